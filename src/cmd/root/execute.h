@@ -1,0 +1,18 @@
+// The front door: entry resolution, running one command, printing its error, exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cmdutil/factory.h"
+
+namespace qor::cmd::root {
+
+// Runs one command for the process: argv as given, real streams and environment.
+int Main(int argc, char** argv);
+
+// Runs one command in-process. args[0] is the program path. Returns the exit status:
+// 0, 1, or 41 when a 401/403 status error stands anywhere in the error chain.
+int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil::Environment env);
+
+}  // namespace qor::cmd::root

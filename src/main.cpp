@@ -1,0 +1,3 @@
+#include "cmd/root/execute.h"
+
+int main(int argc, char** argv) { return qor::cmd::root::Main(argc, argv); }
