@@ -82,7 +82,9 @@ template <class... Args>
 std::unexpected<Error> Failf(fmt::format_string<Args...> format, Args&&... args) {
   return std::unexpected<Error>(Error(fmt::format(format, std::forward<Args>(args)...)));
 }
-inline std::unexpected<Error> Fail(Error err) { return std::unexpected<Error>(std::move(err)); }
+inline std::unexpected<Error> Fail(Error err) {
+  return std::unexpected<Error>(std::move(err));
+}
 inline std::unexpected<Error> FailWrap(Error cause, std::string_view context) {
   return std::unexpected<Error>(Wrap(std::move(cause), context));
 }

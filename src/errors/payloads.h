@@ -13,7 +13,8 @@ struct HTTPStatusError {
   std::string body;
 };
 
-// A service-level failure inside an HTTP 200 answer. Message: "<service> api error [<code>]: <msg>".
+// A service-level failure inside an HTTP 200 answer. Message: "<service> api error [<code>]:
+// <msg>".
 struct APIError {
   std::string service;
   long long code = 0;
@@ -27,7 +28,8 @@ inline Error MakeHTTPStatusError(int status, std::string body) {
 
 inline Error MakeAPIError(std::string service, long long code, std::string message) {
   std::string text = fmt::format("{} api error [{}]: {}", service, code, message);
-  return Error::WithPayload(std::move(text), APIError{std::move(service), code, std::move(message)});
+  return Error::WithPayload(std::move(text),
+                            APIError{std::move(service), code, std::move(message)});
 }
 
 // The exit status of a failed run: 41 when a 401 or 403 status error stands anywhere in the

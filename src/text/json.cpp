@@ -1,0 +1,249 @@
+#include "text/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace qor::text {
+namespace {
+
+// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when invalid.
+std::size_t utf8Sequence(std::string_view s, std::size_t i, char32_t& cp) {
+  auto b = static_cast<unsigned char>(s[i]);
+  std::size_t len;
+  char32_t min;
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  } else if ((b & 0xE0) == 0xC0) {
+    len = 2, cp = b & 0x1F, min = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    len = 3, cp = b & 0x0F, min = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    len = 4, cp = b & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+void appendString(std::string& out, std::string_view s, bool escapeHTML) {
+  static const char* hex = "0123456789abcdef";
+  out.push_back('"');
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      switch (b) {
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
+        default:
+          if (b < 0x20 || (escapeHTML && (b == '<' || b == '>' || b == '&'))) {
+            out += "\\u00";
+            out.push_back(hex[b >> 4]);
+            out.push_back(hex[b & 0xF]);
+          } else {
+            out.push_back(static_cast<char>(b));
+          }
+      }
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    std::size_t len = utf8Sequence(s, i, cp);
+    if (len == 0) {
+      out += "\\ufffd";
+      ++i;
+      continue;
+    }
+    if (cp == 0x2028 || cp == 0x2029) {
+      out += cp == 0x2028 ? "\\u2028" : "\\u2029";
+    } else {
+      out.append(s.substr(i, len));
+    }
+    i += len;
+  }
+  out.push_back('"');
+}
+
+Result<void> appendDouble(std::string& out, double d) {
+  if (std::isnan(d)) return Fail("json: unsupported value: NaN");
+  if (std::isinf(d))
+    return Fail(d > 0 ? "json: unsupported value: +Inf" : "json: unsupported value: -Inf");
+  char buf[64];
+  double a = std::fabs(d);
+  if (a != 0 && (a < 1e-6 || a >= 1e21)) {
+    auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    std::string t(buf, r.ptr);
+    // e-07 -> e-7, as the JSON encoder of the service's peers writes it.
+    auto e = t.find('e');
+    if (e != std::string::npos && e + 3 < t.size() + 1 && t[e + 2] == '0' && t.size() - e == 4) {
+      t.erase(e + 2, 1);
+    }
+    out += t;
+  } else {
+    auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+    out.append(buf, r.ptr);
+  }
+  return {};
+}
+
+void newline(std::string& out, int indent, std::size_t depth) {
+  out.push_back('\n');
+  out.append(static_cast<std::size_t>(indent) * depth, ' ');
+}
+
+Result<void> appendValue(std::string& out, const boost::json::value& v, const JSONStyle& style,
+                         std::size_t depth) {
+  if (depth > kMaxJSONDepth) return Fail("json: value nested too deeply");
+  switch (v.kind()) {
+    case boost::json::kind::null:
+      out += "null";
+      return {};
+    case boost::json::kind::bool_:
+      out += v.get_bool() ? "true" : "false";
+      return {};
+    case boost::json::kind::int64:
+      out += std::to_string(v.get_int64());
+      return {};
+    case boost::json::kind::uint64:
+      out += std::to_string(v.get_uint64());
+      return {};
+    case boost::json::kind::double_:
+      return appendDouble(out, v.get_double());
+    case boost::json::kind::string:
+      appendString(out, v.get_string(), style.escapeHTML);
+      return {};
+    case boost::json::kind::array: {
+      const auto& a = v.get_array();
+      if (a.empty()) {
+        out += "[]";
+        return {};
+      }
+      out.push_back('[');
+      bool first = true;
+      for (const auto& e : a) {
+        if (!first) out.push_back(',');
+        first = false;
+        if (style.indent > 0) newline(out, style.indent, depth + 1);
+        if (auto r = appendValue(out, e, style, depth + 1); !r) return r;
+      }
+      if (style.indent > 0) newline(out, style.indent, depth);
+      out.push_back(']');
+      return {};
+    }
+    case boost::json::kind::object: {
+      const auto& o = v.get_object();
+      if (o.empty()) {
+        out += "{}";
+        return {};
+      }
+      out.push_back('{');
+      bool first = true;
+      for (const auto& kv : o) {
+        if (!first) out.push_back(',');
+        first = false;
+        if (style.indent > 0) newline(out, style.indent, depth + 1);
+        appendString(out, kv.key(), style.escapeHTML);
+        out += style.indent > 0 ? ": " : ":";
+        if (auto r = appendValue(out, kv.value(), style, depth + 1); !r) return r;
+      }
+      if (style.indent > 0) newline(out, style.indent, depth);
+      out.push_back('}');
+      return {};
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<boost::json::value> ParseJSON(std::string_view text) {
+  boost::json::parse_options opts;
+  opts.max_depth = kMaxJSONDepth;
+  opts.allow_invalid_utf8 = true;
+  boost::system::error_code ec;
+  boost::json::value v = boost::json::parse(text, ec, {}, opts);
+  if (ec) {
+    if (ec == boost::json::error::too_deep) return Fail("document nested too deeply");
+    if (ec == boost::json::error::incomplete ||
+        text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+      return Fail("unexpected end of JSON input");
+    }
+    return Fail("invalid JSON: " + ec.message());
+  }
+  return v;
+}
+
+Result<void> AppendJSON(std::string& out, const boost::json::value& value, JSONStyle style) {
+  std::size_t mark = out.size();
+  auto r = appendValue(out, value, style, 0);
+  if (!r) out.resize(mark);
+  return r;
+}
+
+Result<std::string> EncodeJSON(const boost::json::value& value, JSONStyle style) {
+  std::string out;
+  if (auto r = AppendJSON(out, value, style); !r) return std::unexpected(r.error());
+  return out;
+}
+
+Result<std::string> EncodeCompact(const boost::json::value& value) {
+  return EncodeJSON(value, JSONStyle{.indent = 0, .escapeHTML = true});
+}
+
+std::string QuoteJSONString(std::string_view s, bool escapeHTML) {
+  std::string out;
+  appendString(out, s, escapeHTML);
+  return out;
+}
+
+boost::json::value SortedKeys(const boost::json::value& value) {
+  if (value.is_array()) {
+    boost::json::array a;
+    a.reserve(value.get_array().size());
+    for (const auto& e : value.get_array())
+      a.push_back(SortedKeys(e));
+    return a;
+  }
+  if (!value.is_object()) return value;
+  const auto& o = value.get_object();
+  std::vector<const boost::json::key_value_pair*> kvs;
+  kvs.reserve(o.size());
+  for (const auto& kv : o)
+    kvs.push_back(&kv);
+  std::sort(kvs.begin(), kvs.end(), [](auto* a, auto* b) { return a->key() < b->key(); });
+  boost::json::object out;
+  out.reserve(kvs.size());
+  for (auto* kv : kvs)
+    out.emplace(kv->key(), SortedKeys(kv->value()));
+  return out;
+}
+
+}  // namespace qor::text
