@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@
 
 namespace CLI {
 class App;
-}
+class Option;
+}  // namespace CLI
 
 namespace qor::cmdutil {
 
@@ -24,9 +26,36 @@ struct RootOptions {
   std::string Output;   // --output/-o: applied to the output writer before any command runs
 };
 
+// What the command tree knows of a command beyond what the flag parser keeps.
+struct CommandInfo {
+  std::string use;       // usage word(s) after the name, e.g. "<service> <resource> <method>"
+  std::string longHelp;  // shown at the top of the help instead of the short help
+  std::string group;     // title of the group the command is listed under in its parent's help
+  bool hidden = false;   // not listed in help or completion
+  std::map<std::string, std::string> annotations;
+  // The command's action; commands without one print their help when run.
+  std::function<Result<void>(const std::vector<std::string>& args)> run;
+  // Unknown flags are passed to the action as arguments instead of failing the parse.
+  bool flagsAsArgs = false;
+  // Exact number of positional arguments, when the command checks it.
+  std::optional<int> exactArgs;
+  // Builds the command's children on first use (large generated trees).
+  std::function<void(CLI::App&)> lazyChildren;
+};
+
+// What the help and completion know of a flag.
+struct FlagInfo {
+  std::string typeName;     // "string", "int", "bool", "duration", "strings", "stringArray", ...
+  std::string defaultText;  // shown as (default ...) when not empty
+  bool hidden = false;
+  bool local = false;  // not inherited by subcommands (like --version on the root)
+};
+
 class Factory {
  public:
   Factory(IOStreams io, Environment env) : io(io), env(std::move(env)) {}
+  Factory(const Factory&) = delete;
+  Factory& operator=(const Factory&) = delete;
 
   IOStreams io;
   Environment env;
@@ -37,8 +66,10 @@ class Factory {
   std::function<std::chrono::system_clock::time_point()> now = [] {
     return std::chrono::system_clock::now();
   };
-  // The error returned by the command that ran, if any (set by the run binding).
-  std::optional<Error> runError;
+
+  // Command-tree metadata, keyed by the parser's objects (which live as long as the tree).
+  std::map<const CLI::App*, CommandInfo> commands;
+  std::map<const CLI::Option*, FlagInfo> flags;
 };
 
 }  // namespace qor::cmdutil

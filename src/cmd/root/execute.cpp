@@ -2,13 +2,167 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <iostream>
 
+#include "cmd/root/root.h"
+#include "cmdutil/command.h"
+#include "errors/payloads.h"
+#include "output/output.h"
+
 namespace qor::cmd::root {
+namespace {
+
+bool isFlag(const std::string& a) {
+  return a.size() > 1 && a[0] == '-';
+}
+
+// The option named by a flag word ("--name", "--name=v", "-o", "-ov") on cmd or its parents.
+const CLI::Option* findFlag(const CLI::App* cmd, const std::string& word) {
+  std::string name = word;
+  if (auto eq = name.find('='); eq != std::string::npos) name.resize(eq);
+  if (name.rfind("--", 0) != 0 && name.size() > 2) name.resize(2);  // -ovalue
+  for (const CLI::App* c = cmd; c != nullptr; c = c->get_parent()) {
+    for (const CLI::Option* o : c->get_options()) {
+      if (o->check_name(name)) return o;
+    }
+  }
+  return nullptr;
+}
+
+bool takesValue(const CLI::Option* o) {
+  return o != nullptr && o->get_type_size_min() > 0;
+}
+
+// Walks the arguments down the command tree without running anything, building lazily created
+// children on the way. Returns the command the arguments name, or nullptr when a word below
+// the root names no command.
+CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, const std::vector<std::string>& args) {
+  CLI::App* cur = root;
+  cmdutil::EnsureChildren(f, cur);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") break;
+    if (isFlag(a)) {
+      const CLI::Option* o = findFlag(cur, a);
+      bool inlineValue =
+          a.find('=') != std::string::npos || (a.rfind("--", 0) != 0 && a.size() > 2);
+      if (takesValue(o) && !inlineValue) ++i;
+      continue;
+    }
+    CLI::App* next = nullptr;
+    for (CLI::App* sub : cur->get_subcommands([](CLI::App*) { return true; })) {
+      if (sub->check_name(a)) {
+        next = sub;
+        break;
+      }
+    }
+    if (next == nullptr) {
+      if (cur == root && !cur->get_subcommands([](CLI::App*) { return true; }).empty())
+        return nullptr;
+      return cur;
+    }
+    cur = next;
+    cmdutil::EnsureChildren(f, cur);
+  }
+  return cur;
+}
+
+CLI::App* deepestSelected(CLI::App* app) {
+  CLI::App* cur = app;
+  while (true) {
+    auto subs = cur->get_subcommands();
+    if (subs.empty()) return cur;
+    cur = subs.front();
+  }
+}
+
+std::vector<std::string> childNames(cmdutil::Factory& f, CLI::App* cmd) {
+  std::vector<std::string> names;
+  for (CLI::App* c : cmdutil::VisibleChildren(f, cmd))
+    names.push_back(c->get_name());
+  return names;
+}
+
+std::string unknownCommandMessage(cmdutil::Factory& f, CLI::App* cmd, const std::string& word) {
+  std::string msg = "unknown command \"" + word + "\" for \"" + cmdutil::CommandPath(cmd) + "\"";
+  auto suggestions = cmdutil::Suggestions(word, childNames(f, cmd));
+  if (!suggestions.empty()) {
+    msg += " (did you mean";
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+      msg += (i == 0 ? " \"" : ", \"") + suggestions[i] + "\"";
+    }
+    msg += "?)";
+  }
+  return msg;
+}
+
+std::string unknownFlagMessage(const std::string& word) {
+  std::string name = word;
+  if (auto eq = name.find('='); eq != std::string::npos) name.resize(eq);
+  if (name.rfind("--", 0) == 0) return "unknown flag: " + name;
+  return "unknown shorthand flag: '" + name.substr(1, 1) + "' in " + word;
+}
+
+// Parses the arguments and runs the command they name.
+Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<std::string>& args) {
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    CLI::App* cmd = deepestSelected(&app);
+    *f.io.out << cmdutil::RenderHelp(f, cmd);
+    return {};
+  } catch (const CLI::CallForAllHelp&) {
+    *f.io.out << cmdutil::RenderHelp(f, deepestSelected(&app));
+    return {};
+  } catch (const CLI::CallForVersion& v) {
+    *f.io.out << v.what() << "\n";
+    return {};
+  } catch (const CLI::ParseError& e) {
+    return Fail(e.what());
+  }
+  output::SetFormat(f.root.Output);
+
+  CLI::App* cmd = deepestSelected(&app);
+  // Words the parser did not take: positional arguments and unknown flags.
+  std::vector<std::string> positional;
+  bool afterDash = false;
+  for (CLI::App* c = &app; c != nullptr;) {
+    for (const std::string& w : c->remaining()) {
+      if (!afterDash && w == "--") {
+        afterDash = true;
+        continue;
+      }
+      if (!afterDash && isFlag(w) && !cmdutil::Info(f, cmd).flagsAsArgs) {
+        return Fail(unknownFlagMessage(w));
+      }
+      positional.push_back(w);
+    }
+    auto subs = c->get_subcommands();
+    c = subs.empty() ? nullptr : subs.front();
+  }
+
+  const cmdutil::CommandInfo& info = cmdutil::Info(f, cmd);
+  if (!info.run) {
+    if (cmd == &app && !positional.empty() && !cmdutil::VisibleChildren(f, cmd).empty()) {
+      return Fail(unknownCommandMessage(f, cmd, positional.front()));
+    }
+    *f.io.out << cmdutil::RenderHelp(f, cmd);
+    return {};
+  }
+  if (info.exactArgs && static_cast<int>(positional.size()) != *info.exactArgs) {
+    return Failf("accepts {} arg(s), received {}", *info.exactArgs, positional.size());
+  }
+  return info.run(positional);
+}
+
+}  // namespace
 
 int Main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
+  std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv, argv + argc);
   cmdutil::IOStreams io;
   io.in = &std::cin;
@@ -26,8 +180,28 @@ int Main(int argc, char** argv) {
 int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil::Environment env) {
   cmdutil::Factory f(io, std::move(env));
   if (!args.empty()) f.programPath = args[0];
-  *f.io.out << "qor-cli\n";
-  return 0;
+  std::vector<std::string> rest;
+  if (args.size() > 1) rest.assign(args.begin() + 1, args.end());
+  auto [agent, cmdArgs] = entryArgs(f.programPath, std::move(rest));
+  std::unique_ptr<CLI::App> app = agent ? NewAgentStubCommand(f) : NewRootCommand(f);
+
+  auto start = std::chrono::steady_clock::now();
+  CLI::App* named = lookupCommand(f, app.get(), cmdArgs);
+  std::string commandPath = named != nullptr ? cmdutil::CommandPath(named) : f.programPath;
+
+  Result<void> result = runCommand(f, *app, cmdArgs);
+  int status = 0;
+  if (!result) {
+    f.io.out->flush();
+    *f.io.err << "Error: " << result.error().message() << "\n";
+    status = ExitStatusFor(result.error());
+  }
+  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - start)
+                     .count();
+  (void)commandPath;
+  (void)elapsed;
+  return status;
 }
 
 }  // namespace qor::cmd::root

@@ -1,0 +1,13 @@
+// The `customer` command group.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "cmdutil/factory.h"
+
+namespace qor::cmd::customer {
+
+// Adds the `customer` group and its subcommands under root.
+CLI::App* customerCmd(CLI::App& root, cmdutil::Factory& f);
+
+}  // namespace qor::cmd::customer

@@ -1,0 +1,13 @@
+// The `event` command group.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "cmdutil/factory.h"
+
+namespace qor::cmd::event {
+
+// Adds the `event` group and its subcommands under root.
+CLI::App* eventCmd(CLI::App& root, cmdutil::Factory& f);
+
+}  // namespace qor::cmd::event

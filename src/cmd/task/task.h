@@ -1,0 +1,13 @@
+// The `task` command group.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "cmdutil/factory.h"
+
+namespace qor::cmd::task {
+
+// Adds the `task` group and its subcommands under root.
+CLI::App* taskCmd(CLI::App& root, cmdutil::Factory& f);
+
+}  // namespace qor::cmd::task

@@ -1,0 +1,13 @@
+// The `warehouse` command group.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "cmdutil/factory.h"
+
+namespace qor::cmd::warehouse {
+
+// Adds the `warehouse` group and its subcommands under root.
+CLI::App* warehouseCmd(CLI::App& root, cmdutil::Factory& f);
+
+}  // namespace qor::cmd::warehouse

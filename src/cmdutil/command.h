@@ -1,0 +1,61 @@
+// Building commands on top of the flag parser: each command is a CLI::App plus a CommandInfo in
+// the Factory (help texts, group, annotations, action), and flags carry help metadata.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cmdutil/factory.h"
+
+namespace qor::cmdutil {
+
+// Adds a subcommand named `name` with its one-line help and optional long help.
+CLI::App* AddCommand(CLI::App& parent, Factory& f, const std::string& name,
+                     const std::string& shortHelp, const std::string& longHelp = "");
+
+// The metadata of cmd (created on first use).
+CommandInfo& Info(Factory& f, const CLI::App* cmd);
+
+// Sets the action of cmd. The action receives the positional arguments.
+void SetRun(CLI::App* cmd, Factory& f,
+            std::function<Result<void>(const std::vector<std::string>& args)> run);
+
+// Flags. Each binds to a variable that must outlive the parse, shows its type and default in
+// help, and accepts --name=value and --name value (booleans: --name, --name=false).
+CLI::Option* StringFlag(CLI::App* cmd, Factory& f, const std::string& names, std::string& target,
+                        const std::string& help);
+CLI::Option* BoolFlag(CLI::App* cmd, Factory& f, const std::string& names, bool& target,
+                      const std::string& help);
+CLI::Option* IntFlag(CLI::App* cmd, Factory& f, const std::string& names, int& target,
+                     const std::string& help);
+CLI::Option* Int64Flag(CLI::App* cmd, Factory& f, const std::string& names, std::int64_t& target,
+                       const std::string& help);
+// A list flag whose values are also split at commas ("--ids a,b --ids c" gives a, b, c).
+CLI::Option* StringSliceFlag(CLI::App* cmd, Factory& f, const std::string& names,
+                             std::vector<std::string>& target, const std::string& help);
+// A repeatable flag whose values are kept whole.
+CLI::Option* StringArrayFlag(CLI::App* cmd, Factory& f, const std::string& names,
+                             std::vector<std::string>& target, const std::string& help);
+// Hides a flag from help and completion.
+void HideFlag(Factory& f, CLI::Option* opt);
+
+// The full path of cmd: the root's name and the names of the subcommands, blank-separated.
+std::string CommandPath(const CLI::App* cmd);
+
+// The visible child commands of cmd, in the order they were added (lazy children built).
+std::vector<CLI::App*> VisibleChildren(Factory& f, CLI::App* cmd);
+
+// Builds the lazily created children of cmd, if any, once.
+void EnsureChildren(Factory& f, CLI::App* cmd);
+
+// The help text of cmd.
+std::string RenderHelp(Factory& f, CLI::App* cmd);
+
+// The names from `candidates` closest to `word` (for "did you mean" suggestions).
+std::vector<std::string> Suggestions(const std::string& word,
+                                     const std::vector<std::string>& candidates);
+
+}  // namespace qor::cmdutil

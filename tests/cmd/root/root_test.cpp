@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "cmd/root/root.h"
+#include "support/cli.h"
+
+namespace qor::cmd::root {
+namespace {
+
+using qor::testing::RunCLI;
+
+TEST(Execute, VersionForms) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string wantOut;
+  };
+  std::vector<Case> cases = {
+      {{"--version"}, "qor-cli version 1.0.0\n"},
+      {{"-v"}, "qor-cli version 1.0.0\n"},
+      {{"version"}, "qor-cli 1.0.0 (2026-08-14 09:23:04)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    auto r = RunCLI(c.args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.wantOut);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(Execute, VersionJSONFollowsOutputFormat) {
+  auto j = RunCLI({"version", "--json"});
+  EXPECT_EQ(j.status, 0);
+  EXPECT_NE(j.out.find("  \"name\": \"qor-cli\",\n  \"version\": \"1.0.0\""), std::string::npos)
+      << j.out;
+  auto y = RunCLI({"-o", "yaml", "version", "--json"});
+  EXPECT_EQ(y.status, 0);
+  EXPECT_NE(y.out.find("name: qor-cli\n"), std::string::npos) << y.out;
+  EXPECT_NE(y.out.find("date: 2026-08-14 09:23:04\n"), std::string::npos) << y.out;
+  auto t = RunCLI({"version", "--json", "--output", "table"});
+  EXPECT_EQ(t.status, 0);
+  EXPECT_NE(t.out.find("KEY"), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("| platform "), std::string::npos) << t.out;
+}
+
+TEST(Execute, RootAloneShowsHelp) {
+  auto r = RunCLI({});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("QOR command line tool\n\nRecommended path:\n", 0), 0u) << r.out;
+  for (const char* want : {"Recommended Commands:\n", "Utility Commands:\n", "  task ",
+                           "--profile string", "-o, --output string", "-v, --version"}) {
+    EXPECT_NE(r.out.find(want), std::string::npos) << want;
+  }
+  EXPECT_LT(r.out.find("Recommended Commands:"), r.out.find("Utility Commands:"));
+  // label sits among the recommended commands whatever its module group says.
+  EXPECT_LT(r.out.find("  label "), r.out.find("Utility Commands:"));
+}
+
+TEST(Execute, BadInputIsOneErrorLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string wantErr;
+  };
+  std::vector<Case> cases = {
+      {{"foo"}, "Error: unknown command \"foo\" for \"qor-cli\"\n"},
+      {{"--bogus"}, "Error: unknown flag: --bogus\n"},
+      {{"version", "--bogus"}, "Error: unknown flag: --bogus\n"},
+      {{"--qor-entry"}, ""},  // not first would be a flag; first it selects the stub
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    auto r = RunCLI(c.args);
+    EXPECT_EQ(r.status, 1);
+    if (!c.wantErr.empty()) {
+      EXPECT_EQ(r.err, c.wantErr);
+    }
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  auto r = RunCLI({"version", "--qor-entry"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error: unknown flag: --qor-entry\n");
+}
+
+TEST(Execute, AssistantStubByNameOrFirstArgument) {
+  const std::string stubErr =
+      "Error: this qor-cli binary was built without AI chat support (noagent build); install the "
+      "full qor-cli/qor package to use `qor`, or use `qor-cli` for business commands directly\n";
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    bool stub;
+  };
+  std::vector<Case> cases = {
+      {"/usr/bin/qor", {}, true},
+      {"C:\\tools\\qor.exe", {"task", "--help"}, true},
+      {"qor-cli", {"--qor-entry", "anything"}, true},
+      {"C:\\tools\\QOR.EXE", {"version"}, false},
+      {"qor-cli.exe", {"version"}, false},
+      {"/opt/qor-cli", {"version"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    auto r = RunCLI(c.args, {}, "", c.program);
+    if (c.stub) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, stubErr);
+    } else {
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out, "qor-cli 1.0.0 (2026-08-14 09:23:04)\n");
+    }
+  }
+}
+
+TEST(EntryArgs, OnlyExactLowerCaseQor) {
+  EXPECT_TRUE(entryArgs("qor", {}).first);
+  EXPECT_TRUE(entryArgs("/a/b\\qor.exe", {}).first);
+  EXPECT_FALSE(entryArgs("QOR.exe", {}).first);
+  EXPECT_FALSE(entryArgs("qor.EXE", {}).first);
+  EXPECT_FALSE(entryArgs(".exe", {}).first);
+  auto [agent, rest] = entryArgs("qor-cli", {"--qor-entry", "x"});
+  EXPECT_TRUE(agent);
+  EXPECT_EQ(rest, std::vector<std::string>{"x"});
+}
+
+TEST(Execute, ModuleCommandsWithoutActionShowHelp) {
+  auto r = RunCLI({"task", "foo"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Manage tasks (work orders)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qor::cmd::root
