@@ -4,7 +4,6 @@
 
 #include <boost/json.hpp>
 #include <cctype>
-#include <regex>
 
 #include "qor/build_settings.h"
 
@@ -28,12 +27,31 @@ std::string lower(std::string s) {
 
 std::string FormatBuildTime(const std::string& setting) {
   std::string s = trim(setting);
-  // 2026-08-14T09:23:04Z, 2026-08-14 09:23:04, with optional fraction and offset.
-  static const std::regex re(
-      R"(^(\d{4}-\d{2}-\d{2})[T ](\d{2}:\d{2}:\d{2})(\.\d+)?(Z|[+-]\d{2}:?\d{2})?$)");
-  std::smatch m;
-  if (std::regex_match(s, m, re)) return m[1].str() + " " + m[2].str();
-  return s;
+  // 2026-08-14T09:23:04Z or 2026-08-14 09:23:04, with optional fraction and offset.
+  auto digits = [&](std::size_t from, std::size_t n) {
+    for (std::size_t i = from; i < from + n; ++i) {
+      if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    }
+    return true;
+  };
+  bool shape = s.size() >= 19 && digits(0, 4) && s[4] == '-' && digits(5, 2) && s[7] == '-' &&
+               digits(8, 2) && (s[10] == 'T' || s[10] == ' ') && digits(11, 2) && s[13] == ':' &&
+               digits(14, 2) && s[16] == ':' && digits(17, 2);
+  if (!shape) return s;
+  std::size_t i = 19;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    if (!digits(i, 1)) return s;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+      ++i;
+  }
+  std::string_view zone = std::string_view(s).substr(i);
+  bool zoneOK = zone.empty() || zone == "Z" ||
+                ((zone[0] == '+' || zone[0] == '-') &&
+                 ((zone.size() == 6 && zone[3] == ':' && digits(i + 1, 2) && digits(i + 4, 2)) ||
+                  (zone.size() == 5 && digits(i + 1, 4))));
+  if (!zoneOK) return s;
+  return s.substr(0, 10) + " " + s.substr(11, 8);
 }
 
 std::string Info::Summary() const {
