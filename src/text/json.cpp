@@ -4,35 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "text/utf8.h"
+
 namespace qor::text {
 namespace {
-
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when invalid.
-std::size_t utf8Sequence(std::string_view s, std::size_t i, char32_t& cp) {
-  auto b = static_cast<unsigned char>(s[i]);
-  std::size_t len;
-  char32_t min;
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  } else if ((b & 0xE0) == 0xC0) {
-    len = 2, cp = b & 0x1F, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    len = 3, cp = b & 0x0F, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    len = 4, cp = b & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
 
 void appendString(std::string& out, std::string_view s, bool escapeHTML) {
   static const char* hex = "0123456789abcdef";
@@ -76,7 +51,7 @@ void appendString(std::string& out, std::string_view s, bool escapeHTML) {
       continue;
     }
     char32_t cp = 0;
-    std::size_t len = utf8Sequence(s, i, cp);
+    std::size_t len = DecodeRune(s, i, cp);
     if (len == 0) {
       out += "\\ufffd";
       ++i;

@@ -1,0 +1,23 @@
+// The output writer: prints a value in one of the four output formats.
+#pragma once
+
+#include <boost/json.hpp>
+#include <ostream>
+#include <string_view>
+
+#include "cmdutil/iostreams.h"
+#include "errors/error.h"
+
+namespace qor::output {
+
+// Writes v to out in the named format: "yaml" (EncodeYAML), "table" (EncodeTable), "raw"
+// (compact JSON with <, > and & escaped, then a newline) and anything else indented JSON (two
+// blanks, <, > and & as they are, then a newline). Object keys keep the order of v. Fails with
+// the encoder's error (NaN, infinity, nesting too deep), writing nothing, or with "write output
+// failed" when out reports an error.
+Result<void> Write(std::ostream& out, std::string_view format, const boost::json::value& v);
+
+// Writes v to io.out in the current format (CurrentFormat); fails like Write.
+Result<void> JSON(cmdutil::IOStreams& io, const boost::json::value& v);
+
+}  // namespace qor::output

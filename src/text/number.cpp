@@ -1,0 +1,23 @@
+#include "text/number.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace qor::text {
+
+std::string FormatNumber(double d) {
+  if (std::isnan(d)) return "NaN";
+  if (std::isinf(d)) return d > 0 ? "+Inf" : "-Inf";
+  char buf[64];
+  // The scientific form gives the shortest round-trip digits and the decimal exponent.
+  auto sci = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  std::string_view text(buf, static_cast<std::size_t>(sci.ptr - buf));
+  auto e = text.find('e');
+  int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+  if (exponent < -4 || exponent > 5) return std::string(text);
+  auto fixed = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+  return std::string(buf, fixed.ptr);
+}
+
+}  // namespace qor::text

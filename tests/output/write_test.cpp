@@ -1,0 +1,129 @@
+#include "output/write.h"
+
+#include <cmath>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "output/format.h"
+#include "output/table.h"
+#include "text/json.h"
+
+namespace qor::output {
+namespace {
+
+boost::json::value parse(const std::string& s) {
+  auto v = text::ParseJSON(s);
+  EXPECT_TRUE(v.has_value()) << s;
+  return v ? *v : boost::json::value();
+}
+
+TEST(Write, Formats) {
+  struct Case {
+    std::string name, format, json, want;
+  };
+  std::vector<Case> cases = {
+      {"json keeps html characters", "json", R"({"a":"<>&","n":1000000})",
+       "{\n  \"a\": \"<>&\",\n  \"n\": 1000000\n}\n"},
+      {"unknown format is json", "xml", R"([1])", "[\n  1\n]\n"},
+      {"raw escapes html characters", "raw", R"({"a":"<>&","b":[1,2]})",
+       "{\"a\":\"\\u003c\\u003e\\u0026\",\"b\":[1,2]}\n"},
+      {"raw keeps large integers", "raw", R"([9007199254740993])", "[9007199254740993]\n"},
+      {"yaml", "yaml", R"({"b":1,"a":"x"})", "a: x\nb: 1\n"},
+      {"table of an object", "table", R"({"n":1000000,"id":9007199254740993,"a":{"y":2,"x":1}})",
+       "+-----+-----------------------+\n"
+       "| KEY | VALUE                 |\n"
+       "+-----+-----------------------+\n"
+       "| a   | map[x:1 y:2]          |\n"
+       "+-----+-----------------------+\n"
+       "| id  | 9.007199254740992e+15 |\n"
+       "+-----+-----------------------+\n"
+       "| n   | 1e+06                 |\n"
+       "+-----+-----------------------+\n"},
+      {"table of an empty list", "table", "[]", "(empty)\n"},
+      {"table of a list of strings", "table", R"(["a","b"])", "[\n  \"a\",\n  \"b\"\n]\n"},
+      {"table of a list with an empty first object", "table", R"([{},{"a":1}])",
+       "[\n  {},\n  {\n    \"a\": 1\n  }\n]\n"},
+      {"table of a scalar", "table", R"("<x>")", "\"<x>\"\n"},
+      {"table uses only the first object's keys", "table",
+       R"([1,{"name":"a","pageSize":10},"skip",{"name":"b","extra":true},{"pageSize":1000000}])",
+       "+-------+-----------+\n"
+       "| NAME  | PAGE SIZE |\n"
+       "+-------+-----------+\n"
+       "| a     | 10        |\n"
+       "+-------+-----------+\n"
+       "| b     | <nil>     |\n"
+       "+-------+-----------+\n"
+       "| <nil> | 1e+06     |\n"
+       "+-------+-----------+\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    auto r = Write(out, c.format, parse(c.json));
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    EXPECT_EQ(out.str(), c.want);
+  }
+}
+
+TEST(Write, EncodingErrorsWriteNothing) {
+  boost::json::value v = boost::json::object{{"a", "x"}, {"b", std::nan("")}};
+  for (std::string format : {"json", "raw", "yaml", "table"}) {
+    SCOPED_TRACE(format);
+    std::ostringstream out;
+    auto r = Write(out, format, v);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().message(), "json: unsupported value: NaN");
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+TEST(Write, StreamErrors) {
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  auto r = Write(out, "json", boost::json::value(1));
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().message(), "write output failed");
+}
+
+TEST(JSON, UsesTheCurrentFormat) {
+  std::ostringstream out;
+  cmdutil::IOStreams io;
+  io.out = &out;
+  SetFormat(" YML ");
+  auto r = JSON(io, parse(R"({"k":[true]})"));
+  SetFormat("json");
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(out.str(), "k:\n- true\n");
+}
+
+TEST(Table, Rows) {
+  struct Case {
+    std::string name;
+    std::vector<std::map<std::string, std::string>> rows;
+    std::vector<std::string> columns;
+    std::string want;
+  };
+  std::vector<Case> cases = {
+      {"no rows", {}, {"service", "method"}, "(empty)\n"},
+      {"columns in order, missing keys empty",
+       {{{"service", "task"}, {"http_method", "POST"}}, {{"service", "event"}, {"other", "x"}}},
+       {"service", "http_method"},
+       "+---------+-------------+\n"
+       "| SERVICE | HTTP METHOD |\n"
+       "+---------+-------------+\n"
+       "| task    | POST        |\n"
+       "+---------+-------------+\n"
+       "| event   |             |\n"
+       "+---------+-------------+\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    ASSERT_TRUE(Table(out, c.rows, c.columns).has_value());
+    EXPECT_EQ(out.str(), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace qor::output
