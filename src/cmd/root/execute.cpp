@@ -9,7 +9,7 @@
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
 #include "errors/payloads.h"
-#include "output/output.h"
+#include "output/format.h"
 
 namespace qor::cmd::root {
 namespace {

@@ -4,7 +4,8 @@
 
 #include "buildinfo/buildinfo.h"
 #include "cmdutil/command.h"
-#include "output/output.h"
+#include "output/format.h"
+#include "output/write.h"
 
 namespace qor::cmd::version {
 

@@ -35,7 +35,7 @@ TEST(Execute, VersionJSONFollowsOutputFormat) {
   auto y = RunCLI({"-o", "yaml", "version", "--json"});
   EXPECT_EQ(y.status, 0);
   EXPECT_NE(y.out.find("name: qor-cli\n"), std::string::npos) << y.out;
-  EXPECT_NE(y.out.find("date: 2026-08-14 09:23:04\n"), std::string::npos) << y.out;
+  EXPECT_NE(y.out.find("date: '2026-08-14 09:23:04'\n"), std::string::npos) << y.out;
   auto t = RunCLI({"version", "--json", "--output", "table"});
   EXPECT_EQ(t.status, 0);
   EXPECT_NE(t.out.find("KEY"), std::string::npos) << t.out;
