@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "text/duration.h"
+
 namespace qor::cmdutil {
 namespace {
 
@@ -170,6 +172,22 @@ CLI::Option* StringArrayFlag(CLI::App* cmd, Factory& f, const std::string& names
   opt->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   opt->allow_extra_args(false);
   f.flags[opt] = FlagInfo{"stringArray", "", false};
+  return opt;
+}
+
+CLI::Option* DurationFlag(CLI::App* cmd, Factory& f, const std::string& names,
+                          std::chrono::nanoseconds& target, const std::string& help) {
+  std::chrono::nanoseconds* slot = &target;
+  CLI::Option* opt = cmd->add_option_function<std::string>(
+      names,
+      [slot](const std::string& value) {
+        auto d = text::ParseDuration(value);
+        if (!d)
+          throw CLI::ValidationError("invalid argument \"" + value + "\": " + d.error().message());
+        *slot = *d;
+      },
+      help);
+  f.flags[opt] = FlagInfo{"duration", text::FormatDuration(target), false};
   return opt;
 }
 

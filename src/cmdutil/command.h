@@ -39,6 +39,9 @@ CLI::Option* StringSliceFlag(CLI::App* cmd, Factory& f, const std::string& names
 // A repeatable flag whose values are kept whole.
 CLI::Option* StringArrayFlag(CLI::App* cmd, Factory& f, const std::string& names,
                              std::vector<std::string>& target, const std::string& help);
+// A duration flag ("90s", "5m", "1h30m"); help shows the default as 3m0s.
+CLI::Option* DurationFlag(CLI::App* cmd, Factory& f, const std::string& names,
+                          std::chrono::nanoseconds& target, const std::string& help);
 // Hides a flag from help and completion.
 void HideFlag(Factory& f, CLI::Option* opt);
 

@@ -1,3 +1,4 @@
+#include "cmd/completion/completion.h"
 #include "cmd/customer/customer.h"
 #include "cmd/event/event.h"
 #include "cmd/label/label.h"
@@ -23,6 +24,7 @@ const CommandConstructors& Constructors() {
     c.modules["warehouse"] = warehouse::warehouseCmd;
     c.modules["paas"] = paas::paasCmd;
     c.version = version::versionCmd;
+    c.completion = completion::completionCmd;
     return c;
   }();
   return table;

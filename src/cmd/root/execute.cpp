@@ -6,6 +6,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "cmd/completion/completion.h"
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
 #include "errors/payloads.h"
@@ -184,6 +185,16 @@ int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil
   if (args.size() > 1) rest.assign(args.begin() + 1, args.end());
   auto [agent, cmdArgs] = entryArgs(f.programPath, std::move(rest));
   std::unique_ptr<CLI::App> app = agent ? NewAgentStubCommand(f) : NewRootCommand(f);
+
+  // Completion requests are answered before any parsing: the words are the shell's, not flags.
+  if (!agent && !cmdArgs.empty() &&
+      (cmdArgs[0] == completion::kCompleteCmd || cmdArgs[0] == completion::kCompleteNoDescCmd)) {
+    bool descriptions = cmdArgs[0] == completion::kCompleteCmd;
+    std::vector<std::string> words(cmdArgs.begin() + 1, cmdArgs.end());
+    if (!words.empty() && words.back() == "\"\"") words.back().clear();
+    completion::RunComplete(f, *app, words, descriptions);
+    return 0;
+  }
 
   auto start = std::chrono::steady_clock::now();
   CLI::App* named = lookupCommand(f, app.get(), cmdArgs);

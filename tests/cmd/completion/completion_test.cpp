@@ -1,0 +1,135 @@
+#include "cmd/completion/completion.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include "support/cli.h"
+
+namespace qor::cmd::completion {
+namespace {
+
+using qor::testing::RunCLI;
+
+TEST(Complete, RequestProtocol) {
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> want;  // lines, the directive last
+  };
+  std::vector<Case> cases = {
+      {{"ta"}, {"task\tManage tasks (work orders)", ":4"}},
+      {{"completion", "f"}, {"fish\tGenerate fish completion script", ":4"}},
+      {{"version", "--j"}, {"--json\tprint version information as json", ":4"}},
+      {{"-o", ""}, {":0"}},  // a flag value: the shell may complete file names
+      {{"nosuch", ""}, {":4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.front());
+    std::vector<std::string> args{"__complete"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    auto r = RunCLI(args);
+    EXPECT_EQ(r.status, 0);
+    std::string want;
+    for (const auto& l : c.want)
+      want += l + "\n";
+    EXPECT_EQ(r.out, want);
+  }
+  auto nodesc = RunCLI({"__completeNoDesc", "ta"});
+  EXPECT_EQ(nodesc.out, "task\n:4\n");
+}
+
+TEST(Complete, HiddenFlagsAndLocalVersionAreNotOffered) {
+  auto r = RunCLI({"__complete", "version", "--"});
+  EXPECT_EQ(r.out.find("--version"), std::string::npos);
+  EXPECT_NE(r.out.find("--profile"), std::string::npos);
+}
+
+TEST(CompletionCommand, Scripts) {
+  auto bash = RunCLI({"completion", "bash"});
+  EXPECT_EQ(bash.status, 0);
+  EXPECT_NE(bash.out.find("complete -o nosort -F __qor_cli_complete qor-cli"), std::string::npos);
+  auto fish = RunCLI({"completion", "fish"});
+  EXPECT_NE(fish.out.find("__complete "), std::string::npos);
+  auto fishNoDesc = RunCLI({"completion", "fish", "--no-descriptions"});
+  EXPECT_NE(fishNoDesc.out.find("__completeNoDesc"), std::string::npos);
+  auto ps = RunCLI({"completion", "powershell"});
+  EXPECT_EQ(ps.status, 0);
+  EXPECT_NE(ps.out.find("Register-ArgumentCompleter -Native -CommandName 'qor-cli'"),
+            std::string::npos);
+  EXPECT_NE(ps.out.find("__complete @words"), std::string::npos);
+  auto psNoDesc = RunCLI({"completion", "powershell", "--no-descriptions"});
+  EXPECT_EQ(psNoDesc.status, 1);
+  EXPECT_EQ(psNoDesc.out, ps.out);
+  EXPECT_EQ(psNoDesc.err, "Error: --no-descriptions is not supported for powershell completion\n");
+}
+
+// Runs a shell script with the built executable first on PATH; returns standard output.
+std::string runShell(const std::string& shell, const std::string& script) {
+  std::string dir = ::testing::TempDir() + "qor-completion-" + shell;
+  std::string path = dir + ".script";
+  std::ofstream(path) << script;
+  std::string cmd =
+      "PATH='" + std::string(QOR_BINARY_DIR) + "':\"$PATH\" " + shell + " " + path + " 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  std::array<char, 4096> buf{};
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+    out.append(buf.data(), n);
+  pclose(p);
+  return out;
+}
+
+bool have(const std::string& shell) {
+  return std::system(("command -v " + shell + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(CompletionShells, Bash) {
+  if (!have("bash")) GTEST_SKIP() << "bash is not installed";
+  std::string out = runShell("bash", R"(
+source <(qor-cli completion bash)
+complete -p qor-cli >/dev/null && echo registered
+try() { COMP_WORDS=("$@"); COMP_CWORD=$(( $# - 1 )); COMPREPLY=(); __qor_cli_complete; echo "[$*] ${COMPREPLY[*]}"; }
+try qor-cli ta
+try qor-cli completion ""
+try qor-cli version --js
+)");
+  EXPECT_NE(out.find("registered"), std::string::npos) << out;
+  EXPECT_NE(out.find("[qor-cli ta] task\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[qor-cli completion ] bash zsh fish powershell\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[qor-cli version --js] --json\n"), std::string::npos) << out;
+}
+
+TEST(CompletionShells, Zsh) {
+  if (!have("zsh")) GTEST_SKIP() << "zsh is not installed";
+  // The completion system's _describe and compdef are stood in for, so the script's own logic
+  // (calling back, splitting values and descriptions) runs in a real zsh.
+  std::string out = runShell("zsh", R"(
+compdef() { echo "compdef $*"; }
+_describe() { local arr=${@[-1]}; print -l -- "${(@P)arr}"; }
+_files() { echo FILES; }
+source <(qor-cli completion zsh)
+words=(qor-cli ta); CURRENT=2; _qor_cli
+words=(qor-cli version --js); CURRENT=3; _qor_cli
+)");
+  EXPECT_NE(out.find("compdef _qor_cli qor-cli"), std::string::npos) << out;
+  EXPECT_NE(out.find("task:Manage tasks (work orders)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("--json:print version information as json\n"), std::string::npos) << out;
+}
+
+TEST(CompletionShells, Fish) {
+  if (!have("fish")) GTEST_SKIP() << "fish is not installed";
+  std::string out = runShell("fish", R"(
+qor-cli completion fish | source
+complete -C "qor-cli ta"
+complete -C "qor-cli version --js"
+)");
+  EXPECT_NE(out.find("task\tManage tasks (work orders)"), std::string::npos) << out;
+  EXPECT_NE(out.find("--json\tprint version information as json"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace qor::cmd::completion
