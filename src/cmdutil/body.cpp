@@ -1,0 +1,96 @@
+#include "cmdutil/body.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "output/format.h"
+#include "output/write.h"
+#include "text/json.h"
+#include "text/utf8.h"
+
+namespace qor::cmdutil {
+namespace {
+
+std::string trim(std::string_view s) {
+  return std::string(text::TrimSpace(s));
+}
+
+Result<std::string> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail("open " + path + ": " + std::strerror(errno));
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return Fail("read " + path + ": " + std::strerror(errno));
+  return ss.str();
+}
+
+}  // namespace
+
+Result<std::string> ParseBodyFlags(const std::string& data, const std::string& file,
+                                   const boost::json::value* fallback) {
+  if (!trim(file).empty()) {
+    auto body = readFile(file);
+    if (!body) return FailWrap(body.error(), "read body file");
+    return body;
+  }
+  if (!trim(data).empty()) return data;
+  if (fallback != nullptr) {
+    auto enc = text::EncodeCompact(*fallback);
+    if (!enc) return FailWrap(enc.error(), "marshal fallback request body");
+    return enc;
+  }
+  return Fail("missing request body, pass --data or --file");
+}
+
+Result<std::string> ParseOptionalBodyFlags(const std::string& data, const std::string& file) {
+  if (!trim(file).empty()) {
+    auto body = readFile(file);
+    if (!body) return FailWrap(body.error(), "read body file");
+    return body;
+  }
+  if (!trim(data).empty()) return data;
+  return std::string();
+}
+
+std::vector<std::string> SplitCommaValues(const std::vector<std::string>& values) {
+  std::vector<std::string> out;
+  for (const auto& v : values) {
+    std::size_t start = 0;
+    while (true) {
+      std::size_t comma = v.find(',', start);
+      std::string part = trim(std::string_view(v).substr(
+          start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (!part.empty()) out.push_back(std::move(part));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  return out;
+}
+
+Result<std::optional<QueryValues>> ParseQueryPairs(const std::vector<std::string>& values) {
+  std::vector<std::string> parts = SplitCommaValues(values);
+  if (parts.empty()) return std::optional<QueryValues>();
+  QueryValues q;
+  for (const auto& part : parts) {
+    auto eq = part.find('=');
+    if (eq == std::string::npos) return Fail("query must use key=value form: " + part);
+    std::string key = trim(std::string_view(part).substr(0, eq));
+    if (key.empty()) return Fail("query key is empty: " + part);
+    q[key].push_back(trim(std::string_view(part).substr(eq + 1)));
+  }
+  return std::optional<QueryValues>(std::move(q));
+}
+
+Result<void> PrintRawJSON(IOStreams& io, const std::string& payload) {
+  boost::json::value v;
+  std::string t = trim(payload);
+  if (!t.empty() && t != "null") {
+    auto parsed = text::ParseJSON(payload);
+    if (!parsed) return FailWrap(parsed.error(), "decode response payload");
+    v = std::move(*parsed);
+  }
+  return output::JSON(io, v);
+}
+
+}  // namespace qor::cmdutil

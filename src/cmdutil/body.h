@@ -1,0 +1,37 @@
+// Request bodies and queries from the common flags (--data, --file, --query).
+#pragma once
+
+#include <boost/json.hpp>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cmdutil/iostreams.h"
+#include "errors/error.h"
+
+namespace qor::cmdutil {
+
+using QueryValues = std::map<std::string, std::vector<std::string>>;
+
+// The body from --file (read as given; wins), else --data (as given, not trimmed), else the
+// fallback encoded as JSON. Fails with "read body file: ..." or "missing request body, pass
+// --data or --file". The bytes are not checked for being JSON.
+Result<std::string> ParseBodyFlags(const std::string& data, const std::string& file,
+                                   const boost::json::value* fallback);
+
+// As ParseBodyFlags without a fallback; with neither flag the body is empty.
+Result<std::string> ParseOptionalBodyFlags(const std::string& data, const std::string& file);
+
+// The comma-separated parts of each value, trimmed, empty parts dropped, order kept.
+std::vector<std::string> SplitCommaValues(const std::vector<std::string>& values);
+
+// key=value pairs from a repeatable query flag. No pairs gives nullopt. Fails with
+// "query must use key=value form: <part>" or "query key is empty: <part>".
+Result<std::optional<QueryValues>> ParseQueryPairs(const std::vector<std::string>& values);
+
+// Writes a service payload in the current output format: empty or null bytes write null.
+// Fails with "decode response payload: ...".
+Result<void> PrintRawJSON(IOStreams& io, const std::string& payload);
+
+}  // namespace qor::cmdutil

@@ -1,0 +1,75 @@
+#include "cmdutil/pager.h"
+
+#include <fmt/format.h>
+
+#include <thread>
+
+#include "text/json.h"
+
+namespace qor::cmdutil {
+
+Result<std::vector<boost::json::value>> FetchAllPagesWithField(
+    const std::string& body, const std::string& pageKey, int pageSize,
+    std::chrono::milliseconds delay, const FetchPageFunc& fetch, const ProgressFunc& progress,
+    const std::function<void(std::chrono::milliseconds)>& sleep) {
+  auto parsed = text::ParseJSON(body);
+  if (!parsed) return FailWrap(parsed.error(), "parse request body");
+  if (!parsed->is_object()) {
+    return FailWrap(Error("request body is not a JSON object"), "parse request body");
+  }
+  boost::json::object req = std::move(parsed->get_object());
+  req["pageSize"] = pageSize;
+  std::vector<boost::json::value> all;
+  for (int i = 0;; ++i) {
+    if (i > 0) {
+      if (sleep) {
+        sleep(delay);
+      } else {
+        std::this_thread::sleep_for(delay);
+      }
+    }
+    req[pageKey] = i + 1;
+    auto enc = text::EncodeCompact(req);
+    if (!enc) return FailWrap(enc.error(), "marshal request body");
+    auto page = fetch(*enc);
+    if (!page) return std::unexpected(page.error());
+    std::size_t got = page->items.size();
+    for (auto& item : page->items)
+      all.push_back(std::move(item));
+    if (progress) progress(i, all.size());
+    bool reachedTotal = page->total > 0 && static_cast<std::int64_t>(all.size()) >= page->total;
+    if (reachedTotal || got < static_cast<std::size_t>(pageSize)) return all;
+  }
+}
+
+void WriteProgressLine(std::ostream& err, const std::string& opID, const std::string& label,
+                       const std::string& message, std::int64_t current, std::int64_t total,
+                       bool done) {
+  boost::json::object o;
+  o["current"] = current;
+  o["done"] = done;
+  o["label"] = label;
+  o["message"] = message;
+  o["op_id"] = opID;
+  o["total"] = total;
+  auto enc = text::EncodeCompact(o);
+  err << "@progress:" << (enc ? *enc : std::string()) << "\n";
+  err.flush();
+}
+
+ProgressFunc StderrProgressFunc(std::ostream& err, const std::string& opID,
+                                const std::string& label) {
+  return [&err, opID, label](int pageIndex, std::size_t collected) {
+    WriteProgressLine(err, opID, label,
+                      fmt::format("已获取第 {} 页，共 {} 条记录", pageIndex + 1, collected),
+                      static_cast<std::int64_t>(collected), 0, false);
+  };
+}
+
+void WriteProgressDone(std::ostream& err, const std::string& opID, const std::string& label,
+                       std::size_t count) {
+  WriteProgressLine(err, opID, label, fmt::format("获取完成，共 {} 条记录", count),
+                    static_cast<std::int64_t>(count), 0, true);
+}
+
+}  // namespace qor::cmdutil

@@ -1,0 +1,48 @@
+// Fetching every page of a search, with progress lines on standard error.
+#pragma once
+
+#include <boost/json.hpp>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "errors/error.h"
+
+namespace qor::cmdutil {
+
+// One page: its items and the total the service reported (0 when unknown).
+struct Page {
+  std::vector<boost::json::value> items;
+  std::int64_t total = 0;
+};
+
+using FetchPageFunc = std::function<Result<Page>(const std::string& body)>;
+// Called after each page with the page index (from 0) and the number of items collected.
+using ProgressFunc = std::function<void(int pageIndex, std::size_t collected)>;
+
+// Fetches pages 1, 2, ... (the page number under pageKey, "pageSize" set to pageSize, other keys
+// of the body kept), waiting `delay` between pages, until the collected items reach a positive
+// total or a page returns fewer items than pageSize. Fails with "parse request body: ..." for a
+// body that is not a JSON object, or with the fetch error unchanged.
+Result<std::vector<boost::json::value>> FetchAllPagesWithField(
+    const std::string& body, const std::string& pageKey, int pageSize,
+    std::chrono::milliseconds delay, const FetchPageFunc& fetch, const ProgressFunc& progress,
+    const std::function<void(std::chrono::milliseconds)>& sleep = {});
+
+// Writes "@progress:" and the one-line JSON record {current, done, label, message, op_id, total}.
+void WriteProgressLine(std::ostream& err, const std::string& opID, const std::string& label,
+                       const std::string& message, std::int64_t current, std::int64_t total,
+                       bool done);
+
+// The progress callback that reports each page on err.
+ProgressFunc StderrProgressFunc(std::ostream& err, const std::string& opID,
+                                const std::string& label);
+
+// The final line after the pager returned: "获取完成，共 N 条记录", done.
+void WriteProgressDone(std::ostream& err, const std::string& opID, const std::string& label,
+                       std::size_t count);
+
+}  // namespace qor::cmdutil

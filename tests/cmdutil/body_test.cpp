@@ -1,0 +1,75 @@
+#include "cmdutil/body.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "output/format.h"
+
+namespace qor::cmdutil {
+namespace {
+
+TEST(ParseBodyFlags, Precedence) {
+  std::string path = ::testing::TempDir() + "qor-body.json";
+  std::ofstream(path) << R"({"from":"file"})";
+  boost::json::value fallback = {{"a", 1}};
+  struct Case {
+    std::string data, file;
+    const boost::json::value* fallback;
+    std::string want, wantErr;
+  };
+  std::vector<Case> cases = {
+      {R"({"from":"data"})", path, nullptr, R"({"from":"file"})", ""},
+      {" {\"x\":1} ", "", nullptr, " {\"x\":1} ", ""},
+      {"   ", "", &fallback, R"({"a":1})", ""},
+      {"   ", "", nullptr, "", "missing request body, pass --data or --file"},
+      {"", "/nonexistent/body.json", nullptr, "",
+       "read body file: open /nonexistent/body.json: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data + "|" + c.file);
+    auto r = ParseBodyFlags(c.data, c.file, c.fallback);
+    if (c.wantErr.empty()) {
+      ASSERT_TRUE(r.has_value()) << r.error().message();
+      EXPECT_EQ(*r, c.want);
+    } else {
+      ASSERT_FALSE(r.has_value());
+      EXPECT_EQ(r.error().message(), c.wantErr);
+    }
+  }
+  EXPECT_EQ(*ParseOptionalBodyFlags("", " "), "");
+}
+
+TEST(ParseQueryPairs, Cases) {
+  auto r = ParseQueryPairs({"a=1,b=2", "a=3", " k= ", "x=y=z"});
+  ASSERT_TRUE(r.has_value());
+  ASSERT_TRUE(r->has_value());
+  QueryValues want = {{"a", {"1", "3"}}, {"b", {"2"}}, {"k", {""}}, {"x", {"y=z"}}};
+  EXPECT_EQ(**r, want);
+  EXPECT_FALSE(ParseQueryPairs({" , "})->has_value());
+  EXPECT_EQ(ParseQueryPairs({"=x"}).error().message(), "query key is empty: =x");
+  EXPECT_EQ(ParseQueryPairs({"key=a,b"}).error().message(), "query must use key=value form: b");
+  EXPECT_EQ(SplitCommaValues({" a ,, b", "c"}), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(PrintRawJSON, NullAndExactIntegers) {
+  for (const char* fmt : {"json", "yaml", "raw"}) {
+    SCOPED_TRACE(fmt);
+    output::SetFormat(fmt);
+    std::ostringstream out;
+    IOStreams io{.out = &out};
+    ASSERT_TRUE(PrintRawJSON(io, "null").has_value());
+    EXPECT_EQ(out.str(), "null\n");
+  }
+  output::SetFormat("raw");
+  std::ostringstream out;
+  IOStreams io{.out = &out};
+  ASSERT_TRUE(PrintRawJSON(io, R"({"id":9007199254740993})").has_value());
+  EXPECT_EQ(out.str(), "{\"id\":9007199254740993}\n");
+  EXPECT_EQ(PrintRawJSON(io, "{bad").error().message().rfind("decode response payload: ", 0), 0u);
+  output::SetFormat("json");
+}
+
+}  // namespace
+}  // namespace qor::cmdutil
