@@ -45,7 +45,6 @@ Result<ResolvedPath> ResolvePathParams(std::string_view path,
                                        const std::optional<QueryValues>& query) {
   std::set<std::string, std::less<>> names;
   std::string filled;
-  std::string missing;
   for (std::size_t i = 0; i < path.size();) {
     std::size_t n = paramAt(path, i);
     if (n == 0) {
@@ -61,13 +60,17 @@ Result<ResolvedPath> ResolvePathParams(std::string_view path,
       filled += EscapePathSegment((*values)[0]);
     } else {
       filled.append(path.substr(i, n + 2));
-      if (missing.empty()) missing = name;
     }
     names.insert(std::move(name));
     i += n + 2;
   }
   if (names.empty()) return ResolvedPath{std::string(path), query};
-  if (!missing.empty()) return Failf("{} is required", missing);
+  // A parameter left in the result (unfilled, or formed by the filling) has no value.
+  for (std::size_t i = 0; i < filled.size(); ++i) {
+    if (std::size_t n = paramAt(filled, i); n != 0) {
+      return Failf("{} is required", filled.substr(i + 1, n));
+    }
+  }
   QueryValues rest;
   if (query) {
     for (const auto& [key, values] : *query) {

@@ -25,8 +25,8 @@ struct ResolvedPath {
 // Otherwise the remaining query holds every key of query, values in order, except those whose
 // {key} form stands in path, used or not (an absent query counts as empty).
 //
-// Fails with "%s is required" naming the first parameter left without a value (a missing key
-// or an empty first value).
+// Fails with "%s is required" naming the first parameter that the filled path still holds (a
+// missing key or an empty first value leaves {name} in place).
 Result<ResolvedPath> ResolvePathParams(std::string_view path,
                                        const std::optional<QueryValues>& query);
 

@@ -120,7 +120,10 @@ std::string cacheKey(const std::string& trimmed) {
   std::error_code ec;
   fs::path abs = fs::absolute(fs::path(trimmed), ec);
   if (ec) return trimmed;
-  return abs.lexically_normal().string();
+  std::string key = abs.lexically_normal().string();
+  while (key.size() > 1 && key.back() == '/')
+    key.pop_back();
+  return key;
 }
 
 // Result of reading a directory tree, telling apart a root that does not exist.

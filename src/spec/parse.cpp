@@ -4,35 +4,153 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace qor::spec {
 namespace {
 
-using Pair = std::pair<yaml_node_t*, yaml_node_t*>;  // key, value
+// Nesting deeper than this is refused while reading: libyaml's scanner slows down with the
+// square of the depth, and no spec file comes near it.
+constexpr std::size_t kMaxDepth = 256;
 
 // Merge keys nested deeper than this are refused (a merge may also refer to itself).
 constexpr int kMaxMergeDepth = 16;
 
-std::string_view scalarText(const yaml_node_t* n) {
-  return {reinterpret_cast<const char*>(n->data.scalar.value), n->data.scalar.length};
+// One node of a document. Aliases are references to the anchored node, so the nodes form a
+// graph that may hold cycles; the decoder walks it only along the spec format's fixed depth.
+struct Node {
+  enum Kind : std::uint8_t { Scalar, Sequence, Mapping };
+  Kind kind = Scalar;
+  bool plain = false;      // a plain (unquoted, non-block) scalar
+  int line = 0;            // 1-based
+  std::string value;       // scalar text
+  std::vector<int> items;  // sequence items; mapping keys and values alternating
+};
+
+struct Document {
+  std::vector<Node> nodes;
+  int root = -1;  // -1: empty document
+};
+
+std::string parserError(const yaml_parser_t& p) {
+  const char* problem = p.problem != nullptr ? p.problem : "invalid YAML";
+  if (p.error == YAML_MEMORY_ERROR) return "out of memory while reading YAML";
+  if (p.error == YAML_READER_ERROR) {
+    return fmt::format("{} at byte offset {}", problem, p.problem_offset);
+  }
+  std::string msg =
+      fmt::format("line {}, column {}: ", p.problem_mark.line + 1, p.problem_mark.column + 1);
+  if (p.context != nullptr) {
+    msg += fmt::format("{} (line {}): ", p.context, p.context_mark.line + 1);
+  }
+  msg += problem;
+  return msg;
 }
 
-int lineOf(const yaml_node_t* n) {
-  return static_cast<int>(n->start_mark.line) + 1;
+// Reads the first document of text into a node graph.
+Result<Document> readDocument(std::string_view text) {
+  struct Parser {
+    yaml_parser_t p;
+    Parser() { ok = yaml_parser_initialize(&p) != 0; }
+    ~Parser() {
+      if (ok) yaml_parser_delete(&p);
+    }
+    bool ok;
+  } parser;
+  if (!parser.ok) return Fail("out of memory while reading YAML");
+  yaml_parser_set_input_string(&parser.p, reinterpret_cast<const unsigned char*>(text.data()),
+                               text.size());
+  Document doc;
+  std::vector<int> open;  // sequences and mappings being read
+  std::unordered_map<std::string, int> anchors;
+  for (;;) {
+    yaml_event_t ev;
+    if (yaml_parser_parse(&parser.p, &ev) == 0) return Fail(parserError(parser.p));
+    struct Guard {
+      yaml_event_t* e;
+      ~Guard() { yaml_event_delete(e); }
+    } guard{&ev};
+    int line = static_cast<int>(ev.start_mark.line) + 1;
+    int index = -1;
+    const yaml_char_t* anchor = nullptr;
+    switch (ev.type) {
+      case YAML_STREAM_END_EVENT:
+      case YAML_DOCUMENT_END_EVENT:
+        return doc;
+      case YAML_SCALAR_EVENT: {
+        Node n;
+        n.kind = Node::Scalar;
+        n.plain = ev.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
+        n.line = line;
+        n.value.assign(reinterpret_cast<const char*>(ev.data.scalar.value), ev.data.scalar.length);
+        anchor = ev.data.scalar.anchor;
+        index = static_cast<int>(doc.nodes.size());
+        doc.nodes.push_back(std::move(n));
+        break;
+      }
+      case YAML_SEQUENCE_START_EVENT:
+      case YAML_MAPPING_START_EVENT: {
+        if (open.size() >= kMaxDepth) {
+          return Failf("line {}: document nested too deeply", line);
+        }
+        Node n;
+        n.kind = ev.type == YAML_SEQUENCE_START_EVENT ? Node::Sequence : Node::Mapping;
+        n.line = line;
+        anchor = ev.type == YAML_SEQUENCE_START_EVENT ? ev.data.sequence_start.anchor
+                                                      : ev.data.mapping_start.anchor;
+        index = static_cast<int>(doc.nodes.size());
+        doc.nodes.push_back(std::move(n));
+        break;
+      }
+      case YAML_ALIAS_EVENT: {
+        std::string name(reinterpret_cast<const char*>(ev.data.alias.anchor));
+        auto it = anchors.find(name);
+        if (it == anchors.end()) return Failf("line {}: unknown anchor \"{}\"", line, name);
+        index = it->second;
+        break;
+      }
+      case YAML_SEQUENCE_END_EVENT:
+      case YAML_MAPPING_END_EVENT:
+        open.pop_back();
+        continue;
+      default:  // stream and document start
+        continue;
+    }
+    if (anchor != nullptr) anchors[reinterpret_cast<const char*>(anchor)] = index;
+    if (open.empty()) {
+      doc.root = index;
+    } else {
+      doc.nodes[static_cast<std::size_t>(open.back())].items.push_back(index);
+    }
+    if (ev.type == YAML_SEQUENCE_START_EVENT || ev.type == YAML_MAPPING_START_EVENT) {
+      open.push_back(index);
+    }
+  }
 }
 
-bool isNull(const yaml_node_t* n) {
-  if (n->type != YAML_SCALAR_NODE || n->data.scalar.style != YAML_PLAIN_SCALAR_STYLE) return false;
-  std::string_view v = scalarText(n);
+using Pair = std::pair<const Node*, const Node*>;  // key, value
+
+int lineOf(const Node* n) {
+  return n->line;
+}
+
+bool isNull(const Node* n) {
+  if (n->kind != Node::Scalar || !n->plain) return false;
+  const std::string& v = n->value;
   return v.empty() || v == "~" || v == "null" || v == "Null" || v == "NULL";
 }
 
-const char* kindName(const yaml_node_t* n) {
-  switch (n->type) {
-    case YAML_SEQUENCE_NODE:
+std::string_view textOf(const Node* n) {
+  return n->value;
+}
+
+const char* kindName(const Node* n) {
+  switch (n->kind) {
+    case Node::Sequence:
       return "a list";
-    case YAML_MAPPING_NODE:
+    case Node::Mapping:
       return "a mapping";
     default:
       return "text";
@@ -41,23 +159,21 @@ const char* kindName(const yaml_node_t* n) {
 
 class Decoder {
  public:
-  explicit Decoder(yaml_document_t* doc) : doc_(doc) {
-    auto nodes = static_cast<std::size_t>(doc->nodes.top - doc->nodes.start);
-    budget_ = 10000 + 8 * nodes;
-  }
+  explicit Decoder(const Document& doc) : doc_(doc), budget_(10000 + 8 * doc.nodes.size()) {}
 
   Result<File> decodeRoot() {
     File file;
-    yaml_node_t* root = yaml_document_get_root_node(doc_);
-    if (root == nullptr || isNull(root)) return file;
-    if (root->type != YAML_MAPPING_NODE) {
+    if (doc_.root < 0) return file;
+    const Node* root = node(doc_.root);
+    if (isNull(root)) return file;
+    if (root->kind != Node::Mapping) {
       return Failf("line {}: the document must be a mapping, found {}", lineOf(root),
                    kindName(root));
     }
     auto pairs = mappingPairs(root);
     if (!pairs) return std::unexpected(pairs.error());
     for (auto& [k, v] : *pairs) {
-      std::string_view key = scalarText(k);
+      std::string_view key = textOf(k);
       Result<void> r;
       if (key == "service") {
         r = text(v, key, file.Service);
@@ -74,7 +190,7 @@ class Decoder {
   }
 
  private:
-  yaml_node_t* node(int index) { return yaml_document_get_node(doc_, index); }
+  const Node* node(int index) const { return &doc_.nodes[static_cast<std::size_t>(index)]; }
 
   Result<void> spend() {
     if (budget_ == 0) return Fail("document contains excessive aliasing");
@@ -84,18 +200,17 @@ class Decoder {
 
   // The key/value pairs of a mapping node, with "<<" merges resolved (own keys win over merged
   // ones, earlier merged mappings over later ones). Keys must be text and unique.
-  Result<std::vector<Pair>> mappingPairs(yaml_node_t* m, int depth = 0) {
+  Result<std::vector<Pair>> mappingPairs(const Node* m, int depth = 0) {
     std::vector<Pair> own;
-    std::vector<yaml_node_t*> merges;
-    for (yaml_node_pair_t* p = m->data.mapping.pairs.start; p < m->data.mapping.pairs.top; ++p) {
+    std::vector<const Node*> merges;
+    for (std::size_t i = 0; i + 1 < m->items.size(); i += 2) {
       if (auto r = spend(); !r) return std::unexpected(r.error());
-      yaml_node_t* k = node(p->key);
-      yaml_node_t* v = node(p->value);
-      if (k == nullptr || v == nullptr) return Fail("malformed document");
-      if (k->type != YAML_SCALAR_NODE) {
+      const Node* k = node(m->items[i]);
+      const Node* v = node(m->items[i + 1]);
+      if (k->kind != Node::Scalar) {
         return Failf("line {}: mapping keys must be text, found {}", lineOf(k), kindName(k));
       }
-      if (k->data.scalar.style == YAML_PLAIN_SCALAR_STYLE && scalarText(k) == "<<") {
+      if (k->plain && k->value == "<<") {
         merges.push_back(v);
         continue;
       }
@@ -107,28 +222,25 @@ class Decoder {
       return Failf("line {}: merge keys nested too deeply", lineOf(m));
     }
     std::vector<Pair> merged = own;
-    auto mergeOne = [&](yaml_node_t* src) -> Result<void> {
-      if (src->type != YAML_MAPPING_NODE) {
+    auto mergeOne = [&](const Node* src) -> Result<void> {
+      if (src->kind != Node::Mapping) {
         return Failf("line {}: a merge key needs a mapping or a list of mappings, found {}",
                      lineOf(src), kindName(src));
       }
       auto pairs = mappingPairs(src, depth + 1);
       if (!pairs) return std::unexpected(pairs.error());
       for (auto& pv : *pairs) {
-        std::string_view key = scalarText(pv.first);
+        std::string_view key = textOf(pv.first);
         bool present = std::any_of(merged.begin(), merged.end(),
-                                   [key](const Pair& q) { return scalarText(q.first) == key; });
+                                   [key](const Pair& q) { return textOf(q.first) == key; });
         if (!present) merged.push_back(pv);
       }
       return {};
     };
-    for (yaml_node_t* src : merges) {
-      if (src->type == YAML_SEQUENCE_NODE) {
-        for (yaml_node_item_t* it = src->data.sequence.items.start;
-             it < src->data.sequence.items.top; ++it) {
-          yaml_node_t* item = node(*it);
-          if (item == nullptr) return Fail("malformed document");
-          if (auto r = mergeOne(item); !r) return std::unexpected(r.error());
+    for (const Node* src : merges) {
+      if (src->kind == Node::Sequence) {
+        for (int item : src->items) {
+          if (auto r = mergeOne(node(item)); !r) return std::unexpected(r.error());
         }
       } else if (auto r = mergeOne(src); !r) {
         return std::unexpected(r.error());
@@ -143,45 +255,45 @@ class Decoder {
     for (const auto& p : pairs)
       sorted.push_back(&p);
     std::stable_sort(sorted.begin(), sorted.end(), [](const Pair* a, const Pair* b) {
-      return scalarText(a->first) < scalarText(b->first);
+      return textOf(a->first) < textOf(b->first);
     });
     for (std::size_t i = 1; i < sorted.size(); ++i) {
-      if (scalarText(sorted[i]->first) == scalarText(sorted[i - 1]->first)) {
+      if (textOf(sorted[i]->first) == textOf(sorted[i - 1]->first)) {
         const Pair* first = sorted[i - 1];
         const Pair* second = sorted[i];
         if (lineOf(second->first) < lineOf(first->first)) std::swap(first, second);
         return Failf("line {}: mapping key \"{}\" already defined at line {}",
-                     lineOf(second->first), scalarText(second->first), lineOf(first->first));
+                     lineOf(second->first), textOf(second->first), lineOf(first->first));
       }
     }
     return {};
   }
 
   // Text of a scalar; null gives "". Lists and mappings are refused.
-  static Result<void> text(yaml_node_t* v, std::string_view key, std::string& out) {
-    if (v->type != YAML_SCALAR_NODE) {
+  static Result<void> text(const Node* v, std::string_view key, std::string& out) {
+    if (v->kind != Node::Scalar) {
       return Failf("line {}: key \"{}\" expects text, found {}", lineOf(v), key, kindName(v));
     }
     if (isNull(v)) {
       out.clear();
     } else {
-      out.assign(scalarText(v));
+      out.assign(textOf(v));
     }
     return {};
   }
 
-  static Result<void> boolean(yaml_node_t* v, std::string_view key, bool& out) {
-    if (v->type == YAML_SCALAR_NODE) {
+  static Result<void> boolean(const Node* v, std::string_view key, bool& out) {
+    if (v->kind == Node::Scalar) {
       if (isNull(v)) {
         out = false;
         return {};
       }
-      std::string_view s = scalarText(v);
+      std::string_view s = textOf(v);
       static constexpr std::array<std::string_view, 8> yes = {"y",   "Y",  "yes", "Yes",
                                                               "YES", "on", "On",  "ON"};
       static constexpr std::array<std::string_view, 8> no = {"n",  "N",   "no",  "No",
                                                              "NO", "off", "Off", "OFF"};
-      bool plain = v->data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
+      bool plain = v->plain;
       if ((plain && (s == "true" || s == "True" || s == "TRUE")) ||
           std::find(yes.begin(), yes.end(), s) != yes.end()) {
         out = true;
@@ -198,32 +310,32 @@ class Decoder {
   }
 
   // The pairs of a mapping value; null gives none.
-  Result<std::vector<Pair>> mappingValue(yaml_node_t* v, std::string_view what,
+  Result<std::vector<Pair>> mappingValue(const Node* v, std::string_view what,
                                          std::string_view name) {
     if (isNull(v)) return std::vector<Pair>{};
-    if (v->type != YAML_MAPPING_NODE) {
+    if (v->kind != Node::Mapping) {
       return Failf("line {}: {} \"{}\" expects a mapping, found {}", lineOf(v), what, name,
                    kindName(v));
     }
     return mappingPairs(v);
   }
 
-  Result<void> methods(yaml_node_t* v, std::map<std::string, MethodSpec>& out) {
+  Result<void> methods(const Node* v, std::map<std::string, MethodSpec>& out) {
     auto pairs = mappingValue(v, "key", "methods");
     if (!pairs) return std::unexpected(pairs.error());
     for (auto& [k, mv] : *pairs) {
       MethodSpec m;
-      if (auto r = method(mv, scalarText(k), m); !r) return r;
-      out[isNull(k) ? std::string() : std::string(scalarText(k))] = std::move(m);
+      if (auto r = method(mv, textOf(k), m); !r) return r;
+      out[isNull(k) ? std::string() : std::string(textOf(k))] = std::move(m);
     }
     return {};
   }
 
-  Result<void> method(yaml_node_t* v, std::string_view name, MethodSpec& m) {
+  Result<void> method(const Node* v, std::string_view name, MethodSpec& m) {
     auto pairs = mappingValue(v, "method", name);
     if (!pairs) return std::unexpected(pairs.error());
     for (auto& [k, fv] : *pairs) {
-      std::string_view key = scalarText(k);
+      std::string_view key = textOf(k);
       Result<void> r;
       if (key == "http_method") {
         r = text(fv, key, m.HTTPMethod);
@@ -243,11 +355,11 @@ class Decoder {
     return {};
   }
 
-  Result<void> input(yaml_node_t* v, InputSpec& in) {
+  Result<void> input(const Node* v, InputSpec& in) {
     auto pairs = mappingValue(v, "key", "input");
     if (!pairs) return std::unexpected(pairs.error());
     for (auto& [k, fv] : *pairs) {
-      std::string_view key = scalarText(k);
+      std::string_view key = textOf(k);
       Result<void> r;
       if (key == "query") {
         r = fields(fv, key, in.Query);
@@ -261,23 +373,23 @@ class Decoder {
     return {};
   }
 
-  Result<void> fields(yaml_node_t* v, std::string_view section,
+  Result<void> fields(const Node* v, std::string_view section,
                       std::map<std::string, FieldSpec>& out) {
     auto pairs = mappingValue(v, "key", section);
     if (!pairs) return std::unexpected(pairs.error());
     for (auto& [k, fv] : *pairs) {
       FieldSpec f;
-      if (auto r = field(fv, scalarText(k), f); !r) return r;
-      out[isNull(k) ? std::string() : std::string(scalarText(k))] = std::move(f);
+      if (auto r = field(fv, textOf(k), f); !r) return r;
+      out[isNull(k) ? std::string() : std::string(textOf(k))] = std::move(f);
     }
     return {};
   }
 
-  Result<void> field(yaml_node_t* v, std::string_view name, FieldSpec& f) {
+  Result<void> field(const Node* v, std::string_view name, FieldSpec& f) {
     auto pairs = mappingValue(v, "field", name);
     if (!pairs) return std::unexpected(pairs.error());
     for (auto& [k, fv] : *pairs) {
-      std::string_view key = scalarText(k);
+      std::string_view key = textOf(k);
       Result<void> r;
       if (key == "flag") {
         r = text(fv, key, f.Flag);
@@ -295,11 +407,11 @@ class Decoder {
     return {};
   }
 
-  Result<void> rawBody(yaml_node_t* v, RawBodySpec& raw) {
+  Result<void> rawBody(const Node* v, RawBodySpec& raw) {
     auto pairs = mappingValue(v, "key", "raw_body");
     if (!pairs) return std::unexpected(pairs.error());
     for (auto& [k, fv] : *pairs) {
-      std::string_view key = scalarText(k);
+      std::string_view key = textOf(k);
       Result<void> r;
       if (key == "flag") {
         r = text(fv, key, raw.Flag);
@@ -319,11 +431,11 @@ class Decoder {
     return {};
   }
 
-  Result<void> output(yaml_node_t* v, OutputSpec& out) {
+  Result<void> output(const Node* v, OutputSpec& out) {
     auto pairs = mappingValue(v, "key", "output");
     if (!pairs) return std::unexpected(pairs.error());
     for (auto& [k, fv] : *pairs) {
-      std::string_view key = scalarText(k);
+      std::string_view key = textOf(k);
       Result<void> r;
       if (key == "envelope") {
         r = text(fv, key, out.Envelope);
@@ -335,45 +447,16 @@ class Decoder {
     return {};
   }
 
-  yaml_document_t* doc_;
+  const Document& doc_;
   std::size_t budget_;
 };
-
-std::string parserError(const yaml_parser_t& p) {
-  const char* problem = p.problem != nullptr ? p.problem : "invalid YAML";
-  if (p.error == YAML_MEMORY_ERROR) return "out of memory while reading YAML";
-  if (p.error == YAML_READER_ERROR) {
-    return fmt::format("{} at byte offset {}", problem, p.problem_offset);
-  }
-  std::string msg =
-      fmt::format("line {}, column {}: ", p.problem_mark.line + 1, p.problem_mark.column + 1);
-  if (p.context != nullptr) {
-    msg += p.context;
-    msg += " (line ";
-    msg += std::to_string(p.context_mark.line + 1);
-    msg += "): ";
-  }
-  msg += problem;
-  return msg;
-}
 
 }  // namespace
 
 Result<File> ParseFile(std::string_view text) {
-  yaml_parser_t parser;
-  if (yaml_parser_initialize(&parser) == 0) return Fail("out of memory while reading YAML");
-  yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()),
-                               text.size());
-  yaml_document_t doc;
-  if (yaml_parser_load(&parser, &doc) == 0) {
-    std::string msg = parserError(parser);
-    yaml_parser_delete(&parser);
-    return Fail(std::move(msg));
-  }
-  yaml_parser_delete(&parser);
-  Result<File> file = Decoder(&doc).decodeRoot();
-  yaml_document_delete(&doc);
-  return file;
+  auto doc = readDocument(text);
+  if (!doc) return std::unexpected(doc.error());
+  return Decoder(*doc).decodeRoot();
 }
 
 }  // namespace qor::spec
