@@ -101,13 +101,22 @@ Result<MethodList> RegisterMethods(std::span<const spec::LoadedFile> files) {
       });
     }
   }
-  std::stable_sort(methods.begin(), methods.end(),
-                   [](const RegisteredMethod& a, const RegisteredMethod& b) {
-                     if (a.Service != b.Service) return a.Service < b.Service;
-                     if (a.Resource != b.Resource) return a.Resource < b.Resource;
-                     return a.Name < b.Name;
-                   });
-  return methods;
+  // Sort positions rather than the records themselves, then move each record once.
+  std::vector<std::size_t> order(methods.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&methods](std::size_t x, std::size_t y) {
+    const RegisteredMethod& a = methods[x];
+    const RegisteredMethod& b = methods[y];
+    if (int c = a.Service.compare(b.Service); c != 0) return c < 0;
+    if (int c = a.Resource.compare(b.Resource); c != 0) return c < 0;
+    return a.Name < b.Name;
+  });
+  MethodList sorted;
+  sorted.reserve(methods.size());
+  for (std::size_t i : order)
+    sorted.push_back(std::move(methods[i]));
+  return sorted;
 }
 
 Result<std::shared_ptr<const MethodList>> ListFromSpecs(std::string_view root) {

@@ -163,20 +163,10 @@ Result<LoadedFile> LoadFile(const std::string& path) {
 }
 
 Result<LoadedFiles> ReadEmbedded() {
-  std::vector<const EmbeddedFile*> picked;
-  for (const EmbeddedFile& f : EmbeddedFiles()) {
-    std::string_view name = f.Path.substr(f.Path.rfind('/') + 1);
-    if (isSpecFileName(name)) picked.push_back(&f);
-  }
-  std::sort(picked.begin(), picked.end(),
-            [](const EmbeddedFile* a, const EmbeddedFile* b) { return a->Path < b->Path; });
   LoadedFiles files;
-  files.reserve(picked.size());
-  for (const EmbeddedFile* f : picked) {
-    std::string path = std::string(kEmbeddedPrefix) + std::string(f->Path);
-    auto file = decode(f->Data);
-    if (!file) return FailWrap(file.error(), "parse embedded spec file " + path);
-    files.push_back(LoadedFile{std::move(*file), std::move(path)});
+  files.reserve(EmbeddedFiles().size());
+  for (const EmbeddedFile& f : EmbeddedFiles()) {
+    files.push_back(LoadedFile{ToFile(f), std::string(kEmbeddedPrefix) + std::string(f.Path)});
   }
   return files;
 }

@@ -27,15 +27,16 @@ Result<LoadedFile> LoadFile(const std::string& path);
 // return the same files without reading anything. Failures are not cached.
 //
 // Fails with "spec root is empty", "stat specs root %s: %w", "spec root is not a directory:
-// %s", "walk specs: %w", the error of LoadFile for the first file that fails, or, for the
-// built-in catalogue, "parse embedded spec file %s: %w".
+// %s", "walk specs: %w", or the error of LoadFile for the first file that fails. (The built-in
+// catalogue is decoded when the program is built; a file of it that does not parse fails the
+// build with "parse embedded spec file %s: %w".)
 Result<std::shared_ptr<const LoadedFiles>> LoadDir(std::string_view root);
 
 // LoadDir without the cache: reads the root (or the built-in catalogue) again on every call.
 Result<LoadedFiles> ReadRoot(std::string_view root);
 
-// The built-in catalogue, decoded anew on every call; paths are "embedded/specs/<path>".
-// Fails with "parse embedded spec file %s: %w".
+// The built-in catalogue as records, built anew on every call; paths are
+// "embedded/specs/<path>". Never fails (kept a Result for symmetry with ReadRoot).
 Result<LoadedFiles> ReadEmbedded();
 
 // Forgets every cached root (for tests, and for a process that changes spec directories).

@@ -1,15 +1,13 @@
 // The built-in catalogue against its documented facts.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "registry/registry.h"
-#include "spec/embedded.h"
 #include "spec/load.h"
 #include "spec/scratch_dir.h"
+#include "spec/spec_json.h"
 #include "text/json.h"
 
 namespace qor::registry {
@@ -142,16 +140,17 @@ TEST(Catalogue, LookupsThroughTheDefaultRoot) {
   ClearCache();
 }
 
-TEST(Catalogue, EmbeddedBytesMatchTheSourceTree) {
-  auto files = spec::EmbeddedFiles();
-  ASSERT_EQ(files.size(), 27u);
-  for (const auto& f : files) {
-    SCOPED_TRACE(std::string(f.Path));
-    std::ifstream in(std::string(QOR_SOURCE_DIR) + "/specs/" + std::string(f.Path),
-                     std::ios::binary);
-    std::stringstream disk;
-    disk << in.rdbuf();
-    EXPECT_EQ(disk.str(), f.Data);
+TEST(Catalogue, EmbeddedRecordsMatchTheSourceTree) {
+  auto embedded = spec::ReadEmbedded();
+  ASSERT_TRUE(embedded.has_value());
+  ASSERT_EQ(embedded->size(), 27u);
+  for (const auto& f : *embedded) {
+    SCOPED_TRACE(f.Path);
+    std::string rel = f.Path.substr(std::string_view("embedded/specs/").size());
+    auto disk = spec::LoadFile(fmt::format("{}/specs/{}", QOR_SOURCE_DIR, rel));
+    ASSERT_TRUE(disk.has_value()) << disk.error().message();
+    EXPECT_EQ(text::EncodeJSON(spec::ToJSON(f.Spec)).value(),
+              text::EncodeJSON(spec::ToJSON(disk->Spec)).value());
   }
 }
 
