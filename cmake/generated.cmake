@@ -1,0 +1,28 @@
+# Generated sources of qorcore. Included by the root CMakeLists.txt; appends to
+# QOR_GENERATED_SOURCES.
+
+# ---- the built-in spec catalogue: specs/ decoded at build time into static records ----
+# The generator reads the files with the program's own parser (the sources below).
+add_executable(qor-embed-specs
+  ${CMAKE_SOURCE_DIR}/cmake/embed_specs.cpp
+  ${CMAKE_SOURCE_DIR}/src/spec/parse.cpp
+  ${CMAKE_SOURCE_DIR}/src/spec/normalize.cpp
+  ${CMAKE_SOURCE_DIR}/src/spec/trim.cpp)
+target_include_directories(qor-embed-specs PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(qor-embed-specs PRIVATE FMT_HEADER_ONLY=1)
+target_compile_options(qor-embed-specs PRIVATE ${QOR_WARNINGS})
+target_link_libraries(qor-embed-specs PRIVATE /usr/lib/x86_64-linux-gnu/libyaml.a)
+
+file(GLOB_RECURSE QOR_SPEC_FILES CONFIGURE_DEPENDS LIST_DIRECTORIES false
+     ${CMAKE_SOURCE_DIR}/specs/*)
+list(SORT QOR_SPEC_FILES)
+# The list's hash is part of the command, so adding or removing a file regenerates the source.
+string(MD5 _qor_spec_list_hash "${QOR_SPEC_FILES}")
+set(_qor_embedded_specs ${CMAKE_BINARY_DIR}/generated/qor/embedded_specs.cpp)
+add_custom_command(
+  OUTPUT ${_qor_embedded_specs}
+  COMMAND qor-embed-specs ${CMAKE_SOURCE_DIR}/specs ${_qor_embedded_specs} ${_qor_spec_list_hash}
+  DEPENDS qor-embed-specs ${QOR_SPEC_FILES}
+  COMMENT "Embedding the spec catalogue"
+  VERBATIM)
+list(APPEND QOR_GENERATED_SOURCES ${_qor_embedded_specs})

@@ -1,0 +1,22 @@
+#include "registry/registered_method.h"
+
+#include "spec/spec_json.h"
+
+namespace qor::registry {
+
+boost::json::object ToJSON(const RegisteredMethod& method) {
+  boost::json::object o;
+  o["service"] = method.Service;
+  o["resource"] = method.Resource;
+  o["name"] = method.Name;
+  o["http_method"] = method.HTTPMethod;
+  o["path"] = method.Path;
+  o["summary"] = method.Summary;
+  o["safety"] = method.Safety;
+  o["source_path"] = method.SourcePath;
+  o["input"] = spec::ToJSON(method.Input);
+  o["output"] = spec::ToJSON(method.Output);
+  return o;
+}
+
+}  // namespace qor::registry

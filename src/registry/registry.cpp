@@ -1,0 +1,156 @@
+#include "registry/registry.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "spec/load.h"
+#include "spec/trim.h"
+#include "text/json.h"
+#include "validate/validators.h"
+
+namespace qor::registry {
+namespace {
+
+bool equalsFoldedJSON(std::string_view format) {
+  std::string_view f = spec::TrimSpaceView(format);
+  return f.size() == 4 && (f[0] | 0x20) == 'j' && (f[1] | 0x20) == 's' && (f[2] | 0x20) == 'o' &&
+         (f[3] | 0x20) == 'n';
+}
+
+Result<void> checkMethod(const std::string& file, const std::string& name,
+                         const spec::MethodSpec& m) {
+  auto wrap = [&](Error cause) {
+    std::string msg = fmt::format("{} method {}: {}", file, name, cause.message());
+    return std::unexpected(WrapMessage(std::move(cause), std::move(msg)));
+  };
+  const spec::RawBodySpec& raw = m.Input.RawBody;
+  for (auto r : {validate::HTTPMethod(m.HTTPMethod), validate::SafetyLevel(m.Safety),
+                 validate::EnvelopeType(m.Output.Envelope), validate::OutputFormat(m.Output.Format),
+                 validate::RawBodyFormat(raw.Format)}) {
+    if (!r) return wrap(r.error());
+  }
+  if (!spec::TrimSpaceView(raw.Example).empty() && equalsFoldedJSON(raw.Format)) {
+    if (auto v = text::ParseJSON(raw.Example); !v) {
+      std::string msg = fmt::format("{} method {} raw_body example: invalid json: {}", file, name,
+                                    v.error().message());
+      return std::unexpected(WrapMessage(v.error(), std::move(msg)));
+    }
+  }
+  if (!m.Input.Body.empty() && raw.Enabled()) {
+    return Failf("{} method {}: body fields and raw_body cannot be declared together", file, name);
+  }
+  for (auto [section, fields] :
+       {std::pair{"query", &m.Input.Query}, std::pair{"body", &m.Input.Body}}) {
+    for (const auto& [key, field] : *fields) {
+      if (auto r = validate::FieldType(field.Type); !r) {
+        std::string msg = fmt::format("{} method {} {} field {}: {}", file, name, section, key,
+                                      r.error().message());
+        return std::unexpected(WrapMessage(r.error(), std::move(msg)));
+      }
+    }
+  }
+  return {};
+}
+
+struct ListCache {
+  std::mutex mu;
+  // Keyed by the loaded files they were built from; holding those keeps the keys unique.
+  std::vector<
+      std::pair<std::shared_ptr<const spec::LoadedFiles>, std::shared_ptr<const MethodList>>>
+      lists;
+};
+
+ListCache& listCache() {
+  static ListCache c;
+  return c;
+}
+
+}  // namespace
+
+std::string joinPath(std::string_view basePath, std::string_view path) {
+  while (!basePath.empty() && basePath.back() == '/')
+    basePath.remove_suffix(1);
+  path = spec::TrimSpaceView(path);
+  if (path.empty()) return basePath.empty() ? std::string("/") : std::string(basePath);
+  std::string out(basePath);
+  if (path.front() != '/') out.push_back('/');
+  out.append(path);
+  return out;
+}
+
+Result<MethodList> RegisterMethods(std::span<const spec::LoadedFile> files) {
+  MethodList methods;
+  for (const spec::LoadedFile& lf : files) {
+    const spec::File& f = lf.Spec;
+    if (f.Service.empty() || f.Resource.empty()) {
+      return Failf("spec file {} is missing service or resource", lf.Path);
+    }
+    for (const auto& [name, m] : f.Methods) {
+      if (auto r = checkMethod(lf.Path, name, m); !r) return std::unexpected(r.error());
+      methods.push_back(RegisteredMethod{
+          .Service = f.Service,
+          .Resource = f.Resource,
+          .Name = name,
+          .HTTPMethod = m.HTTPMethod,
+          .Path = joinPath(f.BasePath, m.Path),
+          .Summary = m.Summary,
+          .Safety = m.Safety,
+          .SourcePath = lf.Path,
+          .Input = m.Input,
+          .Output = m.Output,
+      });
+    }
+  }
+  // Sort positions rather than the records themselves, then move each record once.
+  std::vector<std::size_t> order(methods.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&methods](std::size_t x, std::size_t y) {
+    const RegisteredMethod& a = methods[x];
+    const RegisteredMethod& b = methods[y];
+    if (int c = a.Service.compare(b.Service); c != 0) return c < 0;
+    if (int c = a.Resource.compare(b.Resource); c != 0) return c < 0;
+    return a.Name < b.Name;
+  });
+  MethodList sorted;
+  sorted.reserve(methods.size());
+  for (std::size_t i : order)
+    sorted.push_back(std::move(methods[i]));
+  return sorted;
+}
+
+Result<std::shared_ptr<const MethodList>> ListFromSpecs(std::string_view root) {
+  auto files = spec::LoadDir(root);
+  if (!files) return std::unexpected(files.error());
+  ListCache& c = listCache();
+  std::lock_guard lock(c.mu);
+  for (const auto& [key, list] : c.lists) {
+    if (key == *files) return list;
+  }
+  auto methods = RegisterMethods(**files);
+  if (!methods) return std::unexpected(methods.error());
+  auto list = std::make_shared<const MethodList>(std::move(*methods));
+  c.lists.emplace_back(*files, list);
+  return list;
+}
+
+Result<RegisteredMethod> LookupFromSpecs(std::string_view root, std::string_view service,
+                                         std::string_view resource, std::string_view name) {
+  auto list = ListFromSpecs(root);
+  if (!list) return std::unexpected(list.error());
+  for (const RegisteredMethod& m : **list) {
+    if (m.Service == service && m.Resource == resource && m.Name == name) return m;
+  }
+  return Failf("service method not found: {} {} {}", service, resource, name);
+}
+
+void ClearCache() {
+  {
+    ListCache& c = listCache();
+    std::lock_guard lock(c.mu);
+    c.lists.clear();
+  }
+  spec::ClearCache();
+}
+
+}  // namespace qor::registry

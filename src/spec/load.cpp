@@ -1,0 +1,214 @@
+#include "spec/load.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
+
+#include "spec/embedded.h"
+#include "spec/normalize.h"
+#include "spec/parse.h"
+#include "spec/trim.h"
+
+namespace qor::spec {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kEmbeddedPrefix = "embedded/specs/";
+
+// An operating-system error text in the program's style: lower case first letter.
+std::string osErrorText(const std::string& text) {
+  std::string s = text;
+  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z' && (s.size() < 2 || !(s[1] >= 'A' && s[1] <= 'Z'))) {
+    s[0] = static_cast<char>(s[0] - 'A' + 'a');
+  }
+  return s;
+}
+
+std::string errnoText(int err) {
+  return osErrorText(std::strerror(err));
+}
+
+bool isSpecFileName(std::string_view name) {
+  auto endsWithFolded = [name](std::string_view suffix) {
+    if (name.size() < suffix.size()) return false;
+    std::string_view tail = name.substr(name.size() - suffix.size());
+    return std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) {
+      return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+    });
+  };
+  return endsWithFolded(".yaml") || endsWithFolded(".yml");
+}
+
+Result<std::string> readWholeFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(errnoText(errno));
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return Fail(errnoText(err));
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+Result<File> decode(std::string_view text) {
+  auto file = ParseFile(text);
+  if (!file) return file;
+  normalize(*file);
+  return file;
+}
+
+// Every file below root (symbolic links are not followed into), in no particular order.
+Result<std::vector<std::string>> walkTree(const std::string& root) {
+  std::vector<std::string> files;
+  std::vector<fs::path> pending = {fs::path(root)};
+  while (!pending.empty()) {
+    fs::path dir = std::move(pending.back());
+    pending.pop_back();
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      std::error_code sec;
+      fs::file_status st = it->symlink_status(sec);
+      if (sec) return Fail(fmt::format("{}: {}", it->path().string(), osErrorText(sec.message())));
+      if (fs::is_directory(st)) {
+        pending.push_back(it->path());
+      } else if (isSpecFileName(it->path().filename().string())) {
+        files.push_back(it->path().lexically_normal().string());
+      }
+    }
+    if (ec) return Fail(fmt::format("{}: {}", dir.string(), osErrorText(ec.message())));
+  }
+  return files;
+}
+
+bool isDefaultRoot(const std::string& trimmed) {
+  std::string clean = fs::path(trimmed).lexically_normal().generic_string();
+  while (clean.size() > 1 && clean.back() == '/')
+    clean.pop_back();
+  return clean == "specs" || clean == ".\\specs";
+}
+
+struct Cache {
+  std::mutex mu;
+  std::unordered_map<std::string, std::shared_ptr<const LoadedFiles>> roots;
+  std::shared_ptr<const LoadedFiles> embedded;
+};
+
+Cache& cache() {
+  static Cache c;
+  return c;
+}
+
+std::string cacheKey(const std::string& trimmed) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(fs::path(trimmed), ec);
+  if (ec) return trimmed;
+  std::string key = abs.lexically_normal().string();
+  while (key.size() > 1 && key.back() == '/')
+    key.pop_back();
+  return key;
+}
+
+// Result of reading a directory tree, telling apart a root that does not exist.
+struct TreeResult {
+  Result<LoadedFiles> files;
+  bool rootMissing = false;
+};
+
+TreeResult readTree(const std::string& root) {
+  struct stat st;
+  if (::stat(root.c_str(), &st) != 0) {
+    int err = errno;
+    return {Failf("stat specs root {}: {}", root, errnoText(err)), err == ENOENT};
+  }
+  if (!S_ISDIR(st.st_mode)) return {Failf("spec root is not a directory: {}", root)};
+  auto paths = walkTree(root);
+  if (!paths) return {FailWrap(paths.error(), "walk specs")};
+  std::sort(paths->begin(), paths->end());
+  LoadedFiles files;
+  files.reserve(paths->size());
+  for (const auto& path : *paths) {
+    auto loaded = LoadFile(path);
+    if (!loaded) return {std::unexpected(loaded.error())};
+    files.push_back(std::move(*loaded));
+  }
+  return {std::move(files)};
+}
+
+}  // namespace
+
+Result<LoadedFile> LoadFile(const std::string& path) {
+  auto data = readWholeFile(path);
+  if (!data) return FailWrap(data.error(), "read spec file " + path);
+  auto file = decode(*data);
+  if (!file) return FailWrap(file.error(), "parse spec file " + path);
+  return LoadedFile{std::move(*file), path};
+}
+
+Result<LoadedFiles> ReadEmbedded() {
+  LoadedFiles files;
+  files.reserve(EmbeddedFiles().size());
+  for (const EmbeddedFile& f : EmbeddedFiles()) {
+    files.push_back(LoadedFile{ToFile(f), std::string(kEmbeddedPrefix) + std::string(f.Path)});
+  }
+  return files;
+}
+
+Result<LoadedFiles> ReadRoot(std::string_view root) {
+  std::string trimmed = TrimSpace(root);
+  if (trimmed.empty()) return Fail("spec root is empty");
+  TreeResult tree = readTree(trimmed);
+  if (!tree.files && tree.rootMissing && isDefaultRoot(trimmed)) return ReadEmbedded();
+  return std::move(tree.files);
+}
+
+Result<std::shared_ptr<const LoadedFiles>> LoadDir(std::string_view root) {
+  std::string trimmed = TrimSpace(root);
+  if (trimmed.empty()) return Fail("spec root is empty");
+  std::string key = cacheKey(trimmed);
+  Cache& c = cache();
+  std::lock_guard lock(c.mu);
+  if (auto it = c.roots.find(key); it != c.roots.end()) return it->second;
+  TreeResult tree = readTree(trimmed);
+  std::shared_ptr<const LoadedFiles> files;
+  if (tree.files) {
+    files = std::make_shared<const LoadedFiles>(std::move(*tree.files));
+  } else if (tree.rootMissing && isDefaultRoot(trimmed)) {
+    if (!c.embedded) {
+      auto embedded = ReadEmbedded();
+      if (!embedded) return std::unexpected(embedded.error());
+      c.embedded = std::make_shared<const LoadedFiles>(std::move(*embedded));
+    }
+    files = c.embedded;
+  } else {
+    return std::unexpected(tree.files.error());
+  }
+  c.roots.emplace(std::move(key), files);
+  return files;
+}
+
+void ClearCache() {
+  Cache& c = cache();
+  std::lock_guard lock(c.mu);
+  c.roots.clear();
+  c.embedded.reset();
+}
+
+}  // namespace qor::spec
