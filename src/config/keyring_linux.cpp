@@ -1,13 +1,14 @@
 // The Secret Service (D-Bus org.freedesktop.secrets) through libsecret. libsecret and GLib are
 // loaded with dlopen on the first keyring operation of a run, so runs that never touch the
-// keyring never load them. Every operation opens its own connection to the session bus named
-// by DBUS_SESSION_BUS_ADDRESS (never starting a bus), runs on a worker thread and is abandoned
-// (and cancelled) when it takes longer than kKeyringTimeout. Nothing here unlocks a collection
-// or creates one, so no prompt is ever shown: a locked keyring is reported as an error.
+// keyring never load them. Every operation opens a Secret Service session on the session bus
+// named by DBUS_SESSION_BUS_ADDRESS (a bus is never started), runs on a worker thread and is
+// abandoned (and cancelled) when it takes longer than kKeyringTimeout. Nothing here unlocks a
+// collection or creates one, so no prompt is ever shown: a locked keyring is reported as an error.
 #include <dlfcn.h>
 #include <libsecret/secret.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -34,12 +35,11 @@ struct Api {
   decltype(&(::g_str_hash)) strHash = nullptr;
   decltype(&(::g_str_equal)) strEqual = nullptr;
   decltype(&::g_list_free_full) listFreeFull = nullptr;
-  decltype(&::g_initable_new) initableNew = nullptr;
-  decltype(&::g_dbus_connection_new_for_address_sync) connectionNew = nullptr;
-  decltype(&::g_dbus_connection_close_sync) connectionClose = nullptr;
+  decltype(&::g_bus_get_sync) busGet = nullptr;
+  decltype(&::g_dbus_connection_set_exit_on_close) setExitOnClose = nullptr;
   decltype(&::g_dbus_proxy_get_object_path) proxyObjectPath = nullptr;
   decltype(&::secret_service_get_type) serviceType = nullptr;
-  decltype(&::secret_service_ensure_session_sync) ensureSession = nullptr;
+  decltype(&::secret_service_open_sync) serviceOpen = nullptr;
   decltype(&::secret_service_search_sync) search = nullptr;
   decltype(&::secret_service_store_sync) store = nullptr;
   decltype(&::secret_service_clear_sync) clear = nullptr;
@@ -84,12 +84,11 @@ const Api& api() {
     need("g_str_hash", a->strHash);
     need("g_str_equal", a->strEqual);
     need("g_list_free_full", a->listFreeFull);
-    need("g_initable_new", a->initableNew);
-    need("g_dbus_connection_new_for_address_sync", a->connectionNew);
-    need("g_dbus_connection_close_sync", a->connectionClose);
+    need("g_bus_get_sync", a->busGet);
+    need("g_dbus_connection_set_exit_on_close", a->setExitOnClose);
     need("g_dbus_proxy_get_object_path", a->proxyObjectPath);
     need("secret_service_get_type", a->serviceType);
-    need("secret_service_ensure_session_sync", a->ensureSession);
+    need("secret_service_open_sync", a->serviceOpen);
     need("secret_service_search_sync", a->search);
     need("secret_service_store_sync", a->store);
     need("secret_service_clear_sync", a->clear);
@@ -138,38 +137,25 @@ class Connection {
   ~Connection() {
     const Api& a = api();
     if (service_ != nullptr) a.objectUnref(service_);
-    if (conn_ != nullptr) {
-      a.connectionClose(conn_, nullptr, nullptr);
-      a.objectUnref(conn_);
-    }
+    if (bus_ != nullptr) a.objectUnref(bus_);
   }
 
-  Result<void> open(const std::string& address, GCancellable* cancel) {
+  Result<void> open(GCancellable* cancel) {
     const Api& a = api();
     GError* err = nullptr;
-    auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-    conn_ = a.connectionNew(address.c_str(), flags, nullptr, cancel, &err);
-    if (conn_ == nullptr) return Fail(fromGError("connect to the session bus", err));
-    gpointer service = a.initableNew(a.serviceType(), cancel, &err,                //
-                                     "g-flags", G_DBUS_PROXY_FLAGS_NONE,           //
-                                     "g-name", "org.freedesktop.secrets",          //
-                                     "g-connection", conn_,                        //
-                                     "g-object-path", "/org/freedesktop/secrets",  //
-                                     "g-interface-name", "org.freedesktop.Secret.Service",
-                                     static_cast<const char*>(nullptr));
-    if (service == nullptr) return Fail(fromGError("open the Secret Service", err));
-    service_ = static_cast<SecretService*>(service);
-    if (!a.ensureSession(service_, cancel, &err)) {
-      return Fail(fromGError("open a Secret Service session", err));
-    }
+    bus_ = a.busGet(G_BUS_TYPE_SESSION, cancel, &err);
+    if (bus_ == nullptr) return Fail(fromGError("connect to the session bus", err));
+    // The shared bus connection would otherwise end the process when the bus goes away.
+    a.setExitOnClose(bus_, FALSE);
+    service_ = a.serviceOpen(a.serviceType(), nullptr, SECRET_SERVICE_OPEN_SESSION, cancel, &err);
+    if (service_ == nullptr) return Fail(fromGError("open the Secret Service", err));
     return {};
   }
 
   SecretService* service() const { return service_; }
 
  private:
-  GDBusConnection* conn_ = nullptr;
+  GDBusConnection* bus_ = nullptr;
   SecretService* service_ = nullptr;
 };
 
@@ -238,13 +224,26 @@ struct Outcome {
 
 // Addresses whose Secret Service did not answer in time, with the error to repeat, so that a
 // run with several profiles waits at most once.
-std::mutex silentMu;
-std::map<std::string, std::string> silentBuses;
+struct SilentBuses {
+  std::mutex mu;
+  std::map<std::string, std::string> errors;
+};
+SilentBuses& silentBuses() {
+  static auto* buses = new SilentBuses();  // never destroyed: workers may outlive main
+  return *buses;
+}
 
+// The session bus address of the run. GLib connects to the bus named by the process's own
+// DBUS_SESSION_BUS_ADDRESS (and would start a bus when it is unset), so the keyring is used
+// only when the run's environment names a bus and it is the one GLib will use.
 Result<std::string> sessionBusAddress(const cmdutil::Environment& env) {
-  std::string address(trimSpace(env.Get("DBUS_SESSION_BUS_ADDRESS")));
-  if (address.empty()) {
+  std::string address = env.Get("DBUS_SESSION_BUS_ADDRESS");
+  if (trimSpace(address).empty()) {
     return Fail("no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
+  }
+  const char* processAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (processAddress == nullptr || address != processAddress) {
+    return Fail("the session bus of this run is not the one of the process");
   }
   if (address.find("autolaunch:") != std::string::npos) {
     return Fail("the session bus address asks to start a bus, which is not done");
@@ -258,9 +257,12 @@ Result<T> runBounded(const cmdutil::Environment& env,
                      std::function<Result<T>(Connection&, GCancellable*)> op) {
   auto address = sessionBusAddress(env);
   if (!address) return Fail(address.error());
+  SilentBuses& silent = silentBuses();
   {
-    std::lock_guard lock(silentMu);
-    if (auto it = silentBuses.find(*address); it != silentBuses.end()) return Fail(it->second);
+    std::lock_guard lock(silent.mu);
+    if (auto it = silent.errors.find(*address); it != silent.errors.end()) {
+      return Fail(it->second);
+    }
   }
   const Api& a = api();
   if (!a.loadError.empty()) return Fail(a.loadError);
@@ -269,10 +271,10 @@ Result<T> runBounded(const cmdutil::Environment& env,
   GCancellable* cancel = a.cancellableNew();
   (void)a.objectRef(cancel);  // one reference for the worker, one for this caller
   try {
-    std::thread([outcome, cancel, op = std::move(op), addr = *address] {
+    std::thread([outcome, cancel, op = std::move(op)] {
       Result<T> r = [&]() -> Result<T> {
         Connection c;
-        if (auto opened = c.open(addr, cancel); !opened) return Fail(opened.error());
+        if (auto opened = c.open(cancel); !opened) return Fail(opened.error());
         return op(c, cancel);
       }();
       {
@@ -302,8 +304,8 @@ Result<T> runBounded(const cmdutil::Environment& env,
   a.objectUnref(cancel);
   std::string message =
       fmt::format("the Secret Service did not answer within {} ms", kKeyringTimeout.count());
-  std::lock_guard silent(silentMu);
-  silentBuses[*address] = message;
+  std::lock_guard silentLock(silent.mu);
+  silent.errors[*address] = message;
   return Fail(message);
 }
 
