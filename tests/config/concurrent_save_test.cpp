@@ -24,7 +24,8 @@ constexpr int kSavesPerProcess = 10;
 
 // One child's work: save its own version of the configuration again and again.
 [[noreturn]] void saveLoop(const std::string& configPath, int index) {
-  Store store(configPath, cmdutil::Environment(std::map<std::string, std::string>{{"QOR_CLI_CREDENTIAL_BACKEND", "file"}}));
+  Store store(configPath, cmdutil::Environment(std::map<std::string, std::string>{
+                              {"QOR_CLI_CREDENTIAL_BACKEND", "file"}}));
   for (int i = 0; i < kSavesPerProcess; ++i) {
     File f;
     Profile* p = f.ActiveProfile("").second;
@@ -70,8 +71,8 @@ TEST(StoreSave, ConcurrentProcessesKilledMidwayLeaveAParsableFile) {
   for (int round = 0; running > 0; ++round) {
     expectComplete(configPath, credentialsPath);
     if (::testing::Test::HasFatalFailure()) break;
-    if (nextKill < children.size() && std::chrono::steady_clock::now() - start >
-                                          std::chrono::milliseconds(10 * (nextKill + 1))) {
+    if (nextKill < children.size() &&
+        std::chrono::steady_clock::now() - start > std::chrono::milliseconds(10 * (nextKill + 1))) {
       killed[nextKill] = !ended[nextKill] && ::kill(children[nextKill], SIGKILL) == 0;
       nextKill += 5;
     }

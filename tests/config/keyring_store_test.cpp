@@ -78,6 +78,10 @@ TEST(keyringStore, ConfigRoundTripThroughTheKeyring) {
   File f;
   auto [name, p] = f.ActiveProfile("");
   p->Token = "keyring-token";
+  ASSERT_TRUE(s.Save(f).has_value());
+  EXPECT_FALSE(testing::exists(dir.file("credentials.json")));
+
+  // A token over the keyring's limit goes to the credentials file instead.
   std::string longToken(3000, 'z');
   f.EnsureProfile("long")->Token = longToken;
   ASSERT_TRUE(s.Save(f).has_value());

@@ -175,18 +175,12 @@ TEST_F(StoreTest, FallbackFailureNamesBothStores) {
   EXPECT_FALSE(exists(configPath));
 }
 
-TEST_F(StoreTest, LongTokenGoesToTheFileEvenWithAWorkingKeyring) {
+TEST_F(StoreTest, LongTokenIsRefusedByTheKeyringBeforeAnyCall) {
   keyringStore keyring(cmdutil::Environment::FromProcess());
   auto r = keyring.SaveToken("profile-long", std::string(2561, 'x'));
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().message(),
             "store token in OS keyring: token of 2561 bytes exceeds the 2560-byte limit");
-
-  Store s = store({{"QOR_CLI_CREDENTIAL_BACKEND", "keyring"}});
-  File f;
-  f.ActiveProfile("").second->Token = std::string(3000, 'y');
-  ASSERT_TRUE(s.Save(f).has_value());
-  EXPECT_EQ(f.Profiles.at("default")->TokenStore, "file");
 }
 
 TEST_F(StoreTest, CredentialStoreForProfile) {
