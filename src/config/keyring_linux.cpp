@@ -251,7 +251,8 @@ Result<std::string> sessionBusAddress(const cmdutil::Environment& env) {
   return address;
 }
 
-// Runs op on a worker thread with a fresh connection and waits at most kKeyringTimeout.
+// Runs op on a worker thread with a fresh Secret Service session and waits at most
+// kKeyringTimeout; past that the worker is cancelled and abandoned.
 template <class T>
 Result<T> runBounded(const cmdutil::Environment& env,
                      std::function<Result<T>(Connection&, GCancellable*)> op) {

@@ -5,7 +5,9 @@
 
 #include "config/keyring_store.h"
 
+#if defined(_MSC_VER)
 #pragma comment(lib, "advapi32.lib")
+#endif
 
 namespace qor::config::keyring {
 

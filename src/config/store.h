@@ -28,8 +28,7 @@ class Store {
  public:
   // env is the run's environment (the variables above, DBUS_SESSION_BUS_ADDRESS);
   // programPath is argv[0].
-  explicit Store(std::string path, cmdutil::Environment env = {},
-                 std::string programPath = "qor-cli")
+  Store(std::string path, cmdutil::Environment env, std::string programPath = "qor-cli")
       : Path(std::move(path)), Env(std::move(env)), ProgramPath(std::move(programPath)) {}
 
   // The normalised configuration with every profile's token fetched from its store. A missing

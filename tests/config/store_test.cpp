@@ -217,7 +217,7 @@ TEST_F(StoreTest, CredentialStoreForProfile) {
 TEST_F(StoreTest, CredentialFilePathAndDefaultPath) {
   EXPECT_EQ(store().credentialFilePath(), credentialsPath);
   EXPECT_EQ(store({{"QOR_CLI_CREDENTIAL_FILE", " /x/c.json "}}).credentialFilePath(), "/x/c.json");
-  EXPECT_EQ(Store("config.json").credentialFilePath(), "credentials.json");
+  EXPECT_EQ(Store("config.json", {}).credentialFilePath(), "credentials.json");
 
   struct Case {
     std::map<std::string, std::string> vars;
