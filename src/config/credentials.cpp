@@ -1,0 +1,135 @@
+// The credential steps of loading and saving: backend choice, fallback, hydration, the
+// token-free copy written on save, and the migration of plain tokens from older files.
+#include "config/atomic_file.h"
+#include "config/file_credential_store.h"
+#include "config/keyring_store.h"
+#include "config/store.h"
+#include "config/strutil.h"
+
+namespace qor::config {
+
+std::string Store::credentialFilePath() const {
+  std::string fromEnv(trimSpace(Env.Get(std::string(kCredentialFileVar))));
+  if (!fromEnv.empty()) return fromEnv;
+  return joinPath(dirName(Path), "credentials.json");
+}
+
+Result<std::unique_ptr<credentialStore>> Store::credentialStoreForProfile(
+    const std::string& name, const Profile& profile) const {
+  std::string backend(trimSpace(Env.Get(std::string(kCredentialBackendVar))));
+  if (backend.empty()) backend = std::string(trimSpace(profile.TokenStore));
+  if (backend.empty()) {
+    backend = ProgramPath.ends_with(".test") ? std::string(kFileStoreName)
+                                             : std::string(kKeyringStoreName);
+  }
+  if (backend == kFileStoreName) {
+    return std::make_unique<fileCredentialStore>(credentialFilePath());
+  }
+  if (backend == kKeyringStoreName) return std::make_unique<keyringStore>(Env);
+  return Failf("unsupported credential backend {} for profile {}", quote(backend), quote(name));
+}
+
+Result<std::string> Store::saveTokenWithFallback(credentialStore& store, const std::string& ref,
+                                                 const std::string& token) const {
+  auto saved = store.SaveToken(ref, token);
+  if (saved) return store.Name();
+  if (store.Name() != kKeyringStoreName) return Fail(saved.error());
+  fileCredentialStore fallback(credentialFilePath());
+  if (auto r = fallback.SaveToken(ref, token); !r) {
+    return Fail(
+        WrapMessage(r.error(), fmt::format("keyring unavailable ({}) and file fallback failed: {}",
+                                           saved.error().message(), r.error().message())));
+  }
+  return fallback.Name();
+}
+
+Result<void> Store::hydrateCredentials(File& file) const {
+  for (auto& [name, profile] : file.Profiles) {
+    if (!profile || !trimSpace(profile->Token).empty() || trimSpace(profile->TokenRef).empty()) {
+      continue;
+    }
+    auto store = credentialStoreForProfile(name, *profile);
+    if (!store) return Fail(store.error());
+    auto token = (*store)->LoadToken(profile->TokenRef);
+    if (!token) {
+      return Fail(WrapMessage(
+          token.error(), fmt::format("load token for profile {} from {} store: {}", quote(name),
+                                     (*store)->Name(), token.error().message())));
+    }
+    profile->Token = std::string(trimSpace(*token));
+  }
+  return {};
+}
+
+Result<void> Store::prepareCredentialSnapshot(File& live, File& copy) const {
+  for (auto& [name, profile] : live.Profiles) {
+    if (!profile) continue;
+    std::optional<Profile>& mirror = copy.Profiles[name];
+    if (!mirror) {
+      mirror = Profile{};
+      mirror->Name = name;
+    }
+    if (profile->deleteStoredToken) {
+      auto store = credentialStoreForProfile(name, *profile);
+      if (!store) return Fail(store.error());
+      if (!trimSpace(profile->TokenRef).empty()) {
+        if (auto r = (*store)->DeleteToken(profile->TokenRef); !r) {
+          return Fail(WrapMessage(
+              r.error(), fmt::format("delete token for profile {} from {} store: {}", quote(name),
+                                     (*store)->Name(), r.error().message())));
+        }
+      }
+      profile->deleteStoredToken = false;
+      profile->TokenRef.clear();
+      profile->TokenStore.clear();
+      mirror->deleteStoredToken = false;
+      mirror->TokenRef.clear();
+      mirror->TokenStore.clear();
+    }
+    // A token set after a sign-out in the same run (a new login) is stored like any other.
+    std::string token(trimSpace(profile->Token));
+    if (!token.empty()) {
+      if (trimSpace(profile->TokenRef).empty()) profile->TokenRef = tokenRef(Path, name);
+      auto store = credentialStoreForProfile(name, *profile);
+      if (!store) return Fail(store.error());
+      auto holder = saveTokenWithFallback(**store, profile->TokenRef, token);
+      if (!holder) {
+        return Fail(WrapMessage(
+            holder.error(),
+            fmt::format("save token for profile {}: {}", quote(name), holder.error().message())));
+      }
+      profile->TokenStore = *holder;
+    }
+    mirror->Token.clear();
+    mirror->TokenRef = profile->TokenRef;
+    mirror->TokenStore = profile->TokenStore;
+  }
+  return {};
+}
+
+Result<void> Store::autoMigrateLegacyTokens(File& file) {
+  bool migrated = false;
+  // A plain token beside a reference is moved as well: the rewritten file holds no token, so
+  // leaving it out would lose it.
+  for (auto& [name, profile] : file.Profiles) {
+    if (!profile || trimSpace(profile->Token).empty()) continue;
+    auto store = credentialStoreForProfile(name, *profile);
+    if (!store) return Fail(store.error());
+    if (trimSpace(profile->TokenRef).empty()) profile->TokenRef = tokenRef(Path, name);
+    auto holder = saveTokenWithFallback(**store, profile->TokenRef, profile->Token);
+    if (!holder) {
+      return Fail(WrapMessage(holder.error(), fmt::format("auto-migrate token for profile {}: {}",
+                                                          quote(name), holder.error().message())));
+    }
+    profile->TokenStore = *holder;
+    migrated = true;
+  }
+  if (!migrated) return {};
+  File copy = file.DeepCopy();
+  for (auto& [name, profile] : copy.Profiles) {
+    if (profile && !profile->TokenRef.empty()) profile->Token.clear();
+  }
+  return writeConfigFile(copy);
+}
+
+}  // namespace qor::config

@@ -1,0 +1,88 @@
+// The Windows Credential Manager: generic credentials with the target name "<service>:<account>",
+// the user name <account> and the secret as the blob, persisted for the local machine.
+#include <wincred.h>
+#include <windows.h>
+
+#include "config/keyring_store.h"
+
+#if defined(_MSC_VER)
+#pragma comment(lib, "advapi32.lib")
+#endif
+
+namespace qor::config::keyring {
+
+namespace {
+
+std::wstring widen(std::string_view s) {
+  if (s.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+  return out;
+}
+
+std::wstring targetName(std::string_view service, std::string_view account) {
+  return widen(std::string(service) + ":" + std::string(account));
+}
+
+Error lastError(std::string_view what) {
+  DWORD code = GetLastError();
+  char* text = nullptr;
+  DWORD len = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  std::string reason = len > 0 && text != nullptr ? std::string(text, len) : "";
+  if (text != nullptr) LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.')) {
+    reason.pop_back();
+  }
+  if (reason.empty()) reason = fmt::format("error {}", code);
+  return Error(fmt::format("{}: {}", what, reason));
+}
+
+}  // namespace
+
+Result<void> Set(const cmdutil::Environment&, std::string_view service, std::string_view account,
+                 std::string_view secret) {
+  if (secret.size() > kKeyringMaxSecretBytes) {
+    return Failf("secret of {} bytes exceeds the {}-byte limit", secret.size(),
+                 kKeyringMaxSecretBytes);
+  }
+  std::wstring target = targetName(service, account);
+  std::wstring user = widen(account);
+  CREDENTIALW cred{};
+  cred.Type = CRED_TYPE_GENERIC;
+  cred.TargetName = target.data();
+  cred.UserName = user.data();
+  cred.CredentialBlobSize = static_cast<DWORD>(secret.size());
+  cred.CredentialBlob = reinterpret_cast<LPBYTE>(const_cast<char*>(secret.data()));
+  cred.Persist = CRED_PERSIST_LOCAL_MACHINE;
+  if (!CredWriteW(&cred, 0)) return Fail(lastError("write credential"));
+  return {};
+}
+
+Result<std::optional<std::string>> Get(const cmdutil::Environment&, std::string_view service,
+                                       std::string_view account) {
+  std::wstring target = targetName(service, account);
+  PCREDENTIALW cred = nullptr;
+  if (!CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &cred)) {
+    if (GetLastError() == ERROR_NOT_FOUND) return std::optional<std::string>();
+    return Fail(lastError("read credential"));
+  }
+  std::string secret(reinterpret_cast<const char*>(cred->CredentialBlob), cred->CredentialBlobSize);
+  CredFree(cred);
+  return std::optional<std::string>(std::move(secret));
+}
+
+Result<bool> Delete(const cmdutil::Environment&, std::string_view service,
+                    std::string_view account) {
+  std::wstring target = targetName(service, account);
+  if (!CredDeleteW(target.c_str(), CRED_TYPE_GENERIC, 0)) {
+    if (GetLastError() == ERROR_NOT_FOUND) return false;
+    return Fail(lastError("delete credential"));
+  }
+  return true;
+}
+
+}  // namespace qor::config::keyring

@@ -1,0 +1,42 @@
+#include "config/random_id.h"
+
+#include <chrono>
+
+#include <fmt/format.h>
+
+#if defined(_WIN32)
+#include <openssl/rand.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace qor::config {
+
+namespace {
+
+bool systemRandom(unsigned char* buf, std::size_t n) {
+#if defined(_WIN32)
+  return RAND_bytes(buf, static_cast<int>(n)) == 1;
+#else
+  return getentropy(buf, n) == 0;
+#endif
+}
+
+}  // namespace
+
+std::string randomID() {
+  unsigned char buf[16];
+  if (!systemRandom(buf, sizeof buf)) {
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                  std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+    return fmt::format("qor-cli-{}", ns);
+  }
+  std::string out;
+  out.reserve(32);
+  for (unsigned char b : buf)
+    out += fmt::format("{:02x}", b);
+  return out;
+}
+
+}  // namespace qor::config

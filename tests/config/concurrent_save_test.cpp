@@ -1,0 +1,112 @@
+// Many processes saving one configuration at once, some killed mid-way: the files on disk
+// always hold one complete version.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "config/file_credential_store.h"
+#include "config/store.h"
+#include "temp_dir.h"
+
+namespace qor::config {
+namespace {
+
+using testing::listDir;
+using testing::readAll;
+using testing::TempDir;
+
+constexpr int kProcesses = 50;
+constexpr int kSavesPerProcess = 10;
+
+// One child's work: save its own version of the configuration again and again.
+[[noreturn]] void saveLoop(const std::string& configPath, int index) {
+  Store store(configPath, cmdutil::Environment(std::map<std::string, std::string>{
+                              {"QOR_CLI_CREDENTIAL_BACKEND", "file"}}));
+  for (int i = 0; i < kSavesPerProcess; ++i) {
+    File f;
+    Profile* p = f.ActiveProfile("").second;
+    p->UserID = "child-" + std::to_string(index);
+    p->DisplayName = std::string(2000 + index, 'x');  // large enough to need several writes
+    p->Token = "token-" + std::to_string(index);
+    if (!store.Save(f)) ::_exit(1);
+  }
+  ::_exit(0);
+}
+
+// Fails the test unless both files parse and the configuration is one child's whole version.
+void expectComplete(const std::string& configPath, const std::string& credentialsPath) {
+  std::string text = readAll(configPath);
+  if (text.empty()) return;  // no save has finished yet
+  auto file = decodeFile(text);
+  ASSERT_TRUE(file.has_value()) << file.error().message() << "\n" << text;
+  const Profile& p = *file->Profiles.at("default");
+  ASSERT_TRUE(p.UserID.starts_with("child-")) << p.UserID;
+  int index = std::stoi(p.UserID.substr(6));
+  EXPECT_EQ(p.DisplayName.size(), static_cast<std::size_t>(2000 + index));
+  auto creds = fileCredentialStore(credentialsPath).loadFile();
+  ASSERT_TRUE(creds.has_value()) << creds.error().message();
+}
+
+TEST(StoreSave, ConcurrentProcessesKilledMidwayLeaveAParsableFile) {
+  TempDir dir;
+  std::string configPath = dir.file("config.json");
+  std::string credentialsPath = dir.file("credentials.json");
+
+  std::vector<pid_t> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) saveLoop(configPath, i);
+    children.push_back(pid);
+  }
+  // Read the files over and over while the children run, killing every fifth child along the
+  // way, until all have ended.
+  std::vector<bool> killed(children.size(), false), ended(children.size(), false);
+  std::size_t running = children.size(), nextKill = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (int round = 0; running > 0; ++round) {
+    expectComplete(configPath, credentialsPath);
+    if (::testing::Test::HasFatalFailure()) break;
+    if (nextKill < children.size() &&
+        std::chrono::steady_clock::now() - start > std::chrono::milliseconds(10 * (nextKill + 1))) {
+      killed[nextKill] = !ended[nextKill] && ::kill(children[nextKill], SIGKILL) == 0;
+      nextKill += 5;
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (ended[i]) continue;
+      int status = 0;
+      if (::waitpid(children[i], &status, WNOHANG) != children[i]) continue;
+      ended[i] = true;
+      --running;
+      if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "child " << i << " failed to save";
+      } else {
+        EXPECT_TRUE(killed[i] && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "child " << i;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (!ended[i]) {
+      ::kill(children[i], SIGKILL);
+      ::waitpid(children[i], nullptr, 0);
+    }
+  }
+  expectComplete(configPath, credentialsPath);
+  EXPECT_FALSE(readAll(configPath).empty());
+
+  // Only killed children may leave a temporary file behind.
+  int temporaries = 0;
+  for (const std::string& name : listDir(dir.path())) {
+    if (name.find(".tmp-") != std::string::npos) ++temporaries;
+  }
+  int killedCount = static_cast<int>(std::count(killed.begin(), killed.end(), true));
+  EXPECT_LE(temporaries, 2 * killedCount);
+}
+
+}  // namespace
+}  // namespace qor::config

@@ -1,0 +1,283 @@
+// The keyring store against a real Secret Service. scripts/with-keyring (used by scripts/test)
+// runs the suite in a private D-Bus session with an unlocked throwaway keyring and sets
+// QOR_KEYRING_TEST_SESSION=1; without it these tests skip rather than touch a desktop keyring.
+#include "config/keyring_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <thread>
+
+#include "config/store.h"
+#include "temp_dir.h"
+#include "text/json.h"
+
+namespace qor::config {
+namespace {
+
+using testing::readAll;
+using testing::TempDir;
+
+// The run's environment when it has the private test session bus, else nothing.
+std::optional<cmdutil::Environment> testSession() {
+  cmdutil::Environment env = cmdutil::Environment::FromProcess();
+  if (env.Get("QOR_KEYRING_TEST_SESSION") != "1" || env.Get("DBUS_SESSION_BUS_ADDRESS").empty()) {
+    return std::nullopt;
+  }
+  return env;
+}
+
+#define REQUIRE_TEST_SESSION(env)                                                             \
+  auto env = testSession();                                                                   \
+  if (!env) {                                                                                 \
+    GTEST_SKIP() << "no private session bus with a test keyring: run the tests under "        \
+                    "scripts/with-keyring (needs dbus-run-session and gnome-keyring-daemon)"; \
+  }
+
+TEST(keyringStore, SaveLoadDeleteRealEntry) {
+  REQUIRE_TEST_SESSION(env);
+  keyringStore store(*env);
+  std::string ref = "profile-test-" + std::to_string(::getpid());
+
+  auto missing = store.LoadToken(ref);
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error().message(), "load token from OS keyring: secret not found in keyring");
+
+  ASSERT_TRUE(store.SaveToken(ref, "first-token").has_value());
+  auto saved = store.SaveToken(ref, " second-token ");
+  ASSERT_TRUE(saved.has_value()) << saved.error().message();
+  auto loaded = store.LoadToken(ref);
+  ASSERT_TRUE(loaded.has_value()) << loaded.error().message();
+  EXPECT_EQ(*loaded, "second-token");
+
+  // The entry is distinguishable from a missing one on delete; the store treats both as done.
+  auto deleted = keyring::Delete(*env, kKeyringService, ref);
+  ASSERT_TRUE(deleted.has_value()) << deleted.error().message();
+  EXPECT_TRUE(*deleted);
+  auto again = keyring::Delete(*env, kKeyringService, ref);
+  ASSERT_TRUE(again.has_value()) << again.error().message();
+  EXPECT_FALSE(*again);
+  EXPECT_TRUE(store.DeleteToken(ref).has_value());
+  EXPECT_FALSE(store.LoadToken(ref).has_value());
+}
+
+TEST(keyringStore, ConfigRoundTripThroughTheKeyring) {
+  REQUIRE_TEST_SESSION(env);
+  TempDir dir;
+  std::string configPath = dir.file("config.json");
+  Store s(configPath, *env);
+  File f;
+  auto [name, p] = f.ActiveProfile("");
+  p->Token = "keyring-token";
+  ASSERT_TRUE(s.Save(f).has_value());
+  EXPECT_FALSE(testing::exists(dir.file("credentials.json")));
+
+  // A token over the keyring's limit goes to the credentials file instead.
+  std::string longToken(3000, 'z');
+  f.EnsureProfile("long")->Token = longToken;
+  ASSERT_TRUE(s.Save(f).has_value());
+
+  EXPECT_EQ(p->TokenStore, "keyring");
+  EXPECT_TRUE(std::regex_match(p->TokenRef, std::regex("^profile-[0-9a-f]{16}$")));
+  EXPECT_EQ(f.Profiles.at("long")->TokenStore, "file");
+  std::string text = readAll(configPath);
+  EXPECT_EQ(text.find("keyring-token"), std::string::npos);
+  auto cfg = text::ParseJSON(text);
+  ASSERT_TRUE(cfg.has_value());
+  EXPECT_EQ(cfg->at("profiles").at("default").at("token_store").as_string(), "keyring");
+
+  auto loaded = s.Load();
+  ASSERT_TRUE(loaded.has_value()) << loaded.error().message();
+  EXPECT_EQ(loaded->Profiles.at("default")->Token, "keyring-token");
+  EXPECT_EQ(loaded->Profiles.at("long")->Token, longToken);
+
+  // Signing out removes the entry from the keyring.
+  std::string ref = p->TokenRef;
+  loaded->Profiles.at("default")->ClearAuth();
+  ASSERT_TRUE(s.Save(*loaded).has_value());
+  auto gone = keyring::Get(*env, kKeyringService, ref);
+  ASSERT_TRUE(gone.has_value()) << gone.error().message();
+  EXPECT_FALSE(gone->has_value());
+  EXPECT_TRUE(keyringStore(*env).DeleteToken(tokenRef(configPath, "long")).has_value());
+}
+
+// A peer that accepts connections on a Unix socket and never answers: a bus (or Secret
+// Service) that hangs.
+class SilentBus {
+ public:
+  explicit SilentBus(const std::string& path) : path_(path) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd_, 8) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~SilentBus() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  std::string address() const { return "unix:path=" + path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// A private session bus (dbus-daemon) with no service files: nothing provides the Secret
+// Service and nothing can be started on demand.
+class EmptyBus {
+ public:
+  explicit EmptyBus(const std::string& dir) : socket_(dir + "/empty-bus") {
+    std::string config = dir + "/empty-bus.conf";
+    testing::writeAll(
+        config, R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=)" +
+                    socket_ + R"(</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+    std::string daemon = "/usr/bin/dbus-daemon", configArg = "--config-file=" + config,
+                nofork = "--nofork";
+    char* argv[] = {daemon.data(), configArg.data(), nofork.data(), nullptr};
+    char* envp[] = {nullptr};
+    if (!testing::exists(daemon) ||
+        ::posix_spawn(&pid_, daemon.c_str(), nullptr, nullptr, argv, envp) != 0) {
+      pid_ = 0;
+      return;
+    }
+    for (int i = 0; i < 250 && !testing::exists(socket_); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~EmptyBus() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool ok() const { return pid_ > 0 && testing::exists(socket_); }
+  std::string address() const { return "unix:path=" + socket_; }
+
+ private:
+  std::string socket_;
+  pid_t pid_ = 0;
+};
+
+// The child's side of UnavailableKeyringFailsFastAndFallsBack. GLib reaches the session bus
+// named in the process environment, so each case runs in a fresh process of this executable
+// whose DBUS_SESSION_BUS_ADDRESS names the broken bus; it runs before main and exits with 0
+// when every check held (failures are described on standard error).
+int unavailableKeyringScenario(const std::string& dir, const std::string& wantError) {
+  auto fail = [](const std::string& what) {
+    std::fprintf(stderr, "keyring child: %s\n", what.c_str());
+    return 1;
+  };
+  cmdutil::Environment env = cmdutil::Environment::FromProcess();
+  // A run on the file backend never loads the keyring libraries.
+  cmdutil::Environment fileEnv = env;
+  fileEnv.Set("QOR_CLI_CREDENTIAL_BACKEND", "file");
+  Store fileStore(dir + "/file/config.json", fileEnv);
+  File plain;
+  plain.ActiveProfile("").second->Token = "tok";
+  if (auto r = fileStore.Save(plain); !r) return fail("file save: " + r.error().message());
+  if (auto r = fileStore.Load(); !r) return fail("file load: " + r.error().message());
+  if (readAll("/proc/self/maps").find("libsecret") != std::string::npos) {
+    return fail("libsecret loaded by a run on the file backend");
+  }
+
+  Store s(dir + "/config.json", env);
+  File f;
+  f.ActiveProfile("").second->Token = "tok";
+  f.EnsureProfile("second")->Token = "tok2";
+  auto saved = s.Save(f);
+  if (!saved) return fail("save: " + saved.error().message());
+  for (const char* name : {"default", "second"}) {
+    if (f.Profiles.at(name)->TokenStore != "file") return fail(std::string(name) + " not in file");
+  }
+  auto load = keyringStore(env).LoadToken("profile-x");
+  if (load || load.error().message().find(wantError) == std::string::npos) {
+    return fail("load: " + (load ? std::string("succeeded") : load.error().message()));
+  }
+  return 0;
+}
+
+const bool keyringChild = [] {
+  const char* dir = std::getenv("QOR_TEST_KEYRING_CHILD_DIR");
+  const char* want = std::getenv("QOR_TEST_KEYRING_CHILD_WANT");
+  if (dir == nullptr || want == nullptr) return false;
+  std::_Exit(unavailableKeyringScenario(dir, want));
+}();
+
+TEST(keyringStore, UnavailableKeyringFailsFastAndFallsBack) {
+  TempDir dir;
+  SilentBus silent(dir.file("silent-bus"));
+  ASSERT_TRUE(silent.ok());
+  EmptyBus empty(dir.path());
+  if (!empty.ok()) GTEST_SKIP() << "cannot start a private session bus (dbus-daemon)";
+
+  struct Case {
+    std::string name;
+    std::string address;
+    std::string wantError;
+  };
+  std::vector<Case> cases = {
+      {"bus never answers", silent.address(),
+       "load token from OS keyring: the Secret Service did not answer within 2000 ms"},
+      {"no Secret Service on the bus", empty.address(),
+       "load token from OS keyring: open the Secret Service: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir work;
+    std::vector<std::string> vars = {"QOR_TEST_KEYRING_CHILD_DIR=" + work.path(),
+                                     "QOR_TEST_KEYRING_CHILD_WANT=" + c.wantError,
+                                     "DBUS_SESSION_BUS_ADDRESS=" + c.address, "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (auto& v : vars)
+      envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    char* argv[] = {self.data(), nullptr};
+
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the keyring call was not bounded";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // At most one bounded wait of about 2 s for both profiles; the bound here is generous.
+    EXPECT_LT(elapsed, std::chrono::seconds(8));
+  }
+}
+
+}  // namespace
+}  // namespace qor::config

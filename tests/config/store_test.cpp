@@ -1,0 +1,384 @@
+#include "config/store.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "config/atomic_file.h"
+#include "config/build_hosts.h"
+#include "config/file_credential_store.h"
+#include "config/keyring_store.h"
+#include "temp_dir.h"
+#include "text/json.h"
+
+namespace qor::config {
+namespace {
+
+using testing::exists;
+using testing::listDir;
+using testing::permissions;
+using testing::readAll;
+using testing::TempDir;
+using testing::writeAll;
+
+const BuildHosts kHosts{"api.main.example", "api.ding.example", "api.test.example", "prod"};
+
+// A store in a fresh directory. Without a session bus in its environment, the keyring is
+// unavailable and falls back to the credentials file at once.
+struct StoreTest : ::testing::Test {
+  TempDir dir;
+  ScopedBuildHosts hosts{kHosts};
+  std::string configPath = dir.file("cfg/config.json");
+  std::string credentialsPath = dir.file("cfg/credentials.json");
+
+  Store store(std::map<std::string, std::string> vars = {}) {
+    return Store(configPath, cmdutil::Environment(std::move(vars)));
+  }
+  boost::json::value parsed(const std::string& path) {
+    auto v = text::ParseJSON(readAll(path));
+    EXPECT_TRUE(v.has_value()) << path << ": " << readAll(path);
+    return v.value_or(nullptr);
+  }
+};
+
+TEST_F(StoreTest, LoadWithoutFileOrEmptyFileWritesNothing) {
+  for (bool emptyFile : {false, true}) {
+    SCOPED_TRACE(emptyFile);
+    if (emptyFile) writeAll(configPath, "");
+    auto f = store().Load();
+    ASSERT_TRUE(f.has_value()) << f.error().message();
+    EXPECT_EQ(f->CurrentProfile, "default");
+    ASSERT_EQ(f->Profiles.size(), 1u);
+    EXPECT_EQ(f->Profiles.at("default")->Name, "default");
+    EXPECT_EQ(exists(configPath), emptyFile);
+    if (emptyFile) {
+      EXPECT_EQ(readAll(configPath), "");
+    }
+    EXPECT_FALSE(exists(credentialsPath));
+  }
+}
+
+TEST_F(StoreTest, UnparsableFilesFailAndStayUntouched) {
+  std::string config = R"({"current_profile":"default","profiles":{"default":{"token_ref":"r",)"
+                       R"("token_store":"file"}}})";
+  struct Case {
+    std::string name;
+    std::string config;
+    std::string credentials;
+    std::string wantPrefix;
+  };
+  std::vector<Case> cases = {
+      {"config", "{\"profiles\": {", "", "parse config: "},
+      {"config type", R"({"profiles":{"a":1}})", "", "parse config: cannot use number"},
+      {"credentials", config, "{not json",
+       "load token for profile \"default\" from file store: parse credential file: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeAll(configPath, c.config);
+    if (!c.credentials.empty()) writeAll(credentialsPath, c.credentials);
+    auto f = store().Load();
+    ASSERT_FALSE(f.has_value());
+    EXPECT_TRUE(f.error().message().starts_with(c.wantPrefix)) << f.error().message();
+    EXPECT_EQ(readAll(configPath), c.config);
+    if (!c.credentials.empty()) {
+      EXPECT_EQ(readAll(credentialsPath), c.credentials);
+    }
+    EXPECT_EQ(listDir(dir.file("cfg")).size(), c.credentials.empty() ? 1u : 2u);
+  }
+}
+
+TEST_F(StoreTest, SaveStoresTokensOutsideTheConfig) {
+  Store s = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}});
+  auto f = s.Load();
+  ASSERT_TRUE(f.has_value());
+  auto [name, p] = f->ActiveProfile("");
+  p->Token = "  tok-123  ";
+  p->Environment = "dingtalk";
+  p->UserID = "u1";
+  ASSERT_TRUE(s.Save(*f).has_value());
+
+  std::string text = readAll(configPath);
+  EXPECT_EQ(text.find("tok-123"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\"token\""), std::string::npos) << text;
+  EXPECT_EQ(text.back(), '\n');
+  boost::json::value cfg = parsed(configPath);
+  const auto& prof = cfg.at("profiles").at("default").as_object();
+  std::string ref(prof.at("token_ref").as_string());
+  EXPECT_TRUE(std::regex_match(ref, std::regex("^profile-[0-9a-f]{16}$"))) << ref;
+  EXPECT_EQ(ref, tokenRef(configPath, "default"));
+  EXPECT_EQ(prof.at("token_store").as_string(), "file");
+  EXPECT_EQ(prof.at("domain").as_string(), "api.ding.example");
+  EXPECT_EQ(p->TokenRef, ref);
+  EXPECT_EQ(p->TokenStore, "file");
+  EXPECT_EQ(p->Token, "tok-123");
+
+  boost::json::value creds = parsed(credentialsPath);
+  EXPECT_EQ(creds.at("entries").at(ref).at("token").as_string(), "tok-123");
+  EXPECT_TRUE(
+      std::regex_match(std::string(creds.at("entries").at(ref).at("updated_at").as_string()),
+                       std::regex(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d)$)")));
+
+  EXPECT_EQ(permissions(configPath), 0600u);
+  EXPECT_EQ(permissions(credentialsPath), 0600u);
+  EXPECT_EQ(
+      permissions(dir.file("cfg")), 0755u & ~[] {
+        mode_t m = ::umask(0);
+        ::umask(m);
+        return static_cast<unsigned>(m);
+      }());
+  EXPECT_EQ(listDir(dir.file("cfg")),
+            (std::vector<std::string>{"config.json", "credentials.json"}));
+
+  auto again = s.Load();
+  ASSERT_TRUE(again.has_value()) << again.error().message();
+  EXPECT_EQ(again->Profiles.at("default")->Token, "tok-123");
+}
+
+TEST_F(StoreTest, KeyringUnavailableFallsBackToTheFile) {
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> vars;
+  };
+  std::vector<Case> cases = {
+      {"no session bus", {}},
+      {"bus socket missing", {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.file("no-bus")}}},
+      {"keyring named by env", {{"QOR_CLI_CREDENTIAL_BACKEND", "keyring"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store s = store(c.vars);
+    File f;
+    f.ActiveProfile("").second->Token = "tok";
+    auto saved = s.Save(f);
+    ASSERT_TRUE(saved.has_value()) << saved.error().message();
+    EXPECT_EQ(f.Profiles.at("default")->TokenStore, "file");
+    boost::json::value cfg = parsed(configPath);
+    EXPECT_EQ(cfg.at("profiles").at("default").at("token_store").as_string(), "file");
+    EXPECT_EQ(parsed(credentialsPath).at("entries").as_object().size(), 1u);
+  }
+}
+
+TEST_F(StoreTest, FallbackFailureNamesBothStores) {
+  writeAll(dir.file("blocker"), "a file where a directory should be");
+  Store s = store({{"QOR_CLI_CREDENTIAL_FILE", dir.file("blocker/credentials.json")}});
+  File f;
+  f.ActiveProfile("").second->Token = "tok";
+  auto saved = s.Save(f);
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_TRUE(std::regex_match(
+      saved.error().message(),
+      std::regex("save token for profile \"default\": keyring unavailable \\(store token in OS "
+                 "keyring: no session bus .*\\) and file fallback failed: read credential file: "
+                 ".*")))
+      << saved.error().message();
+  EXPECT_FALSE(exists(configPath));
+}
+
+TEST_F(StoreTest, LongTokenIsRefusedByTheKeyringBeforeAnyCall) {
+  keyringStore keyring(cmdutil::Environment::FromProcess());
+  auto r = keyring.SaveToken("profile-long", std::string(2561, 'x'));
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().message(),
+            "store token in OS keyring: token of 2561 bytes exceeds the 2560-byte limit");
+}
+
+TEST_F(StoreTest, CredentialStoreForProfile) {
+  struct Case {
+    std::string envBackend;
+    std::string profileStore;
+    std::string program;
+    std::string want;
+  };
+  std::vector<Case> cases = {
+      {"", "", "qor-cli", "keyring"},
+      {"", "", "/tmp/config.test", "file"},
+      {"", " file ", "qor-cli", "file"},
+      {" file ", "keyring", "qor-cli", "file"},
+      {"keyring", "file", "x.test", "keyring"},
+      {"File", "", "qor-cli", "unsupported credential backend \"File\" for profile \"work\""},
+      {"", "vault", "qor-cli", "unsupported credential backend \"vault\" for profile \"work\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.envBackend + "|" + c.profileStore + "|" + c.program);
+    Store s(configPath, cmdutil::Environment({{"QOR_CLI_CREDENTIAL_BACKEND", c.envBackend}}),
+            c.program);
+    Profile p;
+    p.TokenStore = c.profileStore;
+    auto store = s.credentialStoreForProfile("work", p);
+    if (!store) {
+      EXPECT_EQ(store.error().message(), c.want);
+      continue;
+    }
+    EXPECT_EQ((*store)->Name(), c.want);
+  }
+}
+
+TEST_F(StoreTest, CredentialFilePathAndDefaultPath) {
+  EXPECT_EQ(store().credentialFilePath(), credentialsPath);
+  EXPECT_EQ(store({{"QOR_CLI_CREDENTIAL_FILE", " /x/c.json "}}).credentialFilePath(), "/x/c.json");
+  EXPECT_EQ(Store("config.json", {}).credentialFilePath(), "credentials.json");
+
+  struct Case {
+    std::map<std::string, std::string> vars;
+    std::string want;
+  };
+  std::vector<Case> cases = {
+      {{{"HOME", "/home/u"}}, "/home/u/.config/qor-cli/config.json"},
+      {{{"HOME", "/home/u"}, {"QOR_CLI_CONFIG", " rel/my.json "}}, "rel/my.json"},
+      {{{"QOR_CLI_CONFIG", "  "}}, "resolve home dir: $HOME is not defined"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    auto path = DefaultPath(cmdutil::Environment(c.vars));
+    EXPECT_EQ(path ? *path : path.error().message(), c.want);
+  }
+}
+
+TEST_F(StoreTest, SignOutThenSave) {
+  Store s = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}});
+  File f;
+  Profile* p = f.ActiveProfile("").second;
+  p->Token = "tok";
+  p->Environment = "lark";
+  p->Language = "zh_CN";
+  p->DeviceID = "dev1";
+  p->UserID = "u";
+  Profile* other = f.EnsureProfile("other");
+  other->Token = "tok2";
+  ASSERT_TRUE(s.Save(f).has_value());
+
+  p->ClearAuth();
+  ASSERT_TRUE(s.Save(f).has_value());
+  EXPECT_FALSE(p->deleteStoredToken);
+  EXPECT_EQ(p->TokenRef, "");
+  EXPECT_EQ(p->TokenStore, "");
+  boost::json::value cfg = parsed(configPath);
+  EXPECT_EQ(cfg.at("profiles").at("default"),
+            boost::json::parse(R"({"name":"default","environment":"lark",)"
+                               R"("domain":"api.main.example","language":"zh_CN",)"
+                               R"("device_id":"dev1"})"));
+  auto entries = parsed(credentialsPath).at("entries").as_object();
+  EXPECT_EQ(entries.size(), 1u);
+  EXPECT_TRUE(entries.contains(other->TokenRef));
+
+  // A credentials file without entries is left as it is by a sign-out.
+  other->ClearAuth();
+  ASSERT_TRUE(s.Save(f).has_value());
+  std::string emptied = readAll(credentialsPath);
+  EXPECT_EQ(emptied, "{\n  \"entries\": {}\n}\n");
+  other->TokenRef = "profile-gone";
+  other->ClearAuth();
+  ASSERT_TRUE(s.Save(f).has_value());
+  EXPECT_EQ(readAll(credentialsPath), emptied);
+
+  auto reloaded = s.Load();
+  ASSERT_TRUE(reloaded.has_value()) << reloaded.error().message();
+  EXPECT_EQ(reloaded->Profiles.at("default")->Token, "");
+}
+
+TEST_F(StoreTest, LoginAfterSignOutInOneRunKeepsTheNewToken) {
+  Store s = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}});
+  File f;
+  Profile* p = f.ActiveProfile("").second;
+  p->Token = "old";
+  ASSERT_TRUE(s.Save(f).has_value());
+  p->ClearAuth();
+  p->Token = "new";
+  ASSERT_TRUE(s.Save(f).has_value());
+  auto reloaded = s.Load();
+  ASSERT_TRUE(reloaded.has_value()) << reloaded.error().message();
+  EXPECT_EQ(reloaded->Profiles.at("default")->Token, "new");
+}
+
+TEST_F(StoreTest, LegacyPlainTokensAreMigrated) {
+  writeAll(configPath, R"({"current_profile":"a","profiles":{)"
+                       R"("a":{"token":" legacy-a ","environment":"lark"},)"
+                       R"("b":{"token":"legacy-b","token_ref":"kept-ref","token_store":"file"},)"
+                       R"("c":null}})");
+  Store s = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}});
+  auto f = s.Load();
+  ASSERT_TRUE(f.has_value()) << f.error().message();
+  EXPECT_EQ(f->Profiles.at("a")->Token, "legacy-a");
+  EXPECT_EQ(f->Profiles.at("a")->TokenRef, tokenRef(configPath, "a"));
+  EXPECT_EQ(f->Profiles.at("a")->TokenStore, "file");
+  EXPECT_EQ(f->Profiles.at("b")->Token, "legacy-b");
+
+  std::string text = readAll(configPath);
+  EXPECT_EQ(text.find("legacy"), std::string::npos) << text;
+  boost::json::value cfg = parsed(configPath);
+  EXPECT_EQ(cfg.at("profiles").at("a").at("token_ref").as_string(), tokenRef(configPath, "a"));
+  EXPECT_EQ(cfg.at("profiles").at("c").at("name").as_string(), "c");
+  auto entries = parsed(credentialsPath).at("entries").as_object();
+  EXPECT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries.at(tokenRef(configPath, "a")).at("token").as_string(), "legacy-a");
+  EXPECT_EQ(entries.at("kept-ref").at("token").as_string(), "legacy-b");
+
+  auto again = s.Load();
+  ASSERT_TRUE(again.has_value()) << again.error().message();
+  EXPECT_EQ(again->Profiles.at("a")->Token, "legacy-a");
+  EXPECT_EQ(readAll(configPath), text);
+}
+
+TEST_F(StoreTest, MissingStoredTokenFailsLoad) {
+  writeAll(configPath,
+           R"({"profiles":{"default":{"token_ref":"profile-x","token_store":"file"}}})");
+  writeAll(credentialsPath, R"({"entries":null})");
+  auto f = store().Load();
+  ASSERT_FALSE(f.has_value());
+  EXPECT_EQ(f.error().message(),
+            "load token for profile \"default\" from file store: credential ref \"profile-x\" was "
+            "not found");
+  auto viaKeyring = store({{"QOR_CLI_CREDENTIAL_BACKEND", "keyring"}}).Load();
+  ASSERT_FALSE(viaKeyring.has_value());
+  EXPECT_TRUE(viaKeyring.error().message().starts_with(
+      "load token for profile \"default\" from keyring store: load token from OS keyring: "))
+      << viaKeyring.error().message();
+}
+
+TEST(WriteFileAtomic, FailureLeavesTargetAndNoTemporaryFile) {
+  TempDir dir;
+  // The target is a directory: every step succeeds up to the rename, which fails.
+  std::string target = dir.file("target");
+  std::filesystem::create_directory(target);
+  auto r = WriteFileAtomic(target, "data", 0600);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_TRUE(r.error().message().starts_with("rename temp to " + target + ": "))
+      << r.error().message();
+  EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"target"}));
+
+  auto missing = WriteFileAtomic(dir.file("no/such/dir/f"), "data", 0600);
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_TRUE(missing.error().message().starts_with("create temp for " + dir.file("no/such/dir/f")))
+      << missing.error().message();
+
+  std::string file = dir.file("f.json");
+  writeAll(file, "old");
+  ASSERT_TRUE(WriteFileAtomic(file, "new", 0640).has_value());
+  EXPECT_EQ(readAll(file), "new");
+  EXPECT_EQ(permissions(file), 0640u);
+  EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"f.json", "target"}));
+}
+
+TEST_F(StoreTest, SaveFailureKeepsThePreviousConfig) {
+  Store s = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}});
+  File f;
+  f.ActiveProfile("").second->UserID = "first";
+  ASSERT_TRUE(s.Save(f).has_value());
+  std::string before = readAll(configPath);
+
+  // A credentials path that cannot be written stops the save before the config is touched.
+  Store broken = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"},
+                        {"QOR_CLI_CREDENTIAL_FILE", dir.file("cfg/config.json/creds")}});
+  f.Profiles.at("default")->UserID = "second";
+  f.Profiles.at("default")->Token = "tok";
+  auto r = broken.Save(f);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_TRUE(r.error().message().starts_with("save token for profile \"default\": "))
+      << r.error().message();
+  EXPECT_EQ(readAll(configPath), before);
+  EXPECT_EQ(listDir(dir.file("cfg")), (std::vector<std::string>{"config.json"}));
+}
+
+}  // namespace
+}  // namespace qor::config
