@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/answer.h"
 #include "client/payload.h"
 #include "client/services.h"
 #include "client/trim.h"
@@ -51,11 +52,14 @@ Result<std::string> APIClient::Do(const Context& ctx, std::string_view method,
                                   std::string_view path, const QueryValues& query,
                                   std::string_view body) const {
   if (!Client) return Fail("http client is nil");
-  boost::json::value decoded;
-  if (auto r = Client->doJSON(ctx, method, path, query, {}, body, &decoded); !r) {
-    return std::unexpected(r.error());
-  }
-  return PayloadBytes(std::move(decoded), Unwrap);
+  auto answer = Client->doRaw(ctx, method, path, query, {}, body);
+  if (!answer) return std::unexpected(answer.error());
+  // An empty answer decodes to nothing: the payload is null.
+  if (answer->empty()) return std::string("null");
+  auto encoded = EncodeAnswer(*answer);
+  if (!encoded) return FailWrap(encoded.error(), "decode response");
+  // The answer's text is no longer needed: its memory takes the payload.
+  return PayloadBytes(std::move(*encoded), Unwrap, std::move(*answer));
 }
 
 Result<APIClient> ClientForServiceUnwrap(std::string_view service, std::string_view baseURL,

@@ -20,10 +20,8 @@ bool isTrue(const boost::json::object& o, std::string_view key) {
   return v != nullptr && v->is_bool() && v->get_bool();
 }
 
-boost::json::value take(boost::json::object& o, std::string_view key) {
-  auto it = o.find(key);
-  if (it == o.end()) return nullptr;
-  return std::move(it->value());
+Unwrapped memberOrNull(const boost::json::object& o, std::string_view key) {
+  return o.contains(key) ? Unwrapped::Of(std::string(key)) : Unwrapped::Null();
 }
 
 }  // namespace
@@ -47,34 +45,49 @@ long long EnvelopeNumber(const boost::json::value* v) {
   return 0;
 }
 
-Result<boost::json::value> unwrapCommonData(std::string_view service,
-                                            boost::json::object envelope) {
-  if (!envelope.contains("success") && !envelope.contains("succ")) {
-    return boost::json::value(std::move(envelope));
-  }
+Result<Unwrapped> unwrapCommonData(std::string_view service, const boost::json::object& envelope) {
+  if (!envelope.contains("success") && !envelope.contains("succ")) return Unwrapped::Whole();
   if (isTrue(envelope, "success") || isTrue(envelope, "succ")) {
     if (auto* r = envelope.if_contains("result"); r != nullptr && !r->is_null()) {
-      return take(envelope, "result");
+      return Unwrapped::Of("result");
     }
-    return take(envelope, "data");
+    return memberOrNull(envelope, "data");
   }
   long long code = EnvelopeNumber(envelope.if_contains("code"));
   if (code == 0) code = EnvelopeNumber(envelope.if_contains("status"));
   return Fail(MakeAPIError(std::string(service), code, trimmedMessage(envelope)));
 }
 
-Result<boost::json::value> unwrapUser(boost::json::object envelope) {
+Result<Unwrapped> unwrapUser(const boost::json::object& envelope) {
   long long status = EnvelopeNumber(envelope.if_contains("status"));
   if (status != 0 && status != kUserStatusChooseTenant) {
     return Fail(MakeAPIError("user", status, trimmedMessage(envelope)));
   }
-  return take(envelope, "data");
+  return memberOrNull(envelope, "data");
 }
 
 EnvelopeUnwrapper CommonEnvelope(std::string service) {
-  return [service = std::move(service)](boost::json::object envelope) {
-    return unwrapCommonData(service, std::move(envelope));
+  return [service = std::move(service)](const boost::json::object& envelope) {
+    return unwrapCommonData(service, envelope);
   };
+}
+
+Result<boost::json::value> UnwrapValue(const EnvelopeUnwrapper& unwrap,
+                                       boost::json::object envelope) {
+  if (!unwrap) return boost::json::value(std::move(envelope));
+  auto where = unwrap(envelope);
+  if (!where) return std::unexpected(where.error());
+  switch (where->kind) {
+    case Unwrapped::Kind::Whole:
+      return boost::json::value(std::move(envelope));
+    case Unwrapped::Kind::Null:
+      return boost::json::value(nullptr);
+    case Unwrapped::Kind::Member:
+      break;
+  }
+  auto it = envelope.find(where->member);
+  if (it == envelope.end()) return boost::json::value(nullptr);
+  return std::move(it->value());
 }
 
 }  // namespace qor::client

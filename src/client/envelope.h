@@ -13,9 +13,22 @@
 
 namespace qor::client {
 
-// Takes a decoded answer object (moved in, so the payload is moved out rather than copied) and
-// returns the payload, possibly null, or an APIError.
-using EnvelopeUnwrapper = std::function<Result<boost::json::value>(boost::json::object)>;
+// What an envelope holds as payload: the whole answer, one of its members, or null.
+struct Unwrapped {
+  enum class Kind { Whole, Member, Null };
+  Kind kind = Kind::Whole;
+  std::string member;  // for Kind::Member
+
+  static Unwrapped Whole() { return {}; }
+  static Unwrapped Null() { return {Kind::Null, {}}; }
+  static Unwrapped Of(std::string member) { return {Kind::Member, std::move(member)}; }
+  bool operator==(const Unwrapped&) const = default;
+};
+
+// Decides from an answer object where its payload is, or fails with an APIError. It reads only
+// the envelope's flags, numbers and texts; of array and object members only their presence and
+// kind matter, so it may be given the answer with those members emptied.
+using EnvelopeUnwrapper = std::function<Result<Unwrapped>(const boost::json::object&)>;
 
 // The account service's status asking the user to choose a tenant: a payload, not an error.
 inline constexpr long long kUserStatusChooseTenant = 2014;
@@ -25,17 +38,22 @@ inline constexpr long long kUserStatusChooseTenant = 2014;
 long long EnvelopeNumber(const boost::json::value* v);
 
 // The common envelope of the business services. An object with neither "success" nor "succ"
-// is no envelope and is the payload itself. With "success" or "succ" the boolean true, the
-// payload is "result" when present and not null, otherwise "data" (null when missing). Any
+// is no envelope: the payload is the whole object. With "success" or "succ" the boolean true,
+// the payload is "result" when present and not null, otherwise "data" (null when missing). Any
 // other flag fails with APIError{service, "code" (or "status" when that is 0), trimmed
 // "message" text}: "<service> api error [<code>]: <message>".
-Result<boost::json::value> unwrapCommonData(std::string_view service, boost::json::object envelope);
+Result<Unwrapped> unwrapCommonData(std::string_view service, const boost::json::object& envelope);
 
 // The account service's envelope: "status" 0 or 2014 gives "data" (null when missing); any
 // other status fails with APIError{"user", status, trimmed "message" text}.
-Result<boost::json::value> unwrapUser(boost::json::object envelope);
+Result<Unwrapped> unwrapUser(const boost::json::object& envelope);
 
 // unwrapCommonData bound to a service name.
 EnvelopeUnwrapper CommonEnvelope(std::string service);
+
+// For callers holding a decoded answer: the payload value itself, moved out of envelope.
+// Fails with the unwrapper's APIError.
+Result<boost::json::value> UnwrapValue(const EnvelopeUnwrapper& unwrap,
+                                       boost::json::object envelope);
 
 }  // namespace qor::client

@@ -135,6 +135,20 @@ Result<void> HTTPClient::RequestJSON(const Context& ctx, std::string_view method
 Result<void> HTTPClient::doJSON(const Context& ctx, std::string_view method, std::string_view path,
                                 const QueryValues& query, const Headers& headers,
                                 std::string_view body, boost::json::value* dest) {
+  auto answer = doRaw(ctx, method, path, query, headers, body);
+  if (!answer) return std::unexpected(answer.error());
+  if (dest != nullptr && !answer->empty()) {
+    auto decoded = text::ParseJSON(*answer);
+    if (!decoded) return FailWrap(decoded.error(), "decode response");
+    std::string().swap(*answer);  // free the text before the caller works on the value
+    *dest = std::move(*decoded);
+  }
+  return {};
+}
+
+Result<std::string> HTTPClient::doRaw(const Context& ctx, std::string_view method,
+                                      std::string_view path, const QueryValues& query,
+                                      const Headers& headers, std::string_view body) {
   if (BaseURL.empty()) return Fail("base url is empty");
 
   std::string url = BaseURL;
@@ -265,13 +279,7 @@ Result<void> HTTPClient::doJSON(const Context& ctx, std::string_view method, std
       return Fail(MakeHTTPStatusError(static_cast<int>(answer->status),
                                       std::string(TrimSpace(answer->body))));
     }
-    if (dest != nullptr && !answer->body.empty()) {
-      auto decoded = text::ParseJSON(answer->body);
-      if (!decoded) return FailWrap(decoded.error(), "decode response");
-      answer->body = std::string();  // free the text before the caller works on the value
-      *dest = std::move(*decoded);
-    }
-    return {};
+    return std::move(answer->body);
   }
 }
 

@@ -74,6 +74,11 @@ class HTTPClient {
                       const QueryValues& query, const Headers& headers, std::string_view body,
                       boost::json::value* dest);
 
+  // As doJSON, but returns the body of a 2xx answer as it came, undecoded.
+  Result<std::string> doRaw(const Context& ctx, std::string_view method, std::string_view path,
+                            const QueryValues& query, const Headers& headers,
+                            std::string_view body);
+
  private:
   std::unique_ptr<Transfer> transfer_;
 };

@@ -1,50 +1,29 @@
 #include "client/payload.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "text/json.h"
-
 namespace qor::client {
 
-void SortKeysInPlace(boost::json::value& value) {
-  if (auto* a = value.if_array()) {
-    for (auto& e : *a)
-      SortKeysInPlace(e);
-    return;
-  }
-  auto* o = value.if_object();
-  if (o == nullptr) return;
-  for (auto& kv : *o)
-    SortKeysInPlace(kv.value());
-  auto byKey = [](const boost::json::key_value_pair& a, const boost::json::key_value_pair& b) {
-    return a.key() < b.key();
-  };
-  if (std::is_sorted(o->begin(), o->end(), byKey)) return;
-  std::vector<boost::json::key_value_pair*> order;
-  order.reserve(o->size());
-  for (auto& kv : *o)
-    order.push_back(&kv);
-  std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->key() < b->key(); });
-  boost::json::object sorted(o->storage());
-  sorted.reserve(order.size());
-  for (auto* kv : order)
-    sorted.emplace(kv->key(), std::move(kv->value()));
-  *o = std::move(sorted);
-}
-
-Result<std::string> PayloadBytes(boost::json::value decoded, const EnvelopeUnwrapper& unwrap) {
-  boost::json::value payload;
-  if (unwrap && decoded.is_object()) {
-    auto r = unwrap(std::move(decoded.get_object()));
+Result<std::string> PayloadBytes(EncodedAnswer answer, const EnvelopeUnwrapper& unwrap,
+                                 std::string buffer) {
+  buffer.clear();
+  Unwrapped where = Unwrapped::Whole();
+  if (answer.isObject && unwrap) {
+    auto r = unwrap(answer.shallow);
     if (!r) return std::unexpected(r.error());
-    payload = std::move(*r);
-  } else {
-    payload = std::move(decoded);
+    where = std::move(*r);
   }
-  if (payload.is_null()) return std::string("null");
-  SortKeysInPlace(payload);
-  return text::EncodeCompact(payload);
+  switch (where.kind) {
+    case Unwrapped::Kind::Whole:
+      answer.TakeText(buffer);
+      return buffer;
+    case Unwrapped::Kind::Null:
+      return std::string("null");
+    case Unwrapped::Kind::Member:
+      break;
+  }
+  Rope* text = answer.Member(where.member);
+  if (text == nullptr) return std::string("null");
+  text->MoveInto(buffer);
+  return buffer;
 }
 
 }  // namespace qor::client

@@ -48,12 +48,15 @@ size_t onData(char* data, size_t size, size_t count, void* userdata) {
   try {
     if (sink->body->empty()) {
       // Reserve what the answer announces (bounded, so a false length cannot exhaust memory
-      // up front); growth beyond it doubles as usual.
+      // up front), with a quarter more: the payload is later written into this memory and may
+      // come out a little longer. Pages not written to are never touched. Growth beyond the
+      // reserve doubles as usual.
       curl_off_t announced = -1;
       sink->api->easy_getinfo(sink->h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
       if (announced > 0) {
         constexpr curl_off_t kMaxReserve = curl_off_t{256} << 20;
-        sink->body->reserve(static_cast<size_t>(std::min(announced, kMaxReserve)));
+        curl_off_t want = std::min(announced, kMaxReserve);
+        sink->body->reserve(static_cast<size_t>(want + want / 4));
       }
     }
     sink->body->append(data, n);

@@ -26,6 +26,7 @@ TestServer::TestServer() {
   server_.Options(".*", handler);
   // Idle kept-alive connections end soon, so stopping never waits long for them.
   server_.set_keep_alive_timeout(1);
+  server_.set_tcp_nodelay(true);
   port_ = server_.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) {
     std::fprintf(stderr, "TestServer: cannot bind 127.0.0.1\n");
