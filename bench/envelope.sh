@@ -31,7 +31,7 @@ jq_kb=$(peak_kb jq -c .result "$answer")
 
 jq -r --argjson size "$size" --argjson qkb "$qor_kb" --argjson jkb "$jq_kb" '
   (.results | map({(.command): .}) | add) as $r
-  | "answer: \($size / 1048576 * 10 | round / 10) MB",
+  | "answer: \($size / 1000000 * 10 | round / 10) MB (\($size) bytes, 60000 records)",
     "qor: mean \($r.qor.mean * 1000 | round) ms (user+sys \(($r.qor.user + $r.qor.system) * 1000 | round) ms), peak \($qkb / 1024 | round) MB = \($qkb * 1024 / $size * 100 | round / 100)x the answer",
     "jq:  mean \($r.jq.mean * 1000 | round) ms (user+sys \(($r.jq.user + $r.jq.system) * 1000 | round) ms), peak \($jkb / 1024 | round) MB",
     "ratio (jq / qor): wall \($r.jq.mean / $r.qor.mean * 10 | round / 10)x, cpu \(($r.jq.user + $r.jq.system) / ($r.qor.user + $r.qor.system) * 10 | round / 10)x"

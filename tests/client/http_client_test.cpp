@@ -304,6 +304,7 @@ TEST(HTTPClient, DeadlinesAndCancellation) {
   TestServer server;
   server.Hold("GET", "/hang");
   server.Reply("GET", "/ok", 200, "{}");
+  std::jthread canceller;
 
   struct Case {
     std::string name{};
@@ -323,12 +324,12 @@ TEST(HTTPClient, DeadlinesAndCancellation) {
        .wantEnd = "client timeout of 300ms exceeded"},
       {.name = "cancelled while waiting",
        .ctx =
-           [] {
+           [&] {
              Context c = Background().WithCancel();
-             std::thread([c] {
+             canceller = std::jthread([c] {
                std::this_thread::sleep_for(300ms);
                c.Cancel();
-             }).detach();
+             });
              return c;
            },
        .wantEnd = "context canceled"},
