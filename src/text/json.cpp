@@ -14,6 +14,27 @@ void appendString(std::string& out, std::string_view s, bool escapeHTML) {
   out.push_back('"');
   std::size_t i = 0;
   while (i < s.size()) {
+    // Copy a run of bytes that need no escaping in one go.
+    std::size_t run = i;
+    while (run < s.size()) {
+      auto c = static_cast<unsigned char>(s[run]);
+      if (c >= 0x80) {
+        char32_t cp = 0;
+        std::size_t len = utf8Sequence(s, run, cp);
+        if (len == 0 || cp == 0x2028 || cp == 0x2029) break;
+        run += len;
+        continue;
+      }
+      if (c < 0x20 || c == '"' || c == '\\' || (escapeHTML && (c == '<' || c == '>' || c == '&'))) {
+        break;
+      }
+      ++run;
+    }
+    if (run > i) {
+      out.append(s.data() + i, run - i);
+      i = run;
+      if (i == s.size()) break;
+    }
     auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
       switch (b) {
@@ -197,6 +218,10 @@ std::string QuoteJSONString(std::string_view s, bool escapeHTML) {
   std::string out;
   appendString(out, s, escapeHTML);
   return out;
+}
+
+void AppendQuotedJSONString(std::string& out, std::string_view s, bool escapeHTML) {
+  appendString(out, s, escapeHTML);
 }
 
 boost::json::value SortedKeys(const boost::json::value& value) {

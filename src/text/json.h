@@ -41,6 +41,8 @@ Result<std::string> EncodeCompact(const boost::json::value& value);
 
 // The JSON text of a string (quoted and escaped).
 std::string QuoteJSONString(std::string_view s, bool escapeHTML = false);
+// The same, appended to out.
+void AppendQuotedJSONString(std::string& out, std::string_view s, bool escapeHTML = false);
 
 // Returns a copy of value whose objects, at every depth, have their keys in ascending byte
 // order (the order in which string-keyed maps are written).

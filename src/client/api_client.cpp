@@ -1,0 +1,75 @@
+#include "client/api_client.h"
+
+#include <algorithm>
+
+#include "client/answer.h"
+#include "client/payload.h"
+#include "client/services.h"
+#include "client/trim.h"
+#include "text/json.h"
+
+namespace qor::client {
+namespace {
+
+Result<APIClient> clientForService(std::string_view service, std::string_view baseURL,
+                                   std::string_view token, bool unwrap) {
+  std::string key(TrimSpace(service));
+  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  });
+  const auto& table = ServiceTable();
+  auto it = table.find(key);
+  if (it == table.end()) {
+    return Failf("unsupported service {}", text::QuoteJSONString(service));
+  }
+  std::string_view base = TrimSpace(baseURL);
+  while (!base.empty() && base.back() == '/')
+    base.remove_suffix(1);
+  APIClient c;
+  c.Client =
+      std::make_shared<HTTPClient>(NewHTTPClient(std::string(base) + it->second.BasePath, token));
+  if (unwrap) c.Unwrap = it->second.Unwrap;
+  return c;
+}
+
+}  // namespace
+
+const std::map<std::string, ServiceDef>& ServiceTable() {
+  static const std::map<std::string, ServiceDef> table = [] {
+    std::map<std::string, ServiceDef> t;
+    t["user"] = ServiceDef{"/api/user", unwrapUser};
+    for (const ServiceModule& m : ServiceModules()) {
+      ServiceDef def{std::string(m.basePath), nullptr};
+      if (m.envelope == "common") def.Unwrap = CommonEnvelope(std::string(m.name));
+      t[std::string(m.name)] = std::move(def);
+    }
+    return t;
+  }();
+  return table;
+}
+
+Result<std::string> APIClient::Do(const Context& ctx, std::string_view method,
+                                  std::string_view path, const QueryValues& query,
+                                  std::string_view body) const {
+  if (!Client) return Fail("http client is nil");
+  auto answer = Client->doRaw(ctx, method, path, query, {}, body);
+  if (!answer) return std::unexpected(answer.error());
+  // An empty answer decodes to nothing: the payload is null.
+  if (answer->empty()) return std::string("null");
+  auto encoded = EncodeAnswer(*answer);
+  if (!encoded) return FailWrap(encoded.error(), "decode response");
+  // The answer's text is no longer needed: its memory takes the payload.
+  return PayloadBytes(std::move(*encoded), Unwrap, std::move(*answer));
+}
+
+Result<APIClient> ClientForServiceUnwrap(std::string_view service, std::string_view baseURL,
+                                         std::string_view token) {
+  return clientForService(service, baseURL, token, true);
+}
+
+Result<APIClient> ClientForServiceRaw(std::string_view service, std::string_view baseURL,
+                                      std::string_view token) {
+  return clientForService(service, baseURL, token, false);
+}
+
+}  // namespace qor::client

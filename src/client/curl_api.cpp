@@ -1,0 +1,73 @@
+#include "client/curl_api.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+
+namespace qor::client {
+namespace {
+
+std::atomic<bool> loaded{false};
+
+template <class F>
+bool resolve(void* lib, const char* name, F& slot, std::string& err) {
+  void* sym = dlsym(lib, name);
+  if (sym == nullptr) {
+    if (err.empty()) err = fmt::format("missing function {}", name);
+    return false;
+  }
+  slot = reinterpret_cast<F>(sym);
+  return true;
+}
+
+Result<CurlAPI> load() {
+  void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) {
+    const char* why = dlerror();
+    return Failf("load libcurl: {}", why != nullptr ? why : "libcurl.so.4 not found");
+  }
+  CurlAPI api;
+  std::string err;
+  bool ok = resolve(lib, "curl_global_init", api.global_init, err) &
+            resolve(lib, "curl_version_info", api.version_info, err) &
+            resolve(lib, "curl_easy_init", api.easy_init, err) &
+            resolve(lib, "curl_easy_setopt", api.easy_setopt, err) &
+            resolve(lib, "curl_easy_perform", api.easy_perform, err) &
+            resolve(lib, "curl_easy_getinfo", api.easy_getinfo, err) &
+            resolve(lib, "curl_easy_reset", api.easy_reset, err) &
+            resolve(lib, "curl_easy_cleanup", api.easy_cleanup, err) &
+            resolve(lib, "curl_easy_strerror", api.easy_strerror, err) &
+            resolve(lib, "curl_slist_append", api.slist_append, err) &
+            resolve(lib, "curl_slist_free_all", api.slist_free_all, err) &
+            resolve(lib, "curl_url", api.url, err) &
+            resolve(lib, "curl_url_cleanup", api.url_cleanup, err) &
+            resolve(lib, "curl_url_set", api.url_set, err) &
+            resolve(lib, "curl_url_get", api.url_get, err) &
+            resolve(lib, "curl_free", api.free, err);
+  if (!ok) return Failf("load libcurl: {}", err);
+  std::string ignored;
+  resolve(lib, "curl_url_strerror", api.url_strerror, ignored);
+  if (CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
+    return Failf("load libcurl: global init failed: {}", api.easy_strerror(rc));
+  }
+  if (const curl_version_info_data* v = api.version_info(CURLVERSION_NOW)) {
+    api.versionNum = v->version_num;
+  }
+  loaded = true;
+  return api;
+}
+
+}  // namespace
+
+Result<const CurlAPI*> LoadCurlAPI() {
+  // The library stays loaded for the life of the process (never dlclose'd).
+  static const Result<CurlAPI> api = load();
+  if (!api) return std::unexpected(api.error());
+  return &*api;
+}
+
+bool CurlLoaded() {
+  return loaded.load();
+}
+
+}  // namespace qor::client

@@ -1,0 +1,286 @@
+#include "client/http_client.h"
+
+#include <utility>
+#include <vector>
+
+#include "client/curl_api.h"
+#include "client/transfer.h"
+#include "client/trim.h"
+#include "errors/payloads.h"
+#include "qor/build_settings.h"
+#include "text/json.h"
+
+namespace qor::client {
+namespace {
+
+bool isTokenChar(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool validToken(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!isTokenChar(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// A header value libcurl can send as it stands: no control characters but tab.
+bool validHeaderValue(std::string_view v, bool allowTab) {
+  for (char ch : v) {
+    auto c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 && !(allowTab && c == '\t')) || c == 0x7F) return false;
+  }
+  return true;
+}
+
+bool equalFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Credentials that never follow a redirect to another scheme, host or port.
+bool isCredentialHeader(std::string_view name) {
+  return equalFold(name, "token") || equalFold(name, "authorization") || equalFold(name, "cookie");
+}
+
+struct HeaderList {
+  std::vector<std::pair<std::string, std::string>> items;
+  // Sets name to value, replacing an earlier value of the same name (any capitalisation).
+  void Set(std::string_view name, std::string_view value) {
+    for (auto& [n, v] : items) {
+      if (equalFold(n, name)) {
+        v = value;
+        return;
+      }
+    }
+    items.emplace_back(name, value);
+  }
+  void Remove(std::string_view name) {
+    std::erase_if(items, [&](const auto& kv) { return equalFold(kv.first, name); });
+  }
+  bool Has(std::string_view name) const {
+    for (const auto& kv : items)
+      if (equalFold(kv.first, name)) return true;
+    return false;
+  }
+};
+
+std::string formatDuration(std::chrono::milliseconds d) {
+  if (d.count() % 1000 == 0) return fmt::format("{}s", d.count() / 1000);
+  return fmt::format("{}ms", d.count());
+}
+
+bool isRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+Error requestFailed(std::string_view method, const std::string& url, std::string_view detail) {
+  return Error(
+      fmt::format("request failed: {} {}: {}", method, text::QuoteJSONString(url), detail));
+}
+
+}  // namespace
+
+std::string ClientVersion() {
+  std::string_view v = TrimSpace(QOR_SETTING_VERSION);
+  return v.empty() ? "dev" : std::string(v);
+}
+
+HTTPClient::HTTPClient() = default;
+HTTPClient::~HTTPClient() = default;
+HTTPClient::HTTPClient(const HTTPClient& other)
+    : BaseURL(other.BaseURL), Token(other.Token), Timeout(other.Timeout) {}
+HTTPClient& HTTPClient::operator=(const HTTPClient& other) {
+  if (this != &other) {
+    BaseURL = other.BaseURL;
+    Token = other.Token;
+    Timeout = other.Timeout;
+    transfer_.reset();
+  }
+  return *this;
+}
+HTTPClient::HTTPClient(HTTPClient&&) noexcept = default;
+HTTPClient& HTTPClient::operator=(HTTPClient&&) noexcept = default;
+
+HTTPClient NewHTTPClient(std::string_view baseURL, std::string_view token) {
+  HTTPClient c;
+  std::string_view base = TrimSpace(baseURL);
+  while (!base.empty() && base.back() == '/')
+    base.remove_suffix(1);
+  c.BaseURL = std::string(base);
+  c.Token = std::string(TrimSpace(token));
+  return c;
+}
+
+Result<void> HTTPClient::RequestJSON(const Context& ctx, std::string_view method,
+                                     std::string_view path, const QueryValues& query,
+                                     const Headers& headers, const boost::json::value* request,
+                                     boost::json::value* dest) {
+  std::string body;
+  if (request != nullptr) {
+    auto encoded = text::EncodeCompact(*request);
+    if (!encoded) return FailWrap(encoded.error(), "marshal request body");
+    body = std::move(*encoded);
+  }
+  return doJSON(ctx, method, path, query, headers, body, dest);
+}
+
+Result<void> HTTPClient::doJSON(const Context& ctx, std::string_view method, std::string_view path,
+                                const QueryValues& query, const Headers& headers,
+                                std::string_view body, boost::json::value* dest) {
+  auto answer = doRaw(ctx, method, path, query, headers, body);
+  if (!answer) return std::unexpected(answer.error());
+  if (dest != nullptr && !answer->empty()) {
+    auto decoded = text::ParseJSON(*answer);
+    if (!decoded) return FailWrap(decoded.error(), "decode response");
+    std::string().swap(*answer);  // free the text before the caller works on the value
+    *dest = std::move(*decoded);
+  }
+  return {};
+}
+
+Result<std::string> HTTPClient::doRaw(const Context& ctx, std::string_view method,
+                                      std::string_view path, const QueryValues& query,
+                                      const Headers& headers, std::string_view body) {
+  if (BaseURL.empty()) return Fail("base url is empty");
+
+  std::string url = BaseURL;
+  if (path.empty() || path.front() != '/') url.push_back('/');
+  url += path;
+  if (std::string q = EncodeQuery(query); !q.empty()) {
+    url.push_back('?');
+    url += q;
+  }
+  std::string verb = method.empty() ? std::string("GET") : std::string(method);
+  if (!validToken(verb))
+    return Failf("create request: invalid method {}", text::QuoteJSONString(verb));
+
+  // Headers are checked before anything is loaded or sent: libcurl passes header text on
+  // verbatim, so a line break in a value would inject headers of its own.
+  HeaderList list;
+  list.Set("Accept", "application/json");
+  list.Set("QOR-Cli-Version", ClientVersion());
+  if (!body.empty()) list.Set("Content-Type", "application/json");
+  std::string_view token = TrimSpace(Token);
+  if (!token.empty()) {
+    if (!validHeaderValue(token, false)) {
+      return Fail(requestFailed(verb, url, "invalid header field value for \"token\""));
+    }
+    list.Set("token", token);
+  }
+  for (const auto& [name, value] : headers) {
+    if (TrimSpace(value).empty()) continue;
+    if (!validToken(name)) {
+      return Fail(requestFailed(
+          verb, url, fmt::format("invalid header field name {}", text::QuoteJSONString(name))));
+    }
+    if (!validHeaderValue(value, true)) {
+      return Fail(requestFailed(
+          verb, url,
+          fmt::format("invalid header field value for {}", text::QuoteJSONString(name))));
+    }
+    list.Set(name, value);
+  }
+
+  auto api = LoadCurlAPI();
+  if (!api) return Fail(requestFailed(verb, url, api.error().message()));
+  auto first = ParseOrigin(**api, url);
+  if (!first) {
+    return Failf("create request: parse {}: {}", text::QuoteJSONString(url),
+                 first.error().message());
+  }
+  if (first->scheme != "http" && first->scheme != "https") {
+    return Fail(requestFailed(
+        verb, url,
+        fmt::format("unsupported protocol scheme {}", text::QuoteJSONString(first->scheme))));
+  }
+  if (!transfer_) {
+    auto t = Transfer::Open(**api);
+    if (!t) return Fail(t.error());
+    transfer_ = std::move(*t);
+  }
+
+  const auto clientDeadline = Context::Clock::now() + Timeout;
+  const bool contextFirst = ctx.Deadline() && *ctx.Deadline() <= clientDeadline;
+  TransferRequest req;
+  req.method = verb;
+  req.url = url;
+  req.hasBody = !body.empty();
+  req.body = body;
+  req.deadline = contextFirst ? *ctx.Deadline() : clientDeadline;
+  req.ctx = &ctx;
+  bool sameOrigin = true;
+
+  for (int redirects = 0;; ++redirects) {
+    req.headerLines.clear();
+    for (const auto& [name, value] : list.items) {
+      if (!sameOrigin && isCredentialHeader(name)) continue;
+      req.headerLines.push_back(name + ": " + value);
+    }
+    // No "Expect: 100-continue" round trip, and no form content type on a bodiless POST.
+    req.headerLines.push_back("Expect:");
+    if (!list.Has("Content-Type")) req.headerLines.push_back("Content-Type:");
+
+    auto answer = transfer_->Perform(req);
+    if (!answer) {
+      const TransferFailure& f = answer.error();
+      std::string detail = f.detail;
+      if (f.aborted || ctx.Cancelled()) {
+        detail = "context canceled";
+      } else if (f.timedOut) {
+        detail = contextFirst
+                     ? "context deadline exceeded"
+                     : fmt::format("client timeout of {} exceeded", formatDuration(Timeout));
+      }
+      if (f.afterHeaders) return Fail(Wrap(Error(detail), "read response"));
+      return Fail(requestFailed(req.method, req.url, detail));
+    }
+
+    if (isRedirect(answer->status) && !answer->redirectURL.empty()) {
+      if (redirects == kMaxRedirects) {
+        return Fail(requestFailed(req.method, req.url,
+                                  fmt::format("stopped after {} redirects", kMaxRedirects)));
+      }
+      auto next = ParseOrigin(**api, answer->redirectURL);
+      if (!next) {
+        return Fail(requestFailed(
+            req.method, req.url,
+            fmt::format("failed to parse Location header {}: {}",
+                        text::QuoteJSONString(answer->redirectURL), next.error().message())));
+      }
+      if (next->scheme != "http" && next->scheme != "https") {
+        return Fail(requestFailed(
+            req.method, answer->redirectURL,
+            fmt::format("unsupported protocol scheme {}", text::QuoteJSONString(next->scheme))));
+      }
+      // 301, 302 and 303 turn any other method into a GET without body; 307 and 308 repeat
+      // the request as it was.
+      if (answer->status <= 303 && req.method != "GET" && req.method != "HEAD") {
+        req.method = "GET";
+      }
+      if (answer->status <= 303 && req.hasBody) {
+        req.hasBody = false;
+        req.body = {};
+        list.Remove("Content-Type");
+      }
+      req.url = std::move(answer->redirectURL);
+      sameOrigin = *next == *first;
+      continue;
+    }
+
+    if (answer->status < 200 || answer->status > 299) {
+      return Fail(MakeHTTPStatusError(static_cast<int>(answer->status),
+                                      std::string(TrimSpace(answer->body))));
+    }
+    return std::move(answer->body);
+  }
+}
+
+}  // namespace qor::client

@@ -1,0 +1,209 @@
+#include "client/transfer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <limits>
+#include <new>
+
+namespace qor::client {
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// OpenSSL looks certificates up by hash in /etc/ssl/certs, which is much cheaper than loading
+// the whole bundle on every run; without hashed links we fall back to libcurl's bundle.
+bool useHashedCertDir() {
+  static const bool hashed = [] {
+    std::error_code ec;
+    std::filesystem::directory_iterator it("/etc/ssl/certs", ec);
+    if (ec) return false;
+    for (const auto& entry : it) {
+      std::string name = entry.path().filename().string();
+      if (name.size() == 10 && name.ends_with(".0") &&
+          std::all_of(name.begin(), name.begin() + 8,
+                      [](unsigned char c) { return std::isxdigit(c) != 0; })) {
+        return true;
+      }
+    }
+    return false;
+  }();
+  return hashed;
+}
+
+struct Sink {
+  const CurlAPI* api;
+  CURL* h;
+  std::string* body;
+  bool outOfMemory = false;
+};
+
+size_t onData(char* data, size_t size, size_t count, void* userdata) {
+  auto* sink = static_cast<Sink*>(userdata);
+  size_t n = size * count;
+  try {
+    if (sink->body->empty()) {
+      // Reserve what the answer announces (bounded, so a false length cannot exhaust memory
+      // up front), with a quarter more: the payload is later written into this memory and may
+      // come out a little longer. Pages not written to are never touched. Growth beyond the
+      // reserve doubles as usual.
+      curl_off_t announced = -1;
+      sink->api->easy_getinfo(sink->h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+      if (announced > 0) {
+        constexpr curl_off_t kMaxReserve = curl_off_t{256} << 20;
+        curl_off_t want = std::min(announced, kMaxReserve);
+        sink->body->reserve(static_cast<size_t>(want + want / 4));
+      }
+    }
+    sink->body->append(data, n);
+  } catch (const std::bad_alloc&) {
+    sink->outOfMemory = true;
+    return 0;  // aborts the transfer with CURLE_WRITE_ERROR
+  }
+  return n;
+}
+
+int onProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* ctx = static_cast<const Context*>(userdata);
+  return ctx != nullptr && ctx->Cancelled() ? 1 : 0;
+}
+
+}  // namespace
+
+Result<Origin> ParseOrigin(const CurlAPI& api, const std::string& url) {
+  CURLU* u = api.url();
+  if (u == nullptr) return Fail("out of memory");
+  std::unique_ptr<CURLU, void (*)(CURLU*)> guard(u, api.url_cleanup);
+  CURLUcode rc = api.url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+  if (rc != CURLUE_OK) {
+    if (api.url_strerror != nullptr) return Fail(api.url_strerror(rc));
+    return Failf("invalid url (error {})", static_cast<int>(rc));
+  }
+  auto part = [&](CURLUPart what, unsigned flags) {
+    char* s = nullptr;
+    std::string out;
+    if (api.url_get(u, what, &s, flags) == CURLUE_OK && s != nullptr) out = s;
+    if (s != nullptr) api.free(s);
+    return out;
+  };
+  Origin o;
+  o.scheme = lower(part(CURLUPART_SCHEME, 0));
+  o.host = lower(part(CURLUPART_HOST, 0));
+  o.port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  return o;
+}
+
+Result<std::unique_ptr<Transfer>> Transfer::Open(const CurlAPI& api) {
+  CURL* h = api.easy_init();
+  if (h == nullptr) return Fail("create request: libcurl could not create a handle");
+  return std::unique_ptr<Transfer>(new Transfer(api, h));
+}
+
+Transfer::~Transfer() {
+  api_.easy_cleanup(h_);
+}
+
+std::expected<TransferAnswer, TransferFailure> Transfer::Perform(const TransferRequest& req) {
+  const CurlAPI& api = api_;
+  TransferAnswer answer;
+  TransferFailure failure;
+
+  auto remaining =
+      std::chrono::duration_cast<std::chrono::milliseconds>(req.deadline - Context::Clock::now());
+  if (req.ctx != nullptr && req.ctx->Cancelled()) {
+    failure.aborted = true;
+    return std::unexpected(failure);
+  }
+  if (remaining.count() <= 0) {
+    failure.timedOut = true;
+    return std::unexpected(failure);
+  }
+
+  curl_slist* headers = nullptr;
+  for (const auto& line : req.headerLines) {
+    curl_slist* next = api.slist_append(headers, line.c_str());
+    if (next == nullptr) {
+      api.slist_free_all(headers);
+      failure.detail = "out of memory";
+      return std::unexpected(failure);
+    }
+    headers = next;
+  }
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerGuard(headers, api.slist_free_all);
+
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  Sink sink{&api, h_, &answer.body};
+
+  // reset keeps the handle's live connections, so the next request reuses them.
+  api.easy_reset(h_);
+  api.SetStr(h_, CURLOPT_URL, req.url.c_str());
+  api.SetLong(h_, CURLOPT_NOSIGNAL, 1L);
+  if (api.versionNum >= 0x075500) {
+    api.SetStr(h_, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.SetStr(h_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  } else {
+    api.SetLong(h_, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+    api.SetLong(h_, CURLOPT_REDIR_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+  }
+  api.SetLong(h_, CURLOPT_FOLLOWLOCATION, 0L);
+  api.SetLong(h_, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.SetLong(h_, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (useHashedCertDir()) {
+    api.SetPtr(h_, CURLOPT_CAINFO, nullptr);
+    api.SetStr(h_, CURLOPT_CAPATH, "/etc/ssl/certs");
+  }
+  api.SetPtr(h_, CURLOPT_HTTPHEADER, headers);
+  api.SetPtr(h_, CURLOPT_ERRORBUFFER, errbuf);
+  api.SetPtr(h_, CURLOPT_WRITEFUNCTION, reinterpret_cast<const void*>(&onData));
+  api.SetPtr(h_, CURLOPT_WRITEDATA, &sink);
+  api.SetPtr(h_, CURLOPT_XFERINFOFUNCTION, reinterpret_cast<const void*>(&onProgress));
+  api.SetPtr(h_, CURLOPT_XFERINFODATA, req.ctx);
+  api.SetLong(h_, CURLOPT_NOPROGRESS, 0L);
+  long timeoutMs = remaining.count() > std::numeric_limits<long>::max()
+                       ? std::numeric_limits<long>::max()
+                       : static_cast<long>(remaining.count());
+  api.SetLong(h_, CURLOPT_TIMEOUT_MS, timeoutMs);
+
+  const std::string& m = req.method;
+  if (m == "HEAD") {
+    api.SetLong(h_, CURLOPT_NOBODY, 1L);
+  } else if (!req.hasBody && m == "GET") {
+    api.SetLong(h_, CURLOPT_HTTPGET, 1L);
+  } else if (req.hasBody || m == "POST" || m == "PUT" || m == "PATCH") {
+    // A body, or an empty one announced with "Content-Length: 0".
+    api.SetOff(h_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+    api.SetPtr(h_, CURLOPT_POSTFIELDS, req.body.data() != nullptr ? req.body.data() : "");
+    if (m != "POST") api.SetStr(h_, CURLOPT_CUSTOMREQUEST, m.c_str());
+  } else {
+    api.SetStr(h_, CURLOPT_CUSTOMREQUEST, m.c_str());
+  }
+
+  CURLcode rc = api.easy_perform(h_);
+  long status = 0;
+  api.easy_getinfo(h_, CURLINFO_RESPONSE_CODE, &status);
+  if (rc != CURLE_OK) {
+    failure.afterHeaders = status != 0;
+    failure.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
+    failure.aborted = rc == CURLE_ABORTED_BY_CALLBACK;
+    if (sink.outOfMemory) {
+      failure.detail = "out of memory";
+    } else {
+      failure.detail = errbuf[0] != '\0' ? std::string(errbuf) : api.easy_strerror(rc);
+      while (!failure.detail.empty() && failure.detail.back() == '\n')
+        failure.detail.pop_back();
+    }
+    return std::unexpected(std::move(failure));
+  }
+  answer.status = status;
+  char* location = nullptr;
+  if (api.easy_getinfo(h_, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
+    answer.redirectURL = location;
+  }
+  return answer;
+}
+
+}  // namespace qor::client

@@ -1,0 +1,116 @@
+#include "support/TestServer.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace qor::test {
+
+std::string RecordedRequest::Header(const std::string& name) const {
+  auto it = headers.find(name);
+  return it == headers.end() ? std::string() : it->second;
+}
+
+bool RecordedRequest::HasHeader(const std::string& name) const {
+  return headers.find(name) != headers.end();
+}
+
+TestServer::TestServer() {
+  auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+    dispatch(req, res);
+  };
+  server_.Get(".*", handler);
+  server_.Post(".*", handler);
+  server_.Put(".*", handler);
+  server_.Patch(".*", handler);
+  server_.Delete(".*", handler);
+  server_.Options(".*", handler);
+  // Idle kept-alive connections end soon, so stopping never waits long for them.
+  server_.set_keep_alive_timeout(1);
+  server_.set_tcp_nodelay(true);
+  port_ = server_.bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) {
+    std::fprintf(stderr, "TestServer: cannot bind 127.0.0.1\n");
+    std::abort();
+  }
+  thread_ = std::thread([this] { server_.listen_after_bind(); });
+  while (!server_.is_running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TestServer::~TestServer() {
+  Release();
+  server_.stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void TestServer::On(const std::string& method, const std::string& path, Handler handler) {
+  std::lock_guard lock(mu_);
+  routes_[{method, path}] = std::move(handler);
+}
+
+void TestServer::Reply(const std::string& method, const std::string& path, int status,
+                       std::string body) {
+  On(method, path,
+     [status, body = std::move(body)](const httplib::Request&, httplib::Response& res) {
+       res.status = status;
+       res.set_content(body, "application/json");
+     });
+}
+
+void TestServer::Hold(const std::string& method, const std::string& path,
+                      std::chrono::milliseconds limit) {
+  On(method, path, [this, limit](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock lock(mu_);
+    released_.wait_for(lock, limit, [this] { return releasing_; });
+    res.status = 204;
+  });
+}
+
+void TestServer::Release() {
+  {
+    std::lock_guard lock(mu_);
+    releasing_ = true;
+  }
+  released_.notify_all();
+}
+
+std::string TestServer::BaseURL() const {
+  return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::vector<RecordedRequest> TestServer::Journal() const {
+  std::lock_guard lock(mu_);
+  return journal_;
+}
+
+std::vector<RecordedRequest> TestServer::Requests(const std::string& method,
+                                                  const std::string& path) const {
+  std::vector<RecordedRequest> out;
+  for (auto& r : Journal())
+    if (r.method == method && r.path == path) out.push_back(std::move(r));
+  return out;
+}
+
+void TestServer::dispatch(const httplib::Request& req, httplib::Response& res) {
+  RecordedRequest rec;
+  rec.method = req.method;
+  rec.path = req.path;
+  if (auto q = req.target.find('?'); q != std::string::npos) rec.query = req.target.substr(q + 1);
+  rec.headers = req.headers;
+  rec.body = req.body;
+  rec.remotePort = req.remote_port;
+  Handler handler;
+  {
+    std::lock_guard lock(mu_);
+    journal_.push_back(std::move(rec));
+    if (auto it = routes_.find({req.method, req.path}); it != routes_.end()) handler = it->second;
+  }
+  if (!handler) {
+    res.status = 404;
+    res.set_content("no route for " + req.method + " " + req.path, "text/plain");
+    return;
+  }
+  handler(req, res);
+}
+
+}  // namespace qor::test
