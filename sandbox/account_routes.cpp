@@ -38,7 +38,7 @@ Reply SelectTenant(World& w, const Account& a, std::string_view currentTenant) {
   Selection sel = w.accounts.BeginSelection(a, currentTenant);
   json::array list;
   for (const auto& e : sel.entries) {
-    list.push_back(json::object{{"logoUrl", w.baseURL + "/static/logo-" + e.tenant->orgCode + ".png"},
+    list.push_back(json::object{{"logoUrl", "https://static.example.com/logo/" + e.tenant->orgCode + ".png"},
                                 {"tenantName", e.tenant->name},
                                 {"tempCode", e.tempCode},
                                 {"currentLoginTenant", e.current}});
@@ -136,7 +136,7 @@ Reply SwitchCandidates(Call& c) {
   Selection sel = c.world.accounts.BeginSelection(*a, c.caller.tenantId);
   json::array list;
   for (const auto& e : sel.entries) {
-    list.push_back(json::object{{"logoUrl", c.world.baseURL + "/static/logo-" + e.tenant->orgCode + ".png"},
+    list.push_back(json::object{{"logoUrl", "https://static.example.com/logo/" + e.tenant->orgCode + ".png"},
                                 {"tenantName", e.tenant->name},
                                 {"tempCode", e.tempCode},
                                 {"currentLoginTenant", e.current}});

@@ -130,11 +130,12 @@ std::vector<std::string> TextList(const json::value* v) {
 PageRequest MakePage(std::optional<std::int64_t> page, std::optional<std::int64_t> size,
                      std::int64_t defaultSize, bool zeroMeansAll) {
   PageRequest p;
-  p.page = page.value_or(1) < 1 ? 1 : *page;
+  p.page = std::max<std::int64_t>(1, page.value_or(1));
   if (zeroMeansAll && size.has_value() && *size == 0) {
     p.size = 0;
   } else {
-    p.size = size.value_or(defaultSize) < 1 ? defaultSize : *size;
+    std::int64_t s = size.value_or(defaultSize);
+    p.size = s < 1 ? defaultSize : s;
   }
   return p;
 }
