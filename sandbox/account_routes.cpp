@@ -38,10 +38,11 @@ Reply SelectTenant(World& w, const Account& a, std::string_view currentTenant) {
   Selection sel = w.accounts.BeginSelection(a, currentTenant);
   json::array list;
   for (const auto& e : sel.entries) {
-    list.push_back(json::object{{"logoUrl", "https://static.example.com/logo/" + e.tenant->orgCode + ".png"},
-                                {"tenantName", e.tenant->name},
-                                {"tempCode", e.tempCode},
-                                {"currentLoginTenant", e.current}});
+    list.push_back(
+        json::object{{"logoUrl", "https://static.example.com/logo/" + e.tenant->orgCode + ".png"},
+                     {"tenantName", e.tenant->name},
+                     {"tempCode", e.tempCode},
+                     {"currentLoginTenant", e.current}});
   }
   return Bare(json::object{
       {"status", 2014},
@@ -69,10 +70,11 @@ Reply OAuth2Prepare(Call& c) {
 Reply SessionPrepare(Call& c) {
   CliSession& s = c.world.accounts.Prepare(c.req.get_header_value("User-Agent"),
                                            c.req.get_header_value("QOR-Cli-Version"));
-  return Ok(json::object{{"requestId", s.requestId},
-                         {"authorizeUrl", c.world.baseURL + "/cli/authorize?requestId=" + s.requestId},
-                         {"expiresIn", c.world.options.sessionTTLSeconds},
-                         {"interval", 2}});
+  return Ok(
+      json::object{{"requestId", s.requestId},
+                   {"authorizeUrl", c.world.baseURL + "/cli/authorize?requestId=" + s.requestId},
+                   {"expiresIn", c.world.options.sessionTTLSeconds},
+                   {"interval", 2}});
 }
 
 Reply SessionPoll(Call& c) {
@@ -125,7 +127,8 @@ Reply SSOLogin(Call& c) {
 }
 
 Reply MultiLogin(Call& c) {
-  auto chosen = c.world.accounts.RedeemTempCode(Text(c.body, "tempCode"), Text(c.body, "tempCodeKey"));
+  auto chosen =
+      c.world.accounts.RedeemTempCode(Text(c.body, "tempCode"), Text(c.body, "tempCodeKey"));
   if (!chosen) return Failure(1004, "租户选择已失效，请重新登录");
   return Ok(LoginSuccess(c.world, *chosen->first, *chosen->second));
 }
@@ -136,10 +139,11 @@ Reply SwitchCandidates(Call& c) {
   Selection sel = c.world.accounts.BeginSelection(*a, c.caller.tenantId);
   json::array list;
   for (const auto& e : sel.entries) {
-    list.push_back(json::object{{"logoUrl", "https://static.example.com/logo/" + e.tenant->orgCode + ".png"},
-                                {"tenantName", e.tenant->name},
-                                {"tempCode", e.tempCode},
-                                {"currentLoginTenant", e.current}});
+    list.push_back(
+        json::object{{"logoUrl", "https://static.example.com/logo/" + e.tenant->orgCode + ".png"},
+                     {"tenantName", e.tenant->name},
+                     {"tempCode", e.tempCode},
+                     {"currentLoginTenant", e.current}});
   }
   bool multi = a->tenants.size() > 1;
   return Ok(json::object{
@@ -148,7 +152,8 @@ Reply SwitchCandidates(Call& c) {
 
 Reply SwitchTenant(Call& c) {
   if (!c.world.accounts.PasswordMatches(Text(c.body, "password"))) return Failure(1001, "密码错误");
-  auto chosen = c.world.accounts.RedeemTempCode(Text(c.body, "tempCode"), Text(c.body, "tempCodeKey"));
+  auto chosen =
+      c.world.accounts.RedeemTempCode(Text(c.body, "tempCode"), Text(c.body, "tempCodeKey"));
   if (!chosen || chosen->first->name != c.caller.account) {
     return Failure(1004, "租户选择已失效，请重新获取租户列表");
   }
@@ -164,12 +169,13 @@ Reply ExecLog(Call& c) {
     }
   }
   if (!c.body.is_object()) return Failure(400, "report must be a JSON object");
-  c.world.execReports.push_back(json::object{{"receivedAt", WallMillis()},
-                                             {"account", c.caller.account},
-                                             {"userId", c.caller.userId},
-                                             {"tenantId", c.caller.tenantId},
-                                             {"cliVersion", c.req.get_header_value("QOR-Cli-Version")},
-                                             {"report", c.body}});
+  c.world.execReports.push_back(
+      json::object{{"receivedAt", WallMillis()},
+                   {"account", c.caller.account},
+                   {"userId", c.caller.userId},
+                   {"tenantId", c.caller.tenantId},
+                   {"cliVersion", c.req.get_header_value("QOR-Cli-Version")},
+                   {"report", c.body}});
   return Ok(nullptr);
 }
 

@@ -13,7 +13,8 @@ std::string RandomHex(std::size_t bytes) {
   std::vector<unsigned char> buf(bytes);
   if (RAND_bytes(buf.data(), static_cast<int>(buf.size())) != 1) {
     std::random_device rd;
-    for (auto& b : buf) b = static_cast<unsigned char>(rd());
+    for (auto& b : buf)
+      b = static_cast<unsigned char>(rd());
   }
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
@@ -35,7 +36,9 @@ Accounts::Accounts(const Options& options)
     : password_(options.password), sessionTTL_(options.sessionTTLSeconds) {
   tenants_ = {Tenant{"2000000000000000001", "演示企业A", "sandbox-a", "127.0.0.1", true, 'A'},
               Tenant{"2000000000000000002", "演示企业B", "sandbox-b", "localhost", false, 'B'}};
-  accounts_ = {Account{"demo", "演示用户", "zh",
+  accounts_ = {Account{"demo",
+                       "演示用户",
+                       "zh",
                        {Membership{tenants_[0].id, "uA001"}, Membership{tenants_[1].id, "uB001"}}},
                Account{"solo", "单租户用户", "zh", {Membership{tenants_[0].id, "uA002"}}}};
 }
@@ -132,12 +135,12 @@ CliSession* Accounts::Session(std::string_view requestId) {
 
 std::vector<const CliSession*> Accounts::Sessions() const {
   std::vector<const CliSession*> out;
-  for (const auto& s : sessions_) out.push_back(&s);
+  for (const auto& s : sessions_)
+    out.push_back(&s);
   return out;
 }
 
-Result<void> Accounts::Decide(CliSession& s, bool approve, const Account* a,
-                              const Membership* m) {
+Result<void> Accounts::Decide(CliSession& s, bool approve, const Account* a, const Membership* m) {
   if (s.state == "pending" && Clock::now() >= s.expires) s.state = "expired";
   if (s.state != "pending") return Failf("session is {}", s.state);
   if (!approve) {
@@ -154,7 +157,8 @@ Result<void> Accounts::Decide(CliSession& s, bool approve, const Account* a,
 
 std::string Accounts::IssueSsoCode(const Account& a, std::string_view tenantId) {
   std::string code = "sso_" + RandomHex(16);
-  ssoCodes_[code] = Pending{a.name, std::string(tenantId), "", Clock::now() + std::chrono::minutes(5)};
+  ssoCodes_[code] =
+      Pending{a.name, std::string(tenantId), "", Clock::now() + std::chrono::minutes(5)};
   return code;
 }
 

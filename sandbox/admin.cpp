@@ -8,9 +8,12 @@ namespace qor::sandbox {
 namespace {
 
 json::object SessionJSON(const CliSession& s) {
-  return json::object{{"requestId", s.requestId},   {"state", s.state},
-                      {"createdAt", s.createdAt},   {"userAgent", s.userAgent},
-                      {"clientVersion", s.clientVersion}, {"account", s.account},
+  return json::object{{"requestId", s.requestId},
+                      {"state", s.state},
+                      {"createdAt", s.createdAt},
+                      {"userAgent", s.userAgent},
+                      {"clientVersion", s.clientVersion},
+                      {"account", s.account},
                       {"tenantId", s.tenantId}};
 }
 
@@ -56,7 +59,8 @@ void HandleAdmin(World& w, const httplib::Request& req, httplib::Response& res) 
     SendJSON(res, 200, json::object{{"ok", true}});
   } else if (path == "/sessions" && m == "GET") {
     json::array list;
-    for (const CliSession* s : w.accounts.Sessions()) list.push_back(SessionJSON(*s));
+    for (const CliSession* s : w.accounts.Sessions())
+      list.push_back(SessionJSON(*s));
     SendJSON(res, 200, json::object{{"sessions", std::move(list)}});
   } else if (path.starts_with("/sessions/") && m == "POST" &&
              (path.ends_with("/approve") || path.ends_with("/deny"))) {
@@ -103,17 +107,20 @@ void HandleAdmin(World& w, const httplib::Request& req, httplib::Response& res) 
                                      {"domain", t.domain},
                                      {"openSso", t.openSso}});
     }
-    SendJSON(res, 200, json::object{{"accounts", std::move(accounts)}, {"tenants", std::move(tenants)}});
+    SendJSON(res, 200,
+             json::object{{"accounts", std::move(accounts)}, {"tenants", std::move(tenants)}});
   } else if ((path == "/sso/code" || path == "/tokens") && m == "POST") {
     auto [account, membership] = Identity(w, BodyOf(req));
     if (membership == nullptr) return Error(res, 400, "unknown account or tenant");
     if (path == "/tokens") {
-      SendJSON(res, 201, json::object{{"token", w.accounts.IssueToken(*account, *membership)},
-                                      {"userId", membership->userId},
-                                      {"tenantId", membership->tenantId}});
+      SendJSON(res, 201,
+               json::object{{"token", w.accounts.IssueToken(*account, *membership)},
+                            {"userId", membership->userId},
+                            {"tenantId", membership->tenantId}});
     } else {
-      SendJSON(res, 201, json::object{{"code", w.accounts.IssueSsoCode(*account, membership->tenantId)},
-                                      {"tenantId", membership->tenantId}});
+      SendJSON(res, 201,
+               json::object{{"code", w.accounts.IssueSsoCode(*account, membership->tenantId)},
+                            {"tenantId", membership->tenantId}});
     }
   } else {
     Error(res, 404, "unknown admin endpoint");

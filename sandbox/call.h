@@ -31,11 +31,15 @@ struct Reply {
   int httpStatus = 200;
 };
 
-inline Reply Ok(json::value v) { return Reply{Reply::Kind::Data, std::move(v), 0, "", 200}; }
+inline Reply Ok(json::value v) {
+  return Reply{Reply::Kind::Data, std::move(v), 0, "", 200};
+}
 inline Reply Failure(std::int64_t code, std::string message) {
   return Reply{Reply::Kind::Failure, nullptr, code, std::move(message), 200};
 }
-inline Reply Bare(json::value v) { return Reply{Reply::Kind::Bare, std::move(v), 0, "", 200}; }
+inline Reply Bare(json::value v) {
+  return Reply{Reply::Kind::Bare, std::move(v), 0, "", 200};
+}
 inline Reply HTTPError(int status, std::string message) {
   return Reply{Reply::Kind::Status, nullptr, status, std::move(message), status};
 }
@@ -83,7 +87,8 @@ struct Call {
   std::vector<std::string> QueryAll(std::string_view key) const {
     std::vector<std::string> out;
     auto range = req.params.equal_range(std::string(key));
-    for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
+    for (auto it = range.first; it != range.second; ++it)
+      out.push_back(it->second);
     return out;
   }
 };

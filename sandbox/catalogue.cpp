@@ -19,6 +19,7 @@ constexpr Access kOpen = Access::kOpen;
 
 // The built-in catalogue's methods (service, resource, method, HTTP method, full path,
 // envelope, access, safety), then the endpoints outside it.
+// clang-format off
 const Route kRoutes[] = {
     {"customer", "customer-mutation", "create", "POST", "/customer/create", kCommon, kToken, "write"},
     {"customer", "customer-mutation", "update", "POST", "/customer/update", kCommon, kToken, "write"},
@@ -218,6 +219,7 @@ const Route kRoutes[] = {
     // The execution log.
     {"voice", "exec-log", "report", "POST", "/api/voice/outside/cli/execLog", kUser, kToken, "write"},
 };
+// clang-format on
 
 std::vector<std::string_view> Segments(std::string_view path) {
   std::vector<std::string_view> out;
@@ -239,7 +241,8 @@ bool IsParam(std::string_view seg) {
 }
 
 // Whether a request path matches a route path, collecting parameter values.
-bool PathMatches(std::string_view pattern, std::string_view path, std::vector<std::string>& params) {
+bool PathMatches(std::string_view pattern, std::string_view path,
+                 std::vector<std::string>& params) {
   if (pattern.find('{') == std::string_view::npos) return pattern == path;
   auto want = Segments(pattern), have = Segments(path);
   if (want.size() != have.size()) return false;
@@ -256,7 +259,8 @@ bool PathMatches(std::string_view pattern, std::string_view path, std::vector<st
 }
 
 std::uint64_t NewGenericId(const Dataset& d, std::size_t n) {
-  return 4611686018427387905ULL + (Mix(d.seed() + static_cast<std::uint64_t>(d.letter())) % 1000000) * 1000 + n;
+  return 4611686018427387905ULL +
+         (Mix(d.seed() + static_cast<std::uint64_t>(d.letter())) % 1000000) * 1000 + n;
 }
 
 }  // namespace
@@ -308,7 +312,8 @@ Reply GenericHandler(Call& c) {
                                   {"bizId", c.data.UUIDFor(kSaltGeneric, k)},
                                   {"name", std::string(c.resource) + " " + std::to_string(k + 1)}});
     }
-    for (const auto& item : store) list.push_back(item);
+    for (const auto& item : store)
+      list.push_back(item);
     auto n = static_cast<std::int64_t>(list.size());
     return Ok(json::object{{"list", std::move(list)}, {"total", n}});
   }
@@ -321,11 +326,13 @@ Reply GenericHandler(Call& c) {
     for (const auto& [k, v] : *o) {
       std::string key(k);
       if (key == "id" || key == "bizId" || key.ends_with("Id") || key.ends_with("BizId")) {
-        for (auto& t : TextList(&v)) ids.push_back(t);
+        for (auto& t : TextList(&v))
+          ids.push_back(t);
       }
     }
   } else if (c.body.is_array()) {
-    for (auto& t : TextList(&c.body)) ids.push_back(t);
+    for (auto& t : TextList(&c.body))
+      ids.push_back(t);
   }
   if (c.safety == "destructive") {
     std::size_t before = store.size();
@@ -344,7 +351,8 @@ Reply GenericHandler(Call& c) {
                       {"method", c.method},
                       {"createTime", c.data.Now()}};
   json::object query;
-  for (const auto& [k, v] : c.req.params) query[k] = v;
+  for (const auto& [k, v] : c.req.params)
+    query[k] = v;
   record["query"] = std::move(query);
   record["body"] = c.body;
   store.push_back(record);

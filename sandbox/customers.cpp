@@ -10,7 +10,9 @@ namespace qor::sandbox {
 
 namespace {
 
-bool Live(const Dataset& d, std::size_t i) { return i < d.customers.size() && !d.customers[i].deleted; }
+bool Live(const Dataset& d, std::size_t i) {
+  return i < d.customers.size() && !d.customers[i].deleted;
+}
 
 std::string Serial(const Dataset& d, std::size_t i) {
   return fmt::format("C{}{:06d}", d.letter(), i + 1);
@@ -31,21 +33,23 @@ json::object Linkman(const Dataset& d, std::size_t i, std::size_t j, const std::
                       {"customerName", customerName}};
 }
 
-json::object Address(const Dataset& d, std::size_t i, std::size_t j, const std::string& customerId) {
+json::object Address(const Dataset& d, std::size_t i, std::size_t j,
+                     const std::string& customerId) {
   Rng r(RecordSeed(d.customers[i].seed, kSaltAddress, j));
   const auto& p = r.Pick(names::kPlaces);
   std::string street(r.Pick(names::kStreets));
-  return json::object{{"id", d.UUIDFor(kSaltAddress, i * 8 + j)},
-                      {"customerId", customerId},
-                      {"country", "中国"},
-                      {"province", p.province},
-                      {"city", p.city},
-                      {"dist", r.Pick(p.districts)},
-                      {"street", street},
-                      {"address", fmt::format("{}{}号", street, r.Between(1, 999))},
-                      {"latitude", fmt::format("{:.6f}", p.latitude + r.Between(-5000, 5000) / 1e5)},
-                      {"longitude", fmt::format("{:.6f}", p.longitude + r.Between(-5000, 5000) / 1e5)},
-                      {"ismain", j == 0 ? 1 : 0}};
+  return json::object{
+      {"id", d.UUIDFor(kSaltAddress, i * 8 + j)},
+      {"customerId", customerId},
+      {"country", "中国"},
+      {"province", p.province},
+      {"city", p.city},
+      {"dist", r.Pick(p.districts)},
+      {"street", street},
+      {"address", fmt::format("{}{}号", street, r.Between(1, 999))},
+      {"latitude", fmt::format("{:.6f}", p.latitude + r.Between(-5000, 5000) / 1e5)},
+      {"longitude", fmt::format("{:.6f}", p.longitude + r.Between(-5000, 5000) / 1e5)},
+      {"ismain", j == 0 ? 1 : 0}};
 }
 
 // The full record with its linkmen and addresses (the internal "_linkmen" and "_addresses"
@@ -68,8 +72,10 @@ json::object Generate(const Dataset& d, std::size_t i) {
                                 {"field_level", r.Chance(20) ? "VIP" : "普通"}};
   json::array linkmen, addresses;
   std::size_t nl = 1 + r.Below(3), na = 1 + r.Below(2);
-  for (std::size_t j = 0; j < nl; ++j) linkmen.push_back(Linkman(d, i, j, id, name));
-  for (std::size_t j = 0; j < na; ++j) addresses.push_back(Address(d, i, j, id));
+  for (std::size_t j = 0; j < nl; ++j)
+    linkmen.push_back(Linkman(d, i, j, id, name));
+  for (std::size_t j = 0; j < na; ++j)
+    addresses.push_back(Address(d, i, j, id));
   c["_linkmen"] = std::move(linkmen);
   c["_addresses"] = std::move(addresses);
   ApplyPatch(c, row.patch);
@@ -83,11 +89,11 @@ json::object Generate(const Dataset& d, std::size_t i) {
   const auto& ad = c["_addresses"];
   if (!c.contains("customerAddress") && ad.is_array() && !ad.get_array().empty()) {
     const auto& a = ad.get_array().front();
-    c["customerAddress"] = json::object{
-        {"adCountry", Text(a, "country")},     {"adProvince", Text(a, "province")},
-        {"adCity", Text(a, "city")},           {"adDist", Text(a, "dist")},
-        {"adStreet", Text(a, "street")},       {"adAddress", Text(a, "address")},
-        {"adLatitude", Text(a, "latitude")},   {"adLongitude", Text(a, "longitude")}};
+    c["customerAddress"] =
+        json::object{{"adCountry", Text(a, "country")},   {"adProvince", Text(a, "province")},
+                     {"adCity", Text(a, "city")},         {"adDist", Text(a, "dist")},
+                     {"adStreet", Text(a, "street")},     {"adAddress", Text(a, "address")},
+                     {"adLatitude", Text(a, "latitude")}, {"adLongitude", Text(a, "longitude")}};
   }
   return c;
 }
@@ -118,6 +124,40 @@ PageRequest BodyPage(const json::value& body, bool zeroMeansAll = false) {
   return MakePage(Integer(body, "pageNum"), Integer(body, "pageSize"), 10, zeroMeansAll);
 }
 
+// The members the customer search filters on.
+struct Keys {
+  std::string name, serialNumber, lmName, lmPhone, lmEmail, manager;
+  std::int64_t status = 0;
+};
+
+// Reads the keys from the first draws (and the main contact) of an unchanged record, so a
+// search over many customers does not generate every record.
+Keys KeysOf(const Dataset& d, std::size_t i) {
+  Keys k;
+  const Row& row = d.customers[i];
+  if (row.patch.empty()) {
+    Rng r(row.seed);
+    k.name = CompanyName(r);
+    k.manager = d.users[r.Below(6)].id;
+    k.status = r.Chance(85) ? 1 : 0;
+    k.serialNumber = Serial(d, i);
+    json::object lm = Linkman(d, i, 0, "", "");
+    k.lmName = Text(lm, "name");
+    k.lmPhone = Text(lm, "phone");
+    k.lmEmail = Text(lm, "email");
+    return k;
+  }
+  json::object rec = Generate(d, i);
+  k.name = Text(rec, "name");
+  k.serialNumber = Text(rec, "serialNumber");
+  k.lmName = Text(rec, "lmName");
+  k.lmPhone = Text(rec, "lmPhone");
+  k.lmEmail = Text(rec, "lmEmail");
+  k.manager = Text(rec, "customerManager");
+  k.status = Integer(rec, "status").value_or(0);
+  return k;
+}
+
 Reply SearchList(Call& c) {
   const auto& b = c.body;
   std::string keyword = Text(b, "keyword"), serial = Text(b, "serialNumber"),
@@ -131,24 +171,24 @@ Reply SearchList(Call& c) {
   for (std::size_t i = 0; i < c.data.customers.size(); ++i) {
     if (!Live(c.data, i)) continue;
     if (filtered) {
-      json::object rec = Generate(c.data, i);
-      if (!keyword.empty() && !ContainsFold(Text(rec, "name"), keyword) &&
-          !ContainsFold(Text(rec, "serialNumber"), keyword) &&
-          !ContainsFold(Text(rec, "lmName"), keyword) &&
-          !ContainsFold(Text(rec, "lmPhone"), keyword)) {
+      Keys k = KeysOf(c.data, i);
+      if (!keyword.empty() && !ContainsFold(k.name, keyword) &&
+          !ContainsFold(k.serialNumber, keyword) && !ContainsFold(k.lmName, keyword) &&
+          !ContainsFold(k.lmPhone, keyword)) {
         continue;
       }
-      if (!serial.empty() && Text(rec, "serialNumber") != serial) continue;
-      if (!manager.empty() && Text(rec, "customerManager") != manager) continue;
-      if (!phone.empty() && !ContainsFold(Text(rec, "lmPhone"), phone)) continue;
-      if (!email.empty() && !ContainsFold(Text(rec, "lmEmail"), email)) continue;
-      if (status && Integer(rec, "status") != status) continue;
+      if (!serial.empty() && k.serialNumber != serial) continue;
+      if (!manager.empty() && k.manager != manager) continue;
+      if (!phone.empty() && !ContainsFold(k.lmPhone, phone)) continue;
+      if (!email.empty() && !ContainsFold(k.lmEmail, email)) continue;
+      if (status && k.status != *status) continue;
     }
     hits.push_back(i);
   }
   PageSlice s = Slice(hits.size(), page);
   json::array rows;
-  for (std::size_t k = s.begin; k < s.end; ++k) rows.push_back(RenderCustomer(c.data, hits[k]));
+  for (std::size_t k = s.begin; k < s.end; ++k)
+    rows.push_back(RenderCustomer(c.data, hits[k]));
   return Ok(ListPage(std::move(rows), hits.size(), page));
 }
 
@@ -208,8 +248,9 @@ Reply FieldList(Call&) {
       FieldDef("lmPhone", "联系电话", "phone", 50, true),
       FieldDef("lmEmail", "邮箱", "text", 60, true),
       FieldDef("customerAddress", "客户地址", "address", 70, true),
-      FieldDef("field_industry", "所属行业", "select", 80, false, false,
-               {"科技", "电气", "制冷设备", "物业管理", "医疗器械", "餐饮管理", "环保设备", "连锁超市"}),
+      FieldDef(
+          "field_industry", "所属行业", "select", 80, false, false,
+          {"科技", "电气", "制冷设备", "物业管理", "医疗器械", "餐饮管理", "环保设备", "连锁超市"}),
       FieldDef("field_level", "客户等级", "select", 90, false, false, {"VIP", "普通"}),
   };
   return Ok(std::move(defs));
@@ -353,7 +394,9 @@ std::optional<std::size_t> FindCustomer(const Dataset& d, std::string_view id) {
   return i;
 }
 
-std::string CustomerName(const Dataset& d, std::size_t i) { return NameOf(d, i); }
+std::string CustomerName(const Dataset& d, std::size_t i) {
+  return NameOf(d, i);
+}
 
 CustomerBrief BriefOfCustomer(const Dataset& d, std::size_t i) {
   json::object c = Generate(d, i);
@@ -371,9 +414,10 @@ CustomerBrief BriefOfCustomer(const Dataset& d, std::size_t i) {
   json::array addresses = Internal(c, "_addresses");
   if (!addresses.empty()) {
     const auto& a = addresses.front();
-    b.address = json::object{{"province", Text(a, "province")}, {"city", Text(a, "city")},
-                             {"dist", Text(a, "dist")},         {"address", Text(a, "address")},
-                             {"latitude", Text(a, "latitude")}, {"longitude", Text(a, "longitude")}};
+    b.address =
+        json::object{{"province", Text(a, "province")}, {"city", Text(a, "city")},
+                     {"dist", Text(a, "dist")},         {"address", Text(a, "address")},
+                     {"latitude", Text(a, "latitude")}, {"longitude", Text(a, "longitude")}};
   }
   return b;
 }

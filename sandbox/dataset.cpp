@@ -18,7 +18,8 @@ std::int64_t Scaled(std::int64_t n, char letter) {
 
 std::vector<Row> Rows(const Dataset& d, std::uint64_t salt, std::int64_t count) {
   std::vector<Row> rows(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].seed = d.NewSeed(salt, i);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    rows[i].seed = d.NewSeed(salt, i);
   return rows;
 }
 
@@ -124,7 +125,8 @@ void ApplyPatch(json::object& record, const json::object& patch) {
     if (key == "attribute" && value.is_object()) {
       auto& attr = record["attribute"];
       if (!attr.is_object()) attr = json::object();
-      for (const auto& [k, v] : value.get_object()) attr.as_object()[k] = v;
+      for (const auto& [k, v] : value.get_object())
+        attr.as_object()[k] = v;
       continue;
     }
     record[key] = value;

@@ -25,7 +25,8 @@ constexpr std::array<StateWeight, 8> kStates = {{{"created", 15},
 
 std::string_view DrawState(Rng& r) {
   int total = 0;
-  for (const auto& s : kStates) total += s.weight;
+  for (const auto& s : kStates)
+    total += s.weight;
   int x = static_cast<int>(r.Below(static_cast<std::uint64_t>(total)));
   for (const auto& s : kStates) {
     if (x < s.weight) return s.code;
@@ -38,7 +39,9 @@ std::string EventNo(const Dataset& d, std::size_t i) {
   return fmt::format("EV{}{:08d}", d.letter(), i + 1);
 }
 
-bool Live(const Dataset& d, std::size_t i) { return i < d.events.size() && !d.events[i].deleted; }
+bool Live(const Dataset& d, std::size_t i) {
+  return i < d.events.size() && !d.events[i].deleted;
+}
 
 std::optional<std::size_t> FindEvent(const Dataset& d, std::string_view id) {
   auto i = d.IndexOfUUID(kSaltEvent, id, d.events.size());
@@ -142,8 +145,8 @@ json::object Generate(const Dataset& d, std::size_t i) {
     e["isEvaluate"] = evaluated ? 1 : 0;
     if (evaluated) {
       e["evaluateTime"] = complete + 86400000;
-      e["evaluate"] = json::object{
-          {"tagEvaluates", json::array{json::string(r.Pick(names::kTags))}}};
+      e["evaluate"] =
+          json::object{{"tagEvaluates", json::array{json::string(r.Pick(names::kTags))}}};
     }
     e["reviewerState"] = r.Chance(50) ? 1 : 0;
     e["suggestion"] = "希望<br>下次提前电话联系";
@@ -207,7 +210,8 @@ Reply Search(Call& c) {
   std::vector<std::size_t> hits = Hits(c);
   PageSlice s = Slice(hits.size(), page);
   json::array rows;
-  for (std::size_t k = s.begin; k < s.end; ++k) rows.push_back(Generate(c.data, hits[k]));
+  for (std::size_t k = s.begin; k < s.end; ++k)
+    rows.push_back(Generate(c.data, hits[k]));
   return Ok(ListPage(std::move(rows), hits.size(), page));
 }
 
@@ -230,9 +234,9 @@ Reply EditInfo(Call& c) {
   if (id.empty()) {
     const RecordType* t = c.data.FindEventType(c.Query("defaultTypeId"));
     if (t == nullptr) return Failure(400, "事件类型不存在");
-    return Ok(json::object{
-        {"workEvent", json::object{{"templateId", t->id}, {"templateName", t->name}}},
-        {"fields", t->fields}});
+    return Ok(
+        json::object{{"workEvent", json::object{{"templateId", t->id}, {"templateName", t->name}}},
+                     {"fields", t->fields}});
   }
   auto i = FindEvent(c.data, id);
   if (!i) return Failure(404, "事件不存在");
@@ -397,11 +401,11 @@ void SeedEventTypes(Dataset& d) {
     t.enabled = k != 2 || d.letter() != 'A';
     t.modifyUser = d.users[0].name;
     t.modifyTime = kSeedEpochMs - static_cast<std::int64_t>(k + 1) * 86400000;
-    t.fields = {FieldDef("field_event_channel", "来源渠道", "select", 600, false, true,
-                         {"电话", "微信", "网页"}),
-                FieldDef("field_event_urgency", "紧急程度", "select", 610, false, false,
-                         {"紧急", "一般"}),
-                FieldDef("field_event_remark", "备注", "textarea", 620)};
+    t.fields = {
+        FieldDef("field_event_channel", "来源渠道", "select", 600, false, true,
+                 {"电话", "微信", "网页"}),
+        FieldDef("field_event_urgency", "紧急程度", "select", 610, false, false, {"紧急", "一般"}),
+        FieldDef("field_event_remark", "备注", "textarea", 620)};
     t.receiptFields = receipt;
     d.eventTypes.push_back(std::move(t));
   }

@@ -35,12 +35,17 @@ json::object UserRef(const User& u) {
 json::object FieldDef(std::string_view name, std::string_view label, std::string_view formType,
                       int orderId, bool system, bool required,
                       std::initializer_list<std::string_view> options) {
-  json::object o{{"fieldName", name},   {"displayName", label}, {"formType", formType},
-                 {"isSystem", system ? 1 : 0}, {"isNull", required ? 0 : 1},
-                 {"orderId", orderId}, {"show", true}};
+  json::object o{{"fieldName", name},
+                 {"displayName", label},
+                 {"formType", formType},
+                 {"isSystem", system ? 1 : 0},
+                 {"isNull", required ? 0 : 1},
+                 {"orderId", orderId},
+                 {"show", true}};
   if (options.size() > 0) {
     json::array ds;
-    for (auto opt : options) ds.emplace_back(json::string(opt));
+    for (auto opt : options)
+      ds.emplace_back(json::string(opt));
     o["setting"] = json::object{{"dataSource", std::move(ds)}, {"isMulti", false}};
   }
   return o;
@@ -62,7 +67,8 @@ json::value FieldValue(Rng& r, const json::object& def, const Dataset& d) {
   }
   if (type == "textarea") return json::string(r.Pick(names::kTaskDescriptions));
   if (type == "phone") return json::string(Phone(r));
-  return json::string(fmt::format("{}-{:04d}", Text(def.if_contains("displayName")), r.Below(10000)));
+  return json::string(
+      fmt::format("{}-{:04d}", Text(def.if_contains("displayName")), r.Below(10000)));
 }
 
 json::object FieldValues(Rng& r, const json::array& defs, const Dataset& d) {

@@ -7,20 +7,24 @@ namespace qor::sandbox {
 void Journal::Record(json::object entry) {
   json::object withSeq;
   withSeq["seq"] = next_++;
-  for (auto& [k, v] : entry) withSeq[k] = std::move(v);
+  for (auto& [k, v] : entry)
+    withSeq[k] = std::move(v);
   entries_.push_back(std::move(withSeq));
-  while (entries_.size() > limit_) entries_.pop_front();
+  while (entries_.size() > limit_)
+    entries_.pop_front();
 }
 
 json::array Journal::Entries() const {
   json::array out;
-  for (const auto& e : entries_) out.push_back(e);
+  for (const auto& e : entries_)
+    out.push_back(e);
   return out;
 }
 
 json::object FaultJSON(const Fault& f) {
-  return json::object{{"id", f.id},         {"path", f.path},       {"method", f.method},
-                      {"remaining", f.remaining}, {"delayMs", f.delayMs}, {"status", f.status},
+  return json::object{{"id", f.id},           {"path", f.path},
+                      {"method", f.method},   {"remaining", f.remaining},
+                      {"delayMs", f.delayMs}, {"status", f.status},
                       {"body", f.body}};
 }
 
@@ -30,7 +34,8 @@ Result<Fault> Faults::Add(const json::value& spec) {
   f.path = Text(spec, "path");
   if (f.path.empty() || f.path.front() != '/') return Fail("fault path must begin with \"/\"");
   f.method = Text(spec, "method");
-  for (auto& ch : f.method) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  for (auto& ch : f.method)
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   auto count = Integer(spec, "count");
   if (Member(spec, "count") != nullptr && (!count || *count < 1)) {
     return Fail("fault count must be a positive integer");
@@ -73,7 +78,8 @@ std::optional<Fault> Faults::Take(std::string_view method, std::string_view path
 
 json::array Faults::List() const {
   json::array out;
-  for (const auto& f : faults_) out.push_back(FaultJSON(f));
+  for (const auto& f : faults_)
+    out.push_back(FaultJSON(f));
   return out;
 }
 

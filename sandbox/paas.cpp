@@ -17,9 +17,13 @@ constexpr std::uint64_t kTemplateIdBase = 9007199254742001ULL;
 constexpr std::uint64_t kContentIdBase = 9007199254800001ULL;
 constexpr std::size_t kSeededTemplates = 4;
 
-std::uint64_t ContentId(std::size_t i) { return kContentIdBase + 2 * static_cast<std::uint64_t>(i); }
+std::uint64_t ContentId(std::size_t i) {
+  return kContentIdBase + 2 * static_cast<std::uint64_t>(i);
+}
 
-bool Live(const Dataset& d, std::size_t i) { return i < d.forms.size() && !d.forms[i].deleted; }
+bool Live(const Dataset& d, std::size_t i) {
+  return i < d.forms.size() && !d.forms[i].deleted;
+}
 
 std::optional<std::size_t> FindContent(const Dataset& d, std::string_view bizId) {
   auto i = d.IndexOfUUID(kSaltForm, bizId, d.forms.size());
@@ -36,10 +40,11 @@ json::value PaasValue(Rng& r, const json::object& def, const Dataset& d) {
   if (type == "currency") return static_cast<double>(r.Between(100, 99999)) / 100.0;
   if (type == "address") {
     const auto& p = r.Pick(names::kPlaces);
-    return json::object{{"province", p.province},
-                        {"city", p.city},
-                        {"dist", r.Pick(p.districts)},
-                        {"address", fmt::format("{}{}号", r.Pick(names::kStreets), r.Between(1, 99))}};
+    return json::object{
+        {"province", p.province},
+        {"city", p.city},
+        {"dist", r.Pick(p.districts)},
+        {"address", fmt::format("{}{}号", r.Pick(names::kStreets), r.Between(1, 99))}};
   }
   return FieldValue(r, def, d);
 }
@@ -61,9 +66,8 @@ json::array ValueList(Rng& r, const json::array& fields, const Dataset& d) {
         }
         rowsOut.push_back(json::object{{"subFormValueVOList", std::move(values)}});
       }
-      out.push_back(json::object{{"fieldName", name},
-                                 {"isSubForm", 1},
-                                 {"subFormContentVOList", std::move(rowsOut)}});
+      out.push_back(json::object{
+          {"fieldName", name}, {"isSubForm", 1}, {"subFormContentVOList", std::move(rowsOut)}});
       continue;
     }
     out.push_back(json::object{{"fieldName", name}, {"value", PaasValue(r, def, d)}});
@@ -144,8 +148,8 @@ Reply AppTemplateTree(Call& c) {
     for (const auto& t : c.data.templates) {
       if (!t.deleted && t.appId == a.id) list.push_back(TemplateEntry(c.data, t));
     }
-    out.push_back(json::object{
-        {"appId", a.id}, {"appName", a.name}, {"templateList", std::move(list)}});
+    out.push_back(
+        json::object{{"appId", a.id}, {"appName", a.name}, {"templateList", std::move(list)}});
   }
   return Ok(std::move(out));
 }
@@ -188,8 +192,8 @@ Reply CheckState(Call& c) {
     json::object f = Generate(c.data, i);
     if (Text(f, "templateBizId") == t->bizId && Integer(f, "flowStatus") == 1) ++running;
   }
-  return Ok(json::object{
-      {"templateBizId", t->bizId}, {"inUse", running > 0}, {"runningCount", running}});
+  return Ok(
+      json::object{{"templateBizId", t->bizId}, {"inUse", running > 0}, {"runningCount", running}});
 }
 
 Reply TemplateDelete(Call& c) {
@@ -204,7 +208,8 @@ Reply TemplateCreate(Call& c) {
   std::string appId = Text(b, "appId"), name = Text(b, "displayName");
   if (name.empty()) return Failure(400, "表单名称不能为空");
   bool known = false;
-  for (const auto& a : c.data.apps) known = known || a.id == appId;
+  for (const auto& a : c.data.apps)
+    known = known || a.id == appId;
   if (!known) return Failure(400, "应用不存在");
   FormTemplate t;
   std::size_t k = c.data.templates.size();
@@ -246,8 +251,12 @@ Reply SaveFields(Call& c, bool replaceAll) {
   }
   return Ok(true);
 }
-Reply AddFields(Call& c) { return SaveFields(c, false); }
-Reply ReplaceFields(Call& c) { return SaveFields(c, true); }
+Reply AddFields(Call& c) {
+  return SaveFields(c, false);
+}
+Reply ReplaceFields(Call& c) {
+  return SaveFields(c, true);
+}
 
 Reply ProcessForms(Call& c) {
   std::string keyword = c.Query("keyword");
@@ -321,7 +330,8 @@ Reply Search(Call& c) {
     }
     if (conditions != nullptr && conditions->is_array()) {
       bool all = true;
-      for (const auto& cond : conditions->get_array()) all = all && ConditionHolds(f, cond);
+      for (const auto& cond : conditions->get_array())
+        all = all && ConditionHolds(f, cond);
       if (!all) continue;
     }
     if (total >= first && total < last) rows.push_back(std::move(f));
@@ -393,9 +403,8 @@ void MergeValues(json::object& patch, json::array current, const json::array& po
   for (const auto& v : posted) {
     std::string name = Text(v, "fieldName");
     if (name.empty()) continue;
-    auto same = std::find_if(current.begin(), current.end(), [&](const json::value& o) {
-      return Text(o, "fieldName") == name;
-    });
+    auto same = std::find_if(current.begin(), current.end(),
+                             [&](const json::value& o) { return Text(o, "fieldName") == name; });
     if (same != current.end()) {
       *same = v;
     } else {
@@ -554,9 +563,9 @@ void SeedPaas(Dataset& d) {
   };
   FormTemplate check = make(0, 0, "设备巡检记录", true);
   json::object items = FieldDef("field_items", "检查项", "subForm", 60);
-  items["subFormFieldList"] = json::array{
-      FieldDef("field_item_name", "项目", "text", 1),
-      FieldDef("field_item_ok", "是否合格", "select", 2, false, false, {"是", "否"})};
+  items["subFormFieldList"] =
+      json::array{FieldDef("field_item_name", "项目", "text", 1),
+                  FieldDef("field_item_ok", "是否合格", "select", 2, false, false, {"是", "否"})};
   check.fields = {FieldDef("field_device", "设备名称", "text", 10, false, true),
                   FieldDef("field_check_date", "巡检日期", "date", 20),
                   FieldDef("field_result", "巡检结果", "select", 30, false, true, {"正常", "异常"}),
@@ -569,11 +578,11 @@ void SeedPaas(Dataset& d) {
                   FieldDef("field_amount", "金额", "currency", 30),
                   FieldDef("field_reason", "申领原因", "textarea", 40)};
   FormTemplate leave = make(2, 1, "请假申请", true);
-  leave.fields = {FieldDef("field_leave_type", "请假类型", "select", 10, false, true,
-                           {"事假", "病假", "年假"}),
-                  FieldDef("field_days", "天数", "number", 20, false, true),
-                  FieldDef("field_start", "开始时间", "datetime", 30),
-                  FieldDef("field_address", "外出地址", "address", 40)};
+  leave.fields = {
+      FieldDef("field_leave_type", "请假类型", "select", 10, false, true, {"事假", "病假", "年假"}),
+      FieldDef("field_days", "天数", "number", 20, false, true),
+      FieldDef("field_start", "开始时间", "datetime", 30),
+      FieldDef("field_address", "外出地址", "address", 40)};
   FormTemplate buy = make(3, 1, "采购申请", false);
   buy.fields = {FieldDef("field_vendor", "供应商", "text", 10),
                 FieldDef("field_total", "总价", "number", 20),

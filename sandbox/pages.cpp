@@ -59,9 +59,10 @@ std::string IdentityOptions(const World& w, std::string_view onlyTenant) {
     for (const auto& m : a.tenants) {
       if (!onlyTenant.empty() && m.tenantId != onlyTenant) continue;
       const Tenant* t = w.accounts.TenantByID(m.tenantId);
-      out += fmt::format("<option value=\"{}\">{} ({}) @ {}</option>",
-                         HTMLEscape(a.name + "|" + m.tenantId), HTMLEscape(a.name),
-                         HTMLEscape(a.displayName), HTMLEscape(t != nullptr ? t->name : m.tenantId));
+      out +=
+          fmt::format("<option value=\"{}\">{} ({}) @ {}</option>",
+                      HTMLEscape(a.name + "|" + m.tenantId), HTMLEscape(a.name),
+                      HTMLEscape(a.displayName), HTMLEscape(t != nullptr ? t->name : m.tenantId));
     }
   }
   return out;
@@ -115,7 +116,8 @@ void CliAuthorizePage(World& w, const httplib::Request& req, httplib::Response& 
     SendPage(res, 405, "Method not allowed", "<p>Method not allowed.</p>");
     return;
   }
-  CliSession* s = requestId.empty() || requestId == "latest" ? nullptr : w.accounts.Session(requestId);
+  CliSession* s =
+      requestId.empty() || requestId == "latest" ? nullptr : w.accounts.Session(requestId);
   if (s == nullptr) {
     SendPage(res, 404, "Unknown request",
              fmt::format("<h1>Unknown authorization request</h1><p>No request {} is known.</p>",
@@ -135,15 +137,17 @@ void CliAuthorizePage(World& w, const httplib::Request& req, httplib::Response& 
     }
     auto done = w.accounts.Decide(*s, decision == "approve", account, membership);
     if (!done) {
-      SendPage(res, 409, "Not pending",
-               fmt::format("<h1>Request not pending</h1><p>{}</p>", HTMLEscape(done.error().message())));
+      SendPage(
+          res, 409, "Not pending",
+          fmt::format("<h1>Request not pending</h1><p>{}</p>", HTMLEscape(done.error().message())));
       return;
     }
-    SendPage(res, 200, decision == "approve" ? "Approved" : "Denied",
-             decision == "approve"
-                 ? "<h1>Access approved</h1><p>qor-cli is signed in. You can close this page and "
-                   "return to the terminal.</p>"
-                 : "<h1>Access denied</h1><p>The request was refused. You can close this page.</p>");
+    SendPage(
+        res, 200, decision == "approve" ? "Approved" : "Denied",
+        decision == "approve"
+            ? "<h1>Access approved</h1><p>qor-cli is signed in. You can close this page and "
+              "return to the terminal.</p>"
+            : "<h1>Access denied</h1><p>The request was refused. You can close this page.</p>");
     return;
   }
   if (s->state != "pending") {

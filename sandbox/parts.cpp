@@ -11,15 +11,19 @@ namespace qor::sandbox {
 
 namespace {
 
-constexpr std::uint64_t kPartIdBase = 1152921504606846977ULL;      // 2^60 + 1
+constexpr std::uint64_t kPartIdBase = 1152921504606846977ULL;  // 2^60 + 1
 constexpr std::uint64_t kRepertoryIdBase = 7205759403792793601ULL;
 constexpr std::uint64_t kStockIdBase = 8070450532247928833ULL;
 constexpr std::uint64_t kHoldingIdBase = 8502796096475496449ULL;
 constexpr std::uint64_t kRecordIdBase = 8935141660703064065ULL;
 
-std::uint64_t PartId(std::size_t i) { return kPartIdBase + static_cast<std::uint64_t>(i); }
+std::uint64_t PartId(std::size_t i) {
+  return kPartIdBase + static_cast<std::uint64_t>(i);
+}
 
-bool Live(const Dataset& d, std::size_t i) { return i < d.parts.size() && !d.parts[i].deleted; }
+bool Live(const Dataset& d, std::size_t i) {
+  return i < d.parts.size() && !d.parts[i].deleted;
+}
 
 std::optional<std::size_t> FindPart(const Dataset& d, std::optional<std::uint64_t> id) {
   if (!id || *id < kPartIdBase) return std::nullopt;
@@ -144,7 +148,8 @@ json::array Records(const Dataset& d, std::size_t i, std::size_t u, const json::
                      {"recordNo", fmt::format("R{}{:08d}", d.letter(), (i * 16 + u) * 4 + k)},
                      {"createTime", SeedTime(r)}};
     if (use) {
-      std::size_t t = r.Below(static_cast<std::uint64_t>(std::max<std::int64_t>(1, d.seeded().tasks)));
+      std::size_t t =
+          r.Below(static_cast<std::uint64_t>(std::max<std::int64_t>(1, d.seeded().tasks)));
       rec["taskNo"] = TaskNo(d, t);
       if (d.seeded().customers > 0) {
         std::size_t c = r.Below(static_cast<std::uint64_t>(d.seeded().customers));
@@ -199,7 +204,8 @@ Reply Search(Call& c) {
   }
   PageSlice s = Slice(hits.size(), page);
   json::array rows;
-  for (std::size_t k = s.begin; k < s.end; ++k) rows.push_back(Generate(c.data, hits[k]));
+  for (std::size_t k = s.begin; k < s.end; ++k)
+    rows.push_back(Generate(c.data, hits[k]));
   return Bare(ListPage(std::move(rows), hits.size(), page));
 }
 
@@ -214,14 +220,14 @@ Reply Detail(Call& c) {
 }
 
 Reply FieldList(Call&) {
-  return Ok(json::array{FieldDef("serialNumber", "编号", "text", 10, true, true),
-                        FieldDef("name", "名称", "text", 20, true, true),
-                        FieldDef("type", "类型", "select", 30, true, false, {"配件", "耗材", "工具"}),
-                        FieldDef("standard", "规格", "text", 40, true),
-                        FieldDef("unit", "单位", "text", 50, true),
-                        FieldDef("salePrice", "销售价格", "number", 60, true),
-                        FieldDef("costPrice", "出库价格", "number", 70, true),
-                        FieldDef("description", "说明", "textarea", 80, true)});
+  return Ok(json::array{
+      FieldDef("serialNumber", "编号", "text", 10, true, true),
+      FieldDef("name", "名称", "text", 20, true, true),
+      FieldDef("type", "类型", "select", 30, true, false, {"配件", "耗材", "工具"}),
+      FieldDef("standard", "规格", "text", 40, true), FieldDef("unit", "单位", "text", 50, true),
+      FieldDef("salePrice", "销售价格", "number", 60, true),
+      FieldDef("costPrice", "出库价格", "number", 70, true),
+      FieldDef("description", "说明", "textarea", 80, true)});
 }
 
 Reply StockSearch(Call& c) {
@@ -277,8 +283,8 @@ Reply StockDistribution(Call& c) {
     json::object h = Holding(c.data, *i, u, brief);
     auto n = Integer(h, "repertoryCount").value_or(0);
     total += n;
-    people.push_back(json::object{
-        {"userId", h["userId"]}, {"userName", h["userName"]}, {"count", n}});
+    people.push_back(
+        json::object{{"userId", h["userId"]}, {"userName", h["userName"]}, {"count", n}});
   }
   return Bare(json::object{{"sparepartId", PartId(*i)},
                            {"total", total},
@@ -388,12 +394,13 @@ json::array RecordsMatching(const Dataset& d, const PersonFilter& f, bool use) {
 Reply StockRecord(Call& c) {
   // The query carries the same filter the other record search takes as its body.
   json::object q;
-  for (const char* k : {"userId", "teamId", "sparepartId", "timeStart", "timeEnd", "pageNum",
-                        "pageSize"}) {
+  for (const char* k :
+       {"userId", "teamId", "sparepartId", "timeStart", "timeEnd", "pageNum", "pageSize"}) {
     if (c.HasQuery(k)) q[k] = c.Query(k);
   }
   json::array items;
-  for (auto& it : c.QueryAll("item")) items.emplace_back(json::string(it));
+  for (auto& it : c.QueryAll("item"))
+    items.emplace_back(json::string(it));
   q["item"] = std::move(items);
   json::value filter(std::move(q));
   return Bare(Paged(RecordsMatching(c.data, PersonFilterFrom(filter), false), BodyPage(filter)));
@@ -408,7 +415,8 @@ Reply Users(Call& c) {
   std::vector<std::string> teams = TextList(nullptr);
   for (auto& t : c.QueryAll("tagIds")) {
     json::value v(t);
-    for (auto& one : TextList(&v)) teams.push_back(one);
+    for (auto& one : TextList(&v))
+      teams.push_back(one);
   }
   std::int64_t limit = c.QueryInt("pageSize").value_or(50);
   json::array out;
@@ -452,7 +460,9 @@ Reply HoldingOf(Call& c) {
 
 }  // namespace
 
-json::object RenderPart(const Dataset& d, std::size_t i) { return Generate(d, i); }
+json::object RenderPart(const Dataset& d, std::size_t i) {
+  return Generate(d, i);
+}
 
 void SeedRepertories(Dataset& d) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kRepertories = {

@@ -17,9 +17,13 @@ namespace {
 constexpr std::uint64_t kProductIdBase = 9007199254740993ULL;
 constexpr std::uint64_t kCatalogIdBase = 9007199254741201ULL;
 
-std::uint64_t ProductId(std::size_t i) { return kProductIdBase + 2 * static_cast<std::uint64_t>(i); }
+std::uint64_t ProductId(std::size_t i) {
+  return kProductIdBase + 2 * static_cast<std::uint64_t>(i);
+}
 
-bool Live(const Dataset& d, std::size_t i) { return i < d.products.size() && !d.products[i].deleted; }
+bool Live(const Dataset& d, std::size_t i) {
+  return i < d.products.size() && !d.products[i].deleted;
+}
 
 // The first draws of a record: what searches filter and sort on.
 struct Core {
@@ -53,7 +57,9 @@ json::object Generate(const Dataset& d, std::size_t i) {
   const Row& row = d.products[i];
   Rng r(row.seed);
   Core core = DrawCore(d, i, r);
-  json::object p{{"id", ProductId(i)}, {"name", core.name}, {"serialNumber", core.serialNumber},
+  json::object p{{"id", ProductId(i)},
+                 {"name", core.name},
+                 {"serialNumber", core.serialNumber},
                  {"type", core.type}};
   p["templateId"] = d.UUIDFor(kSaltFixed, 300);
   p["templateName"] = "标准产品";
@@ -156,7 +162,8 @@ Reply SearchList(Call& c) {
   });
   PageSlice s = Slice(hits.size(), page);
   json::array rows;
-  for (std::size_t k = s.begin; k < s.end; ++k) rows.push_back(Generate(c.data, hits[k].index));
+  for (std::size_t k = s.begin; k < s.end; ++k)
+    rows.push_back(Generate(c.data, hits[k].index));
   return Ok(ContentPage(std::move(rows), hits.size(), page));
 }
 
@@ -173,7 +180,8 @@ Reply ListByCustomer(Call& c) {
   }
   PageSlice s = Slice(hits.size(), page);
   json::array rows;
-  for (std::size_t k = s.begin; k < s.end; ++k) rows.push_back(Generate(c.data, hits[k]));
+  for (std::size_t k = s.begin; k < s.end; ++k)
+    rows.push_back(Generate(c.data, hits[k]));
   return Bare(ListPage(std::move(rows), hits.size(), page));
 }
 
@@ -195,9 +203,14 @@ Reply FieldList(Call& c) {
 }
 
 json::object CatalogEntry(const Catalog& c) {
-  return json::object{{"id", c.id},           {"parentId", c.parentId}, {"name", c.name},
-                      {"catalogName", c.name}, {"catalogNum", c.num},    {"conData", c.conData},
-                      {"pathName", c.pathName}, {"orderId", c.orderId}};
+  return json::object{{"id", c.id},
+                      {"parentId", c.parentId},
+                      {"name", c.name},
+                      {"catalogName", c.name},
+                      {"catalogNum", c.num},
+                      {"conData", c.conData},
+                      {"pathName", c.pathName},
+                      {"orderId", c.orderId}};
 }
 
 Reply CatalogPageList(Call& c) {
@@ -283,7 +296,9 @@ Reply Create(Call& c) {
 
 }  // namespace
 
-json::object RenderProduct(const Dataset& d, std::size_t i) { return Generate(d, i); }
+json::object RenderProduct(const Dataset& d, std::size_t i) {
+  return Generate(d, i);
+}
 
 json::object ProductRef(const Dataset& d, std::size_t i) {
   Core c = CoreOf(d, i);

@@ -15,9 +15,9 @@ namespace qor::sandbox {
 namespace {
 
 bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
 }
 
 // Secrets are kept out of the journal: only a short prefix stays visible.
@@ -36,7 +36,8 @@ json::object JournalEntry(const httplib::Request& req, const World& w) {
   json::object headers;
   json::value tokenValid;
   for (const auto& [k, v] : req.headers) {
-    if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT") continue;
+    if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT")
+      continue;
     if (EqualFold(k, "token")) {
       headers[k] = Masked(v);
       tokenValid = w.accounts.Authenticate(v).has_value();
@@ -46,12 +47,8 @@ json::object JournalEntry(const httplib::Request& req, const World& w) {
       headers[k] = v;
     }
   }
-  json::object e{{"time", WallMillis()},
-                 {"method", req.method},
-                 {"path", req.path},
-                 {"query", std::move(query)},
-                 {"headers", std::move(headers)},
-                 {"body", req.body}};
+  json::object e{{"time", WallMillis()},      {"method", req.method},          {"path", req.path},
+                 {"query", std::move(query)}, {"headers", std::move(headers)}, {"body", req.body}};
   if (!tokenValid.is_null()) e["tokenValid"] = tokenValid;
   return e;
 }
@@ -76,7 +73,8 @@ json::value Envelop(const Route& r, std::string_view path, const Reply& reply) {
     default: {
       // The search-engine services put the payload under "result", the others under "data".
       bool search = path.starts_with("/api/elasticsearch/");
-      json::object o{{"success", ok}, {"code", ok ? 0 : reply.code},
+      json::object o{{"success", ok},
+                     {"code", ok ? 0 : reply.code},
                      {"message", ok ? "success" : reply.message}};
       o[search ? "result" : "data"] = reply.value;
       return o;
@@ -88,9 +86,13 @@ json::value Envelop(const Route& r, std::string_view path, const Reply& reply) {
 
 Server::Server(Options options) : world_(std::make_unique<World>(std::move(options))) {}
 
-Server::~Server() { Stop(); }
+Server::~Server() {
+  Stop();
+}
 
-std::string Server::url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string Server::url() const {
+  return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 Result<void> Server::Start() {
   if (http_) return Fail("server already started");
@@ -100,7 +102,9 @@ Result<void> Server::Start() {
   http_->new_task_queue = [] { return new httplib::ThreadPool(16); };
   http_->set_keep_alive_timeout(5);
   http_->set_payload_max_length(64 * 1024 * 1024);
-  auto handler = [this](const httplib::Request& req, httplib::Response& res) { Dispatch(req, res); };
+  auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+    Dispatch(req, res);
+  };
   http_->Get(".*", handler);
   http_->Post(".*", handler);
   http_->Put(".*", handler);
@@ -172,12 +176,12 @@ void Server::Dispatch(const httplib::Request& req, httplib::Response& res) {
       auto body = std::make_shared<std::string>(res.body);
       std::string type = res.get_header_value("Content-Type");
       res.body.clear();
-      res.set_content_provider(
-          body->size(), type.empty() ? "application/json" : type,
-          [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            if (offset == 0 && body->size() > 1) sink.write(body->data(), body->size() / 2);
-            return false;
-          });
+      res.set_content_provider(body->size(), type.empty() ? "application/json" : type,
+                               [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset == 0 && body->size() > 1)
+                                   sink.write(body->data(), body->size() / 2);
+                                 return false;
+                               });
     }
   }
   entry["status"] = res.status;

@@ -29,7 +29,8 @@ constexpr std::array<StateWeight, 11> kStates = {{{"created", 10},
 
 std::string_view DrawState(Rng& r) {
   int total = 0;
-  for (const auto& s : kStates) total += s.weight;
+  for (const auto& s : kStates)
+    total += s.weight;
   int x = static_cast<int>(r.Below(static_cast<std::uint64_t>(total)));
   for (const auto& s : kStates) {
     if (x < s.weight) return s.code;
@@ -43,9 +44,9 @@ bool Done(std::string_view state) {
 }
 
 json::array CommonFields() {
-  return json::array{FieldDef("field_contract_no", "合同编号", "text", 500),
-                     FieldDef("field_region", "服务区域", "select", 510, false, false,
-                              {"华东", "华南", "华北"})};
+  return json::array{
+      FieldDef("field_contract_no", "合同编号", "text", 500),
+      FieldDef("field_region", "服务区域", "select", 510, false, false, {"华东", "华南", "华北"})};
 }
 
 // The cheap first draws of a record, enough for the usual filters.
@@ -56,6 +57,33 @@ struct Core {
   std::size_t executor = 0;
   std::int64_t createTime = 0;
 };
+
+// The review and evaluation of a finished order, drawn from a stream of its own so that the
+// review search can read them without generating the whole record.
+struct Review {
+  int reviewed = 0;  // 0 not reviewed, 1 reviewed, 3 following up
+  std::string_view degree;
+  std::int64_t reviewTime = 0;
+  bool evaluated = false;
+  std::int64_t evaluationTime = 0;
+  std::string_view tag1, tag2;
+  std::int64_t star1 = 0, star2 = 0;
+};
+
+Review DrawReview(std::uint64_t seed, std::int64_t createTime) {
+  Rng r(Mix(seed ^ 0x7265766965770000ULL));
+  Review v;
+  v.reviewed = r.Chance(60) ? 1 : (r.Chance(30) ? 3 : 0);
+  v.degree = r.Pick(names::kDegrees);
+  v.reviewTime = createTime + r.Between(6, 12) * 86400000;
+  v.evaluated = r.Chance(50);
+  v.evaluationTime = createTime + r.Between(6, 14) * 86400000;
+  v.tag1 = r.Pick(names::kTags);
+  v.tag2 = r.Pick(names::kTags);
+  v.star1 = r.Between(3, 5);
+  v.star2 = r.Between(1, 5);
+  return v;
+}
 
 Core DrawCore(const Dataset& d, Rng& r) {
   Core c;
@@ -94,13 +122,15 @@ json::object Generate(const Dataset& d, std::size_t i) {
     t["tlmId"] = c.linkmanId;
     t["tlmName"] = c.linkmanName;
     t["tlmPhone"] = c.linkmanPhone;
-    t["linkMan"] = json::object{{"id", c.linkmanId}, {"name", c.linkmanName}, {"phone", c.linkmanPhone}};
+    t["linkMan"] =
+        json::object{{"id", c.linkmanId}, {"name", c.linkmanName}, {"phone", c.linkmanPhone}};
     t["taddress"] = c.address;
   }
   json::array products;
   if (auto np = static_cast<std::uint64_t>(d.seeded().products); np > 0) {
     std::size_t n = 1 + r.Below(2);
-    for (std::size_t k = 0; k < n; ++k) products.push_back(ProductRef(d, r.Below(np)));
+    for (std::size_t k = 0; k < n; ++k)
+      products.push_back(ProductRef(d, r.Below(np)));
   }
   t["products"] = std::move(products);
   t["description"] = r.Pick(names::kTaskDescriptions);
@@ -110,7 +140,8 @@ json::object Generate(const Dataset& d, std::size_t i) {
   std::string_view source = r.Pick(names::kSources);
   t["source"] = source;
   if (source == "由事件创建" && d.seeded().events > 0) {
-    t["eventNo"] = fmt::format("EV{}{:08d}", d.letter(), 1 + r.Below(static_cast<std::uint64_t>(d.seeded().events)));
+    t["eventNo"] = fmt::format("EV{}{:08d}", d.letter(),
+                               1 + r.Below(static_cast<std::uint64_t>(d.seeded().events)));
   }
   const User& creator = d.users[0];
   const User& executor = d.users[core.executor];
@@ -162,38 +193,40 @@ json::object Generate(const Dataset& d, std::size_t i) {
   t["attachment"] = json::array();
   t["cardForms"] = json::array();
   json::object attr = FieldValues(r, CommonFields(), d);
-  for (auto& [k, v] : FieldValues(r, type.fields, d)) attr[k] = v;
+  for (auto& [k, v] : FieldValues(r, type.fields, d))
+    attr[k] = v;
   if (done) {
-    for (auto& [k, v] : FieldValues(r, type.receiptFields, d)) attr[k] = v;
+    for (auto& [k, v] : FieldValues(r, type.receiptFields, d))
+      attr[k] = v;
   }
   attr["isRepeatRepair"] = r.Chance(10) ? "是" : "否";
   t["attribute"] = std::move(attr);
   if (done) {
-    int reviewed = r.Chance(60) ? 1 : (r.Chance(30) ? 3 : 0);
-    t["isReviewed"] = reviewed;
-    if (reviewed != 0) {
+    Review v = DrawReview(row.seed, core.createTime);
+    t["isReviewed"] = v.reviewed;
+    if (v.reviewed != 0) {
       t["reviewUser"] = UserRef(d.users[0]);
-      t["degree"] = r.Pick(names::kDegrees);
-      t["reviewTime"] = updated + 86400000;
+      t["degree"] = v.degree;
+      t["reviewTime"] = v.reviewTime;
       t["suggestion"] = "客户对服务<b>满意</b>&amp;希望保持";
     }
-    bool evaluated = r.Chance(50);
-    t["isEvaluated"] = evaluated ? 1 : 0;
-    if (evaluated) {
-      t["evaluationTime"] = updated + 2 * 86400000;
+    t["isEvaluated"] = v.evaluated ? 1 : 0;
+    if (v.evaluated) {
+      t["evaluationTime"] = v.evaluationTime;
       t["evaluateContent"] = "<p>工程师很专业&nbsp;速度快</p>";
-      t["esTaskEvaluateEntity"] = json::object{
-          {"tagEvaluates", json::array{json::string(r.Pick(names::kTags)),
-                                       json::string(r.Pick(names::kTags))}},
-          {"starEvaluate1", r.Between(3, 5)},
-          {"starEvaluate2", r.Between(1, 5)}};
+      t["esTaskEvaluateEntity"] =
+          json::object{{"tagEvaluates", json::array{json::string(v.tag1), json::string(v.tag2)}},
+                       {"starEvaluate1", v.star1},
+                       {"starEvaluate2", v.star2}};
     }
   }
   ApplyPatch(t, row.patch);
   return t;
 }
 
-bool Live(const Dataset& d, std::size_t i) { return i < d.tasks.size() && !d.tasks[i].deleted; }
+bool Live(const Dataset& d, std::size_t i) {
+  return i < d.tasks.size() && !d.tasks[i].deleted;
+}
 
 struct SearchFilter {
   std::string keyword, templateId, state, customerId, executorId;
@@ -212,9 +245,8 @@ bool Matches(const Dataset& d, std::size_t i, const SearchFilter& f) {
     Core core = DrawCore(d, r);
     if (!f.templateId.empty() && d.taskTypes[core.type].id != f.templateId) return false;
     if (!f.state.empty() && core.state != f.state) return false;
-    if (!f.executorId.empty() &&
-        (core.state == "created" || core.state == "taskPool" ||
-         d.users[core.executor].id != f.executorId)) {
+    if (!f.executorId.empty() && (core.state == "created" || core.state == "taskPool" ||
+                                  d.users[core.executor].id != f.executorId)) {
       return false;
     }
     std::string customerName;
@@ -264,7 +296,8 @@ Reply Search(Call& c) {
     }
     total = live.size();
     PageSlice s = Slice(total, page);
-    for (std::size_t k = s.begin; k < s.end; ++k) rows.push_back(Generate(c.data, live[k]));
+    for (std::size_t k = s.begin; k < s.end; ++k)
+      rows.push_back(Generate(c.data, live[k]));
   } else {
     std::vector<std::size_t> hits;
     for (std::size_t i = 0; i < c.data.tasks.size(); ++i) {
@@ -272,7 +305,8 @@ Reply Search(Call& c) {
     }
     total = hits.size();
     PageSlice s = Slice(total, page);
-    for (std::size_t k = s.begin; k < s.end; ++k) rows.push_back(Generate(c.data, hits[k]));
+    for (std::size_t k = s.begin; k < s.end; ++k)
+      rows.push_back(Generate(c.data, hits[k]));
   }
   return Ok(ContentPage(std::move(rows), total, page));
 }
@@ -289,18 +323,19 @@ Reply Detail(Call& c) {
   json::object t = Generate(c.data, *i);
   json::object type{{"id", t["templateId"]}, {"name", t["templateName"]}};
   std::string state = Text(t, "state");
-  return Ok(json::object{
-      {"initJson",
-       json::object{{"task", std::move(t)},
-                    {"taskType", std::move(type)},
-                    {"canEdit", state != "closed" && state != "offed"}}}});
+  return Ok(
+      json::object{{"initJson", json::object{{"task", std::move(t)},
+                                             {"taskType", std::move(type)},
+                                             {"canEdit", state != "closed" && state != "offed"}}}});
 }
 
 const RecordType* TypeOrNull(const Dataset& d, std::string_view id) {
   return id.empty() ? nullptr : d.FindTaskType(id);
 }
 
-Reply FieldCommon(Call&) { return Ok(CommonFields()); }
+Reply FieldCommon(Call&) {
+  return Ok(CommonFields());
+}
 
 Reply FieldList(Call& c) {
   std::string typeId = c.Query("typeId"), table = c.Query("tableName");
@@ -309,12 +344,14 @@ Reply FieldList(Call& c) {
   auto add = [&](const RecordType& t) {
     for (const auto& f : receipt ? t.receiptFields : t.fields) {
       bool seen = false;
-      for (const auto& o : out) seen = seen || Text(o, "fieldName") == Text(f, "fieldName");
+      for (const auto& o : out)
+        seen = seen || Text(o, "fieldName") == Text(f, "fieldName");
       if (!seen) out.push_back(f);
     }
   };
   if (typeId.empty()) {
-    for (const auto& t : c.data.taskTypes) add(t);
+    for (const auto& t : c.data.taskTypes)
+      add(t);
   } else if (const RecordType* t = TypeOrNull(c.data, typeId)) {
     add(*t);
   }
@@ -355,12 +392,11 @@ Reply AllotUserSearch(Call& c) {
     if (u.serviceProvider) {
       sp.push_back(json::object{{"id", u.id}, {"displayName", u.name}, {"phone", u.phone}});
     } else {
-      org.push_back(json::object{
-          {"user", json::object{{"userId", u.id},
-                                {"displayName", u.name},
-                                {"phone", u.phone},
-                                {"staffId", u.staffId}}},
-          {"tagName", c.data.teams[u.team].name}});
+      org.push_back(json::object{{"user", json::object{{"userId", u.id},
+                                                       {"displayName", u.name},
+                                                       {"phone", u.phone},
+                                                       {"staffId", u.staffId}}},
+                                 {"tagName", c.data.teams[u.team].name}});
     }
   }
   return Ok(json::object{{"organizationList", std::move(org)}, {"spUserList", std::move(sp)}});
@@ -390,10 +426,20 @@ void PartiesFromBody(const Dataset& d, const json::object& body, json::object& p
   }
 }
 
-constexpr std::array<const char*, 14> kEditable = {
-    "description", "level", "serviceType", "serviceContent", "planTime", "planStartTime",
-    "planEndTime", "engineerQualification", "serviceProviderQualification",
-    "taskEstimatedMileage", "products", "attachment", "cardForms", "tick"};
+constexpr std::array<const char*, 14> kEditable = {"description",
+                                                   "level",
+                                                   "serviceType",
+                                                   "serviceContent",
+                                                   "planTime",
+                                                   "planStartTime",
+                                                   "planEndTime",
+                                                   "engineerQualification",
+                                                   "serviceProviderQualification",
+                                                   "taskEstimatedMileage",
+                                                   "products",
+                                                   "attachment",
+                                                   "cardForms",
+                                                   "tick"};
 
 Reply Create(Call& c) {
   const auto* body = c.body.if_object();
@@ -545,7 +591,8 @@ Reply Alloc(Call& c) {
 
 Reply CheckApprove(Call& c) {
   const json::value* task = Member(c.body, "task");
-  const RecordType* type = task != nullptr ? c.data.FindTaskType(Text(*task, "templateId")) : nullptr;
+  const RecordType* type =
+      task != nullptr ? c.data.FindTaskType(Text(*task, "templateId")) : nullptr;
   if (type != nullptr && type->needApprove) {
     return Ok(json::object{
         {"succ", true}, {"needApprove", true}, {"message", "该工单类型创建后需要审批"}});
@@ -559,6 +606,50 @@ Reply CheckVipApprove(Call&) {
 
 // --- reviews ---
 
+// What the review search filters on, read cheaply from the draws or from a rendered record.
+struct ReviewView {
+  std::string state, templateId, taskNo, degree, reviewUser;
+  std::int64_t reviewed = 0;
+  std::optional<std::int64_t> reviewTime;
+  std::int64_t evaluated = 0;
+  std::optional<std::int64_t> evaluationTime;
+};
+
+ReviewView ViewOf(const Dataset& d, std::size_t i) {
+  ReviewView v;
+  const Row& row = d.tasks[i];
+  if (row.patch.empty()) {
+    Rng r(row.seed);
+    Core core = DrawCore(d, r);
+    v.state = core.state;
+    v.templateId = d.taskTypes[core.type].id;
+    v.taskNo = TaskNo(d, i);
+    if (Done(core.state)) {
+      Review rv = DrawReview(row.seed, core.createTime);
+      v.reviewed = rv.reviewed;
+      if (rv.reviewed != 0) {
+        v.degree = rv.degree;
+        v.reviewUser = d.users[0].id;
+        v.reviewTime = rv.reviewTime;
+      }
+      v.evaluated = rv.evaluated ? 1 : 0;
+      if (rv.evaluated) v.evaluationTime = rv.evaluationTime;
+    }
+    return v;
+  }
+  json::object t = Generate(d, i);
+  v.state = Text(t, "state");
+  v.templateId = Text(t, "templateId");
+  v.taskNo = Text(t, "taskNo");
+  v.reviewed = Integer(t, "isReviewed").value_or(0);
+  v.degree = Text(t, "degree");
+  if (const auto* ru = t.if_contains("reviewUser")) v.reviewUser = Text(*ru, "userId");
+  v.reviewTime = Integer(t, "reviewTime");
+  v.evaluated = Integer(t, "isEvaluated").value_or(0);
+  v.evaluationTime = Integer(t, "evaluationTime");
+  return v;
+}
+
 Reply ReviewSearch(Call& c) {
   const auto& b = c.body;
   PageRequest page = MakePage(Integer(b, "page"), Integer(b, "pageSize"), 10);
@@ -568,8 +659,7 @@ Reply ReviewSearch(Call& c) {
   std::string keyword = Text(b, "keyword"), templateId = Text(b, "templateId"),
               state = Text(b, "state"), degree = Text(b, "degree"),
               reviewUser = Text(b, "reviewUser");
-  auto inRange = [&](const json::object& t, const char* field, const char* from, const char* to) {
-    auto v = Integer(t.if_contains(field));
+  auto inRange = [&](std::optional<std::int64_t> v, const char* from, const char* to) {
     if (auto lo = Integer(b, from); lo && (!v || *v < *lo)) return false;
     if (auto hi = Integer(b, to); hi && (!v || *v > *hi)) return false;
     return true;
@@ -579,26 +669,22 @@ Reply ReviewSearch(Call& c) {
   auto [first, last] = PageRange(page);
   for (std::size_t i = 0; i < c.data.tasks.size(); ++i) {
     if (!Live(c.data, i)) continue;
-    json::object t = Generate(c.data, i);
-    if (!Done(Text(t, "state"))) continue;
-    if (!templateId.empty() && Text(t, "templateId") != templateId) continue;
-    if (!state.empty() && Text(t, "state") != state) continue;
-    if (!keyword.empty() && !ContainsFold(Text(t, "taskNo"), keyword)) continue;
+    ReviewView v = ViewOf(c.data, i);
+    if (!Done(v.state)) continue;
+    if (!templateId.empty() && v.templateId != templateId) continue;
+    if (!state.empty() && v.state != state) continue;
+    if (!keyword.empty() && !ContainsFold(v.taskNo, keyword)) continue;
     if (reviewType == 1) {
-      auto r = Integer(t, "isReviewed").value_or(0);
-      if (isReview && *isReview != 2 && r != *isReview) continue;
-      if (!degree.empty() && Text(t, "degree") != degree) continue;
-      const auto* ru = t.if_contains("reviewUser");
-      std::string ruid = ru != nullptr ? Text(*ru, "userId") : "";
-      if (!reviewUser.empty() && ruid != reviewUser) continue;
-      if (mine && ruid != c.caller.userId) continue;
-      if (!inRange(t, "reviewTime", "reviewTimeStart", "reviewTimeEnd")) continue;
+      if (isReview && *isReview != 2 && v.reviewed != *isReview) continue;
+      if (!degree.empty() && v.degree != degree) continue;
+      if (!reviewUser.empty() && v.reviewUser != reviewUser) continue;
+      if (mine && v.reviewUser != c.caller.userId) continue;
+      if (!inRange(v.reviewTime, "reviewTimeStart", "reviewTimeEnd")) continue;
     } else {
-      auto e = Integer(t, "isEvaluated").value_or(0);
-      if (isEvaluate && *isEvaluate != 2 && e != *isEvaluate) continue;
-      if (!inRange(t, "evaluationTime", "evaluationTimeStart", "evaluationTimeEnd")) continue;
+      if (isEvaluate && *isEvaluate != 2 && v.evaluated != *isEvaluate) continue;
+      if (!inRange(v.evaluationTime, "evaluationTimeStart", "evaluationTimeEnd")) continue;
     }
-    if (total >= first && total < last) rows.push_back(std::move(t));
+    if (total >= first && total < last) rows.push_back(Generate(c.data, i));
     ++total;
   }
   return Ok(ContentPage(std::move(rows), total, page));
@@ -641,8 +727,9 @@ Reply ReviewDynamic(Call& c) {
         {"createTime", when},
         {"createUser", user != nullptr ? *user : json::value()},
         {"action", "回访"},
-        {"content", fmt::format("{{\"degree\":\"一般[ + + ]{}\",\"suggestion\":\"待跟进[ + + ]已处理\"}}",
-                                Text(t, "degree"))}});
+        {"content",
+         fmt::format("{{\"degree\":\"一般[ + + ]{}\",\"suggestion\":\"待跟进[ + + ]已处理\"}}",
+                     Text(t, "degree"))}});
   }
   return Ok(std::move(out));
 }
@@ -653,7 +740,9 @@ std::string TaskNo(const Dataset& d, std::size_t i) {
   return fmt::format("TK{}{:08d}", d.letter(), i + 1);
 }
 
-json::object RenderTask(const Dataset& d, std::size_t i) { return Generate(d, i); }
+json::object RenderTask(const Dataset& d, std::size_t i) {
+  return Generate(d, i);
+}
 
 std::optional<std::size_t> FindTask(const Dataset& d, std::string_view id) {
   return d.IndexOfUUID(kSaltTask, id, d.tasks.size());
@@ -668,11 +757,10 @@ void SeedTaskTypes(Dataset& d) {
     t.modifyTime = kSeedEpochMs - static_cast<std::int64_t>(k + 1) * 86400000;
     return t;
   };
-  json::array receipt{
-      FieldDef("field_receipt_sign", "客户签字", "text", 10, false, true),
-      FieldDef("field_receipt_result", "处理结果", "select", 20, false, true,
-               {"已解决", "未解决", "需复查"}),
-      FieldDef("field_receipt_hours", "工时", "number", 30)};
+  json::array receipt{FieldDef("field_receipt_sign", "客户签字", "text", 10, false, true),
+                      FieldDef("field_receipt_result", "处理结果", "select", 20, false, true,
+                               {"已解决", "未解决", "需复查"}),
+                      FieldDef("field_receipt_hours", "工时", "number", 30)};
   RecordType install = type(0, "安装工单");
   install.fields = {FieldDef("field_device_sn", "设备序列号", "text", 600, false, true),
                     FieldDef("field_install_date", "安装日期", "date", 610),
@@ -692,9 +780,9 @@ void SeedTaskTypes(Dataset& d) {
       FieldDef("satisfaction_comment", "意见建议", "textarea", 30)};
   RecordType upkeep = type(2, "保养工单");
   upkeep.needApprove = true;
-  upkeep.fields = {FieldDef("field_cycle", "保养周期", "select", 600, false, false,
-                            {"月度", "季度", "年度"}),
-                   FieldDef("field_next_date", "下次保养日期", "date", 610)};
+  upkeep.fields = {
+      FieldDef("field_cycle", "保养周期", "select", 600, false, false, {"月度", "季度", "年度"}),
+      FieldDef("field_next_date", "下次保养日期", "date", 610)};
   upkeep.receiptFields = receipt;
   d.taskTypes = {std::move(install), std::move(repair), std::move(upkeep)};
   if (d.letter() == 'A') {

@@ -17,7 +17,10 @@
 namespace qor::sandbox {
 
 struct World {
-  explicit World(Options o) : options(std::move(o)), accounts(options), journal(static_cast<std::size_t>(options.journalLimit)) {
+  explicit World(Options o)
+      : options(std::move(o)),
+        accounts(options),
+        journal(static_cast<std::size_t>(options.journalLimit)) {
     for (const auto& t : accounts.tenants()) {
       data.emplace(t.id, std::make_unique<Dataset>(options.seed, t.letter, options.sizes));
     }

@@ -93,8 +93,8 @@ TEST_F(SandboxServer, BusinessEndpointsRequireAValidToken) {
 
 TEST_F(SandboxServer, LoginsSelectAndSwitchTenants) {
   // A wrong password is refused; the single-tenant account signs in at once.
-  auto bad = Post("/api/user/outside/multi/pc/login_new",
-                  R"({"account":"demo","password":"wrong"})");
+  auto bad =
+      Post("/api/user/outside/multi/pc/login_new", R"({"account":"demo","password":"wrong"})");
   EXPECT_EQ(bad.at("status").as_int64(), 1001);
   auto solo = Post("/api/user/outside/multi/pc/login_new",
                    R"({"account":"solo","password":"sandbox-pass"})");
@@ -129,16 +129,15 @@ TEST_F(SandboxServer, LoginsSelectAndSwitchTenants) {
   EXPECT_TRUE(candidates.at("data").at("isMulti").as_bool());
   const auto& cl = candidates.at("data").at("tenantList").as_array();
   EXPECT_TRUE(cl[1].at("currentLoginTenant").as_bool());
-  std::string sw = R"({"tempCode":")" + std::string(cl[0].at("tempCode").as_string()) +
-                   R"(","tempCodeKey":")" +
-                   std::string(candidates.at("data").at("tempToken").as_string()) +
-                   R"(","password":")";
+  std::string sw =
+      R"({"tempCode":")" + std::string(cl[0].at("tempCode").as_string()) + R"(","tempCodeKey":")" +
+      std::string(candidates.at("data").at("tempToken").as_string()) + R"(","password":")";
   EXPECT_EQ(Post("/api/user/outside/multi/switch_new", sw + R"(bad"})", {{"token", tokenB}})
                 .at("status")
                 .as_int64(),
             1001);
-  auto switched = Post("/api/user/outside/multi/switch_new", sw + R"(sandbox-pass"})",
-                       {{"token", tokenB}});
+  auto switched =
+      Post("/api/user/outside/multi/switch_new", sw + R"(sandbox-pass"})", {{"token", tokenB}});
   ASSERT_EQ(switched.at("status").as_int64(), 0);
   EXPECT_EQ(switched.at("data").at("userId").as_string(), "uA001");
   std::string tokenA(switched.at("data").at("token").as_string());
@@ -191,10 +190,12 @@ TEST_F(SandboxServer, SearchesPageAndCount) {
 
 TEST_F(SandboxServer, WritesAreVisibleToReads) {
   httplib::Headers h{{"token", Token()}};
-  auto created = Post("/customer/create", R"({"name":"新客户","lmName":"甲","lmPhone":"13800000000"})", h);
+  auto created =
+      Post("/customer/create", R"({"name":"新客户","lmName":"甲","lmPhone":"13800000000"})", h);
   ASSERT_TRUE(created.at("success").as_bool()) << json::serialize(created);
   std::string id(created.at("data").at("id").as_string());
-  auto found = Post("/api/elasticsearch/outside/es/customer/searchList", R"({"keyword":"新客户"})", h);
+  auto found =
+      Post("/api/elasticsearch/outside/es/customer/searchList", R"({"keyword":"新客户"})", h);
   ASSERT_EQ(found.at("result").at("total").as_int64(), 1);
   EXPECT_EQ(found.at("result").at("list").at(0).at("id").as_string(), id);
 
@@ -234,17 +235,17 @@ TEST_F(SandboxServer, AuthorizationSessionsAreDecidedOnce) {
   EXPECT_EQ(done.at("userId").as_string(), "uA002");
   std::string token(done.at("token").as_string());
   EXPECT_TRUE(Get("/api/user/outside/checkToken?token=" + token).at("data").at("valid").as_bool());
-  auto again = client_->Post(("/__sandbox/sessions/" + id + "/deny").c_str(), "{}",
-                             "application/json");
+  auto again =
+      client_->Post(("/__sandbox/sessions/" + id + "/deny").c_str(), "{}", "application/json");
   ASSERT_TRUE(again);
   EXPECT_EQ(again->status, 409);
 
   // The page's own form denies a second session.
   auto second = Post("/api/user/outside/auth/session/prepare", "{}");
   std::string id2(second.at("data").at("requestId").as_string());
-  auto form = client_->Post("/cli/authorize",
-                            "requestId=" + id2 + "&identity=demo%7C2000000000000000001&decision=deny",
-                            "application/x-www-form-urlencoded");
+  auto form = client_->Post(
+      "/cli/authorize", "requestId=" + id2 + "&identity=demo%7C2000000000000000001&decision=deny",
+      "application/x-www-form-urlencoded");
   ASSERT_TRUE(form);
   EXPECT_EQ(form->status, 200);
   EXPECT_EQ(Get("/api/user/outside/auth/session/poll?requestId=" + id2).at("data").at("state"),
@@ -261,8 +262,8 @@ TEST_F(SandboxServer, AuthorizationSessionsExpire) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   EXPECT_EQ(Get("/api/user/outside/auth/session/poll?requestId=" + id).at("data").at("state"),
             "expired");
-  auto late = client_->Post(("/__sandbox/sessions/" + id + "/approve").c_str(), "{}",
-                            "application/json");
+  auto late =
+      client_->Post(("/__sandbox/sessions/" + id + "/approve").c_str(), "{}", "application/json");
   ASSERT_TRUE(late);
   EXPECT_EQ(late->status, 409);
 }
@@ -306,8 +307,8 @@ TEST_F(SandboxServer, InjectsFaultsForTheNextRequests) {
     EXPECT_EQ(next->status, 200);
     EXPECT_TRUE(text::ParseJSON(next->body).has_value());
   }
-  auto refused = client_->Post("/__sandbox/faults", R"({"path":"task","status":500})",
-                               "application/json");
+  auto refused =
+      client_->Post("/__sandbox/faults", R"({"path":"task","status":500})", "application/json");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 400);
 }
