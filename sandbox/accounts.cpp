@@ -2,6 +2,8 @@
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
+#include <algorithm>
+#include <cctype>
 
 #include <random>
 

@@ -1,6 +1,8 @@
 #include "sandbox/server.h"
 
 #include <httplib.h>
+#include <algorithm>
+#include <cctype>
 
 #include <chrono>
 

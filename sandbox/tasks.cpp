@@ -1,6 +1,8 @@
 // Work orders (tasks): types with their field definitions, search, detail, create, edit,
 // dispatch and the review (satisfaction) views.
 #include <fmt/format.h>
+#include <optional>
+#include <variant>
 
 #include "sandbox/gen.h"
 #include "sandbox/modules.h"

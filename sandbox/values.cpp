@@ -1,5 +1,7 @@
 #include "sandbox/values.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
