@@ -2,9 +2,9 @@
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
+
 #include <algorithm>
 #include <cctype>
-
 #include <random>
 
 namespace qor::sandbox {

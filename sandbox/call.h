@@ -4,12 +4,13 @@
 
 #include <httplib.h>
 
-#include <boost/json.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <boost/json.hpp>
 
 #include "sandbox/values.h"
 

@@ -5,13 +5,14 @@
 // megabytes, and the same seed always gives the same data.
 #pragma once
 
-#include <boost/json.hpp>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <boost/json.hpp>
 
 #include "sandbox/options.h"
 

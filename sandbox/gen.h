@@ -2,10 +2,11 @@
 // definitions with values that fit them.
 #pragma once
 
-#include <boost/json.hpp>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include <boost/json.hpp>
 
 #include "sandbox/dataset.h"
 #include "sandbox/rng.h"

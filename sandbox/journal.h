@@ -1,13 +1,14 @@
 // The request journal and the fault table of the admin interface.
 #pragma once
 
-#include <boost/json.hpp>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <boost/json.hpp>
 
 #include "errors/error.h"
 

@@ -3,11 +3,12 @@
 // names its customer), so the render and lookup functions are shared here.
 #pragma once
 
-#include <boost/json.hpp>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <boost/json.hpp>
 
 #include "sandbox/call.h"
 #include "sandbox/dataset.h"

@@ -1,9 +1,10 @@
 // Spare parts: the catalogue of parts, warehouse stock, personal holdings of engineers and
 // their stock-change and usage records. Most of these endpoints answer without envelope.
-#include <fmt/format.h>
 #include <algorithm>
 #include <cstdio>
 #include <set>
+
+#include <fmt/format.h>
 
 #include "sandbox/gen.h"
 #include "sandbox/modules.h"

@@ -1,9 +1,9 @@
 #include "sandbox/server.h"
 
 #include <httplib.h>
+
 #include <algorithm>
 #include <cctype>
-
 #include <chrono>
 
 #include "sandbox/admin.h"

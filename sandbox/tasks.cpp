@@ -1,8 +1,9 @@
 // Work orders (tasks): types with their field definitions, search, detail, create, edit,
 // dispatch and the review (satisfaction) views.
-#include <fmt/format.h>
 #include <optional>
 #include <variant>
+
+#include <fmt/format.h>
 
 #include "sandbox/gen.h"
 #include "sandbox/modules.h"

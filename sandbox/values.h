@@ -2,13 +2,14 @@
 // stand-in's search endpoints.
 #pragma once
 
-#include <boost/json.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <boost/json.hpp>
 
 namespace qor::sandbox {
 

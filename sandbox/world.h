@@ -2,12 +2,13 @@
 // set of each tenant, the journal, the planned faults and the execution-log reports.
 #pragma once
 
-#include <boost/json.hpp>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+
+#include <boost/json.hpp>
 
 #include "sandbox/accounts.h"
 #include "sandbox/dataset.h"
