@@ -10,6 +10,7 @@
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
 #include "errors/payloads.h"
+#include "execlog/execlog.h"
 #include "output/format.h"
 
 namespace qor::cmd::root {
@@ -210,8 +211,13 @@ int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now() - start)
                      .count();
-  (void)commandPath;
-  (void)elapsed;
+  // The output is complete: let it reach its reader before waiting on the report.
+  f.io.out->flush();
+  std::string joined;
+  for (std::size_t i = 0; i < cmdArgs.size(); ++i)
+    joined += (i == 0 ? "" : " ") + cmdArgs[i];
+  execlog::LogExecution(f, f.root.Profile, commandPath, result.has_value(), status, elapsed,
+                        joined);
   return status;
 }
 

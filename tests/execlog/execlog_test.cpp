@@ -1,0 +1,244 @@
+#include "execlog/execlog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "config/file.h"
+#include "config/store.h"
+#include "config/temp_dir.h"
+#include "qor/build_settings.h"
+#include "support/TestServer.h"
+#include "support/cli.h"
+#include "text/json.h"
+
+namespace qor::execlog {
+namespace {
+
+using qor::testing::RunCLI;
+using test::RecordedRequest;
+using test::TestServer;
+
+constexpr const char* kReportPath = "/api/voice/outside/cli/execLog";
+
+// A signed-in configuration in a temporary home, with the test server as the service.
+class ExecLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.Reply("POST", kReportPath, 200, R"({"status":0,"message":"ok","data":null})");
+    env = cmdutil::Environment({{"HOME", dir.path()},
+                                {"QOR_CLI_CONFIG", dir.file("config.json")},
+                                {"QOR_CLI_CREDENTIAL_BACKEND", "file"},
+                                {"QOR_CLI_API_BASE_URL", server.BaseURL()}});
+    // "default" is signed in; "other" is signed out.
+    config::Store store(dir.file("config.json"), env);
+    config::File file;
+    file.CurrentProfile = "default";
+    file.EnsureProfile("default")->Token = "tok-123";
+    file.EnsureProfile("other");
+    auto saved = store.Save(file);
+    ASSERT_TRUE(saved.has_value()) << saved.error().message();
+  }
+
+  std::vector<RecordedRequest> reports() const { return server.Requests("POST", kReportPath); }
+
+  config::testing::TempDir dir;
+  TestServer server;
+  cmdutil::Environment env;
+};
+
+std::vector<std::string> keysOf(const boost::json::object& o) {
+  std::vector<std::string> keys;
+  for (const auto& kv : o)
+    keys.emplace_back(kv.key());
+  return keys;
+}
+
+TEST_F(ExecLogTest, LogExecutionReportsEveryRun) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string program;
+    std::string wantCommand;
+    int wantExit;
+    std::optional<std::string> wantExt;
+  };
+  std::vector<Case> cases = {
+      {{"version"}, "qor-cli", "qor-cli version", 0, "version"},
+      {{"--profile", "default", "-o", "yaml", "version", "--json"},
+       "qor-cli",
+       "qor-cli version",
+       0,
+       "--profile default -o yaml version --json"},
+      {{}, "qor-cli", "qor-cli", 0, std::nullopt},
+      {{"version", "--bogus"}, "qor-cli", "qor-cli version", 1, "version --bogus"},
+      // An unknown top-level word is reported with the program path as it was started.
+      {{"foo", "bar"}, "/opt/bin/qor-cli", "/opt/bin/qor-cli", 1, "foo bar"},
+      {{"task"}, "qor-cli", "qor-cli task", 0, "task"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wantCommand + " / " + c.wantExt.value_or("<none>"));
+    cmdutil::Environment quiet = env;
+    quiet.Set("QOR_CLI_EXECLOG_DISABLE", "1");
+    auto unreported = RunCLI(c.args, quiet, "", c.program);
+    const auto before = reports().size();
+    const auto t0 = std::chrono::system_clock::now();
+    auto r = RunCLI(c.args, env, "", c.program);
+    const auto t1 = std::chrono::system_clock::now();
+
+    // The report changes nothing the user sees.
+    EXPECT_EQ(r.status, c.wantExit);
+    EXPECT_EQ(r.status, unreported.status);
+    EXPECT_EQ(r.out, unreported.out);
+    EXPECT_EQ(r.err, unreported.err);
+
+    auto got = reports();
+    ASSERT_EQ(got.size(), before + 1);
+    const RecordedRequest& req = got.back();
+    EXPECT_EQ(req.Header("X-Cli-Secret"), QOR_SETTING_EXECLOG_SECRET);
+    EXPECT_EQ(req.Header("token"), "tok-123");
+    EXPECT_EQ(req.Header("Content-Type"), "application/json");
+    EXPECT_EQ(req.Header("QOR-Cli-Version"), "1.0.0");
+    auto body = text::ParseJSON(req.body);
+    ASSERT_TRUE(body.has_value() && body->is_object()) << req.body;
+    const auto& o = body->as_object();
+    std::vector<std::string> wantKeys = {"command",    "success",  "exitCode", "durationMs",
+                                         "cliVersion", "platform", "timestamp"};
+    if (c.wantExt) wantKeys.push_back("ext");
+    EXPECT_EQ(keysOf(o), wantKeys) << req.body;
+    EXPECT_EQ(o.at("command"), boost::json::value(c.wantCommand));
+    EXPECT_EQ(o.at("success"), boost::json::value(c.wantExit == 0));
+    EXPECT_EQ(o.at("exitCode"), boost::json::value(c.wantExit));
+    EXPECT_TRUE(o.at("durationMs").is_int64() && o.at("durationMs").as_int64() >= 0);
+    EXPECT_EQ(o.at("cliVersion"), boost::json::value("1.0.0"));
+    EXPECT_EQ(o.at("platform"), boost::json::value(QOR_SETTING_PLATFORM));
+    auto ms = [](auto t) {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    };
+    ASSERT_TRUE(o.at("timestamp").is_int64());
+    EXPECT_GE(o.at("timestamp").as_int64(), ms(t0));
+    EXPECT_LE(o.at("timestamp").as_int64(), ms(t1));
+    if (c.wantExt) EXPECT_EQ(o.at("ext"), boost::json::value(*c.wantExt));
+  }
+}
+
+TEST_F(ExecLogTest, LogExecutionSkips) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::optional<std::string> disable;
+    bool wantReport;
+  };
+  std::vector<Case> cases = {
+      {"disable 1", {"version"}, "1", false},
+      {"disable FALSE", {"version"}, "FALSE", true},
+      {"disable 0", {"version"}, "0", true},
+      {"signed-out profile", {"--profile", "other", "version"}, std::nullopt, false},
+      {"signed-out profile=", {"--profile=other", "version"}, std::nullopt, false},
+      {"completion command", {"completion", "bash"}, std::nullopt, false},
+      {"completion request", {"__complete", "ta"}, std::nullopt, false},
+      {"--help", {"--help"}, std::nullopt, false},
+      {"-h below a command", {"task", "-h"}, std::nullopt, false},
+      {"--version", {"--version"}, std::nullopt, false},
+      {"-v", {"-v"}, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cmdutil::Environment e = env;
+    if (c.disable) e.Set("QOR_CLI_EXECLOG_DISABLE", *c.disable);
+    const auto before = reports().size();
+    auto r = RunCLI(c.args, e);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(reports().size(), before + (c.wantReport ? 1 : 0));
+  }
+}
+
+TEST_F(ExecLogTest, LogExecutionWithoutConfigurationSendsNothing) {
+  cmdutil::Environment e = env;
+  e.Set("QOR_CLI_CONFIG", dir.file("missing/config.json"));
+  auto r = RunCLI({"version"}, e);
+  EXPECT_EQ(r.status, 0);
+  e.Set("QOR_CLI_CONFIG", dir.file("broken.json"));
+  config::testing::writeAll(dir.file("broken.json"), "{broken");
+  r = RunCLI({"version"}, e);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(reports().empty());
+}
+
+// Whatever the service does with the report, the run's output and status stay as they are.
+TEST_F(ExecLogTest, LogExecutionIgnoresTheAnswer) {
+  struct Case {
+    std::string name;
+    int status;
+    std::string body;
+  };
+  std::vector<Case> cases = {
+      {"unauthorized", 401, R"({"message":"bad token"})"},
+      {"server error", 500, "oops"},
+      {"html page", 200, "<html>maintenance</html>"},
+      {"failed envelope", 200, R"({"status":1,"message":"bad"})"},
+      {"empty", 200, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Reply("POST", kReportPath, c.status, c.body);
+    auto ok = RunCLI({"version"}, env);
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.out, "qor-cli 1.0.0 (2026-08-14 09:23:04)\n");
+    EXPECT_EQ(ok.err, "");
+    auto failed = RunCLI({"version", "--bogus"}, env);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err, "Error: unknown flag: --bogus\n");
+  }
+  EXPECT_EQ(reports().size(), 2 * cases.size());
+}
+
+TEST_F(ExecLogTest, LogExecutionDoesNotWaitForAHeldReport) {
+  server.Hold("POST", kReportPath);
+  struct Case {
+    std::vector<std::string> args;
+    int wantStatus;
+    std::string wantOut;
+    std::string wantErr;
+  };
+  std::vector<Case> cases = {
+      {{"version"}, 0, "qor-cli 1.0.0 (2026-08-14 09:23:04)\n", ""},
+      {{"nosuch"}, 1, "", "Error: unknown command \"nosuch\" for \"qor-cli\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const auto before = reports().size();
+    auto start = std::chrono::steady_clock::now();
+    auto r = RunCLI(c.args, env);
+    auto took = std::chrono::steady_clock::now() - start;
+    // About 200 ms; the bound leaves room for a loaded machine.
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    EXPECT_EQ(r.status, c.wantStatus);
+    EXPECT_EQ(r.out, c.wantOut);
+    EXPECT_EQ(r.err, c.wantErr);
+    EXPECT_EQ(reports().size(), before + 1);  // it was sent, just not answered
+  }
+}
+
+TEST(ExecLog, Disabled) {
+  struct Case {
+    std::optional<std::string> value;
+    bool want;
+  };
+  std::vector<Case> cases = {
+      {std::nullopt, false}, {"", false},      {"0", false},   {" false ", false},
+      {"FaLsE", false},      {"1", true},      {"true", true}, {"yes", true},
+      {"00", true},          {"falsey", true}, {"off", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.value_or("<unset>"));
+    cmdutil::Environment e;
+    if (c.value) e.Set("QOR_CLI_EXECLOG_DISABLE", *c.value);
+    EXPECT_EQ(disabled(e), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace qor::execlog
