@@ -11,6 +11,9 @@
 #include "text/utf8.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <termios.h>

@@ -133,7 +133,7 @@ TEST(AuthLogin, FailedSignInLeavesConfigurationUntouched) {
   std::vector<Case> cases = {
       {"denied", "denied", {}, "Error: unexpected cli auth session state: denied\n"},
       {"expired", "expired", {}, "Error: unexpected cli auth session state: expired\n"},
-      {"timed out", "pending", {"--timeout", "150ms"}, "timed out"},
+      {"timed out", "pending", {"--timeout", "150ms"}, "context deadline exceeded"},
       {"unknown environment",
        "approved",
        {"--env", "mars"},
