@@ -12,6 +12,7 @@
 
 #include "client/answer.h"
 #include "client/envelope.h"
+#include "client/huge_pages.h"
 #include "client/payload.h"
 #include "text/json.h"
 
@@ -102,6 +103,7 @@ int decode(const char* path) {
     // As the service client does: room for a quarter more, so the payload fits in the same
     // memory afterwards.
     body.reserve(size + size / 4);
+    qor::client::AdviseHugePages(body.data(), body.capacity());
     body.resize_and_overwrite(size, [&](char* p, std::size_t n) {
       f.read(p, static_cast<std::streamsize>(n));
       return static_cast<std::size_t>(f.gcount());

@@ -2,12 +2,8 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
-
 namespace qor::client {
 namespace {
-
-std::atomic<bool> loaded{false};
 
 template <class F>
 bool resolve(void* lib, const char* name, F& slot, std::string& err) {
@@ -53,7 +49,6 @@ Result<CurlAPI> load() {
   if (const curl_version_info_data* v = api.version_info(CURLVERSION_NOW)) {
     api.versionNum = v->version_num;
   }
-  loaded = true;
   return api;
 }
 
@@ -64,10 +59,6 @@ Result<const CurlAPI*> LoadCurlAPI() {
   static const Result<CurlAPI> api = load();
   if (!api) return std::unexpected(api.error());
   return &*api;
-}
-
-bool CurlLoaded() {
-  return loaded.load();
 }
 
 }  // namespace qor::client

@@ -48,7 +48,4 @@ struct CurlAPI {
 // one of its functions is missing, or "load libcurl: global init failed: <reason>".
 Result<const CurlAPI*> LoadCurlAPI();
 
-// Whether libcurl has been loaded in this process (tests check that offline paths do not).
-bool CurlLoaded();
-
 }  // namespace qor::client

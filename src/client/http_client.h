@@ -62,10 +62,10 @@ class HTTPClient {
   // token goes only to the scheme, host and port of the first request. Fails with:
   //   "base url is empty";
   //   "create request: <reason>" for a malformed URL or method;
-  //   "request failed: <reason>" for a token or header holding control characters (before
-  //     anything is sent), libcurl missing, a scheme other than http/https, connection and
-  //     TLS failures, "context canceled", "context deadline exceeded", the overall limit, too
-  //     many redirects;
+  //   "request failed: <METHOD> \"<url>\": <reason>" for a token or header holding control
+  //     characters (before anything is sent), libcurl missing ("load libcurl: ..."), a scheme
+  //     other than http/https, connection and TLS failures, "context canceled", "context
+  //     deadline exceeded", "client timeout of 45s exceeded", "stopped after 10 redirects";
   //   "read response: <reason>" when the answer breaks off after its status line;
   //   "decode response: <reason>" for a 2xx body that is not JSON;
   //   an HTTPStatusError ("http <status>: <trimmed body>") for any status outside 200..299.

@@ -1,17 +1,47 @@
 #include "client/rope.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <utility>
+
+#include "client/huge_pages.h"
 
 namespace qor::client {
 
+Rope::Piece& Rope::newPiece(std::size_t atLeast) {
+  std::size_t cap = tail_.empty() || !tail_.back().buf
+                        ? kMinPieceSize
+                        : std::min(kMaxPieceSize, tail_.back().cap * 2);
+  cap = std::max(cap, atLeast);
+  Piece p;
+  p.buf.reset(AllocateLarge(cap));
+  if (!p.buf) throw std::bad_alloc();
+  p.cap = cap;
+  tail_.push_back(std::move(p));
+  return tail_.back();
+}
+
 void Rope::Append(std::string_view s) {
   if (s.empty()) return;
-  if (tail_.empty() ? head_.size() + s.size() > kHeadSize && !head_.empty()
-                    : tail_.back().size() + s.size() > kPieceSize) {
-    tail_.emplace_back().reserve(std::max(kPieceSize, s.size()));
+  if (tail_.empty() && head_.size() + s.size() <= kHeadSize) {
+    head_.append(s);
+  } else {
+    Piece* p = tail_.empty() || !tail_.back().buf ? nullptr : &tail_.back();
+    if (p == nullptr || p->cap - p->size < s.size()) {
+      // Fill the current piece first, so pieces stay full.
+      if (p != nullptr && p->cap > p->size) {
+        std::size_t n = p->cap - p->size;
+        std::memcpy(p->buf.get() + p->size, s.data(), n);
+        p->size += n;
+        size_ += n;
+        s.remove_prefix(n);
+      }
+      p = &newPiece(s.size());
+    }
+    std::memcpy(p->buf.get() + p->size, s.data(), s.size());
+    p->size += s.size();
   }
-  last().append(s);
   size_ += s.size();
 }
 
@@ -19,11 +49,15 @@ void Rope::Append(Rope&& other) {
   if (other.size_ <= kMoveThreshold) {
     Append(other.head_);
     for (const auto& p : other.tail_)
-      Append(p);
+      Append(p.view());
   } else {
-    if (!other.head_.empty()) tail_.push_back(std::move(other.head_));
+    if (!other.head_.empty()) {
+      Piece p;
+      p.adopted = std::move(other.head_);
+      tail_.push_back(std::move(p));
+    }
     for (auto& p : other.tail_)
-      if (!p.empty()) tail_.push_back(std::move(p));
+      if (!p.view().empty()) tail_.push_back(std::move(p));
     size_ += other.size_;
   }
   other.head_.clear();
@@ -34,11 +68,9 @@ void Rope::Append(Rope&& other) {
 void Rope::Adopt(std::string&& s) {
   if (s.empty()) return;
   size_ += s.size();
-  if (head_.empty() && tail_.empty()) {
-    head_ = std::move(s);
-  } else {
-    tail_.push_back(std::move(s));
-  }
+  Piece p;
+  p.adopted = std::move(s);
+  tail_.push_back(std::move(p));
 }
 
 void Rope::MoveInto(std::string& out) {
@@ -46,8 +78,8 @@ void Rope::MoveInto(std::string& out) {
   out.append(head_);
   std::string().swap(head_);
   for (auto& p : tail_) {
-    out.append(p);
-    std::string().swap(p);
+    out.append(p.view());
+    p = Piece();
   }
   tail_.clear();
   size_ = 0;

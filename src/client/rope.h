@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,13 +13,15 @@ namespace qor::client {
 
 class Rope {
  public:
-  // The inline first piece grows up to kHeadSize; further text goes to pieces of kPieceSize,
-  // allocated whole so that they never move.
+  // The inline first piece grows up to kHeadSize; further text goes to pieces allocated whole,
+  // from kMinPieceSize doubling up to kMaxPieceSize, so that they never move.
   static constexpr std::size_t kHeadSize = 16 << 10;
-  static constexpr std::size_t kPieceSize = 1 << 20;
+  static constexpr std::size_t kMinPieceSize = 64 << 10;
+  static constexpr std::size_t kMaxPieceSize = 2 << 20;
   // Ropes up to this size are copied into another rope; larger ones hand their pieces over.
   static constexpr std::size_t kMoveThreshold = 4096;
 
+  // Appending throws std::bad_alloc when out of memory, as std::string does.
   void Append(std::string_view s);
   void Append(Rope&& other);
   // Takes s over as a piece of its own, without copying it.
@@ -28,12 +32,22 @@ class Rope {
   void MoveInto(std::string& out);
 
  private:
-  std::string& last() { return tail_.empty() ? head_ : tail_.back(); }
+  // A piece: an allocated buffer, or an adopted string.
+  struct Piece {
+    std::unique_ptr<char, decltype(&std::free)> buf{nullptr, &std::free};
+    std::size_t size = 0;
+    std::size_t cap = 0;
+    std::string adopted;
+    std::string_view view() const {
+      return buf ? std::string_view(buf.get(), size) : std::string_view(adopted);
+    }
+  };
+  Piece& newPiece(std::size_t atLeast);
 
   // The first piece lives inline: a short text (a number, a short string) needs no allocation
   // beyond the string's own.
   std::string head_;
-  std::vector<std::string> tail_;
+  std::vector<Piece> tail_;
   std::size_t size_ = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+#include "client/huge_pages.h"
+
 namespace qor::client {
 namespace {
 
@@ -57,6 +59,7 @@ size_t onData(char* data, size_t size, size_t count, void* userdata) {
         constexpr curl_off_t kMaxReserve = curl_off_t{256} << 20;
         curl_off_t want = std::min(announced, kMaxReserve);
         sink->body->reserve(static_cast<size_t>(want + want / 4));
+        AdviseHugePages(sink->body->data(), sink->body->capacity());
       }
     }
     sink->body->append(data, n);

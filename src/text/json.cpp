@@ -20,7 +20,7 @@ void appendString(std::string& out, std::string_view s, bool escapeHTML) {
       auto c = static_cast<unsigned char>(s[run]);
       if (c >= 0x80) {
         char32_t cp = 0;
-        std::size_t len = utf8Sequence(s, run, cp);
+        std::size_t len = DecodeRune(s, run, cp);
         if (len == 0 || cp == 0x2028 || cp == 0x2029) break;
         run += len;
         continue;

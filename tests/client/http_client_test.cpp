@@ -110,7 +110,11 @@ TEST(HTTPClient, RequestJSONSendsURLQueryAndHeaders) {
   }
 }
 
-TEST(HTTPClient, ClientVersionIsTheBuildVersion) {
+TEST(HTTPClient, NewHTTPClient) {
+  HTTPClient c = NewHTTPClient("  https://api.example.test/base///  ", "\t tok \n");
+  EXPECT_EQ(c.BaseURL, "https://api.example.test/base");
+  EXPECT_EQ(c.Token, "tok");
+  EXPECT_EQ(c.Timeout, 45s);
   EXPECT_FALSE(ClientVersion().empty());
   EXPECT_EQ(ClientVersion().find_first_of(" \t\r\n"), std::string::npos);
 }

@@ -1,0 +1,425 @@
+// Service events: types, search, detail, edit info and the unwrapped create and update calls.
+#include <fmt/format.h>
+
+#include "sandbox/gen.h"
+#include "sandbox/modules.h"
+#include "sandbox/names.h"
+#include "sandbox/values.h"
+
+namespace qor::sandbox {
+
+namespace {
+
+struct StateWeight {
+  std::string_view code;
+  int weight;
+};
+constexpr std::array<StateWeight, 8> kStates = {{{"created", 15},
+                                                 {"allocated", 15},
+                                                 {"processing", 20},
+                                                 {"finished", 25},
+                                                 {"closed", 8},
+                                                 {"offed", 5},
+                                                 {"convert2Task", 10},
+                                                 {"allFinished", 2}}};
+
+std::string_view DrawState(Rng& r) {
+  int total = 0;
+  for (const auto& s : kStates)
+    total += s.weight;
+  int x = static_cast<int>(r.Below(static_cast<std::uint64_t>(total)));
+  for (const auto& s : kStates) {
+    if (x < s.weight) return s.code;
+    x -= s.weight;
+  }
+  return kStates[0].code;
+}
+
+std::string EventNo(const Dataset& d, std::size_t i) {
+  return fmt::format("EV{}{:08d}", d.letter(), i + 1);
+}
+
+bool Live(const Dataset& d, std::size_t i) {
+  return i < d.events.size() && !d.events[i].deleted;
+}
+
+std::optional<std::size_t> FindEvent(const Dataset& d, std::string_view id) {
+  auto i = d.IndexOfUUID(kSaltEvent, id, d.events.size());
+  if (!i || d.events[*i].deleted) return std::nullopt;
+  return i;
+}
+
+struct Core {
+  std::size_t type = 0;
+  std::string_view state;
+  std::optional<std::size_t> customer;
+  std::size_t executor = 0;
+  std::int64_t createTime = 0;
+};
+
+Core DrawCore(const Dataset& d, Rng& r) {
+  Core c;
+  c.type = r.Below(d.eventTypes.size());
+  c.state = DrawState(r);
+  auto nc = static_cast<std::uint64_t>(d.seeded().customers);
+  std::size_t ci = r.Below(nc);
+  if (nc > 0) c.customer = ci;
+  c.executor = 1 + r.Below(5);
+  c.createTime = SeedTime(r);
+  return c;
+}
+
+json::object AddressObject(const CustomerBrief& c) {
+  json::object a = c.address;
+  a["country"] = "中国";
+  return a;
+}
+
+json::object Generate(const Dataset& d, std::size_t i) {
+  const Row& row = d.events[i];
+  json::object e{{"id", d.UUIDFor(kSaltEvent, i)}, {"eventNo", EventNo(d, i)}};
+  if (row.patch.contains("_new")) {
+    ApplyPatch(e, row.patch);
+    e.erase("_new");
+    return e;
+  }
+  Rng r(row.seed);
+  Core core = DrawCore(d, r);
+  const RecordType& type = d.eventTypes[core.type];
+  std::string_view state = core.state;
+  bool assigned = state != "created";
+  bool done = state == "finished" || state == "allFinished" || state == "convert2Task";
+  e["templateId"] = type.id;
+  e["templateName"] = type.name;
+  e["state"] = state;
+  e["isPaused"] = state == "processing" && r.Chance(10) ? 1 : 0;
+  if (core.customer) {
+    CustomerBrief c = BriefOfCustomer(d, *core.customer);
+    e["cusId"] = c.id;
+    e["cusName"] = c.name;
+    e["cusAddress"] = AddressObject(c);
+    e["lmId"] = c.linkmanId;
+    e["lmName"] = c.linkmanName;
+    e["lmPhone"] = c.linkmanPhone;
+    e["lmEmail"] = c.linkmanEmail;
+  }
+  const User& executor = d.users[core.executor];
+  if (assigned) {
+    e["executorId"] = executor.id;
+    e["executorName"] = executor.name;
+    e["allotTime"] = core.createTime + 300000;
+    e["startTime"] = core.createTime + 900000;
+    e["acceptUsedTimeStr"] = fmt::format("{}分钟", r.Between(1, 59));
+  }
+  e["createUser"] = UserRef(d.users[0]);
+  e["createUserName"] = d.users[0].name;
+  e["createTime"] = core.createTime;
+  std::int64_t planStart = core.createTime + r.Between(1, 48) * 3600000;
+  e["planStartTime"] = planStart;
+  e["planEndTime"] = planStart + r.Between(1, 6) * 3600000;
+  std::int64_t updated = core.createTime + r.Between(60, 86400) * 1000;
+  json::array products;
+  if (auto np = static_cast<std::uint64_t>(d.seeded().products); np > 0 && r.Chance(60)) {
+    products.push_back(ProductRef(d, r.Below(np)));
+  }
+  e["products"] = std::move(products);
+  json::array tasks;
+  if ((state == "convert2Task" || state == "allFinished") && d.seeded().tasks > 0) {
+    std::size_t t = r.Below(static_cast<std::uint64_t>(d.seeded().tasks));
+    tasks.push_back(json::object{{"id", d.UUIDFor(kSaltTask, t)}, {"taskNo", TaskNo(d, t)}});
+  }
+  e["isTransferToTask"] = tasks.empty() ? 0 : 1;
+  e["tasks"] = std::move(tasks);
+  e["source"] = r.Pick(std::array{"电话报修", "微信", "客户自助", "手动创建"});
+  e["synergies"] = json::array();
+  e["inApprove"] = r.Chance(6) ? 1 : 0;
+  e["onceRollback"] = r.Chance(8) ? 1 : 0;
+  e["onceTransferred"] = r.Chance(8) ? 1 : 0;
+  if (done) {
+    std::int64_t complete = planStart + r.Between(1, 24) * 3600000;
+    e["completeTime"] = complete;
+    e["workUsedTimeStr"] = fmt::format("{}小时{}分钟", r.Between(0, 5), r.Between(0, 59));
+    e["finishUsedTimeStr"] = fmt::format("{}小时", r.Between(1, 48));
+    e["degree"] = r.Pick(names::kDegrees);
+    bool evaluated = r.Chance(50);
+    e["isEvaluate"] = evaluated ? 1 : 0;
+    if (evaluated) {
+      e["evaluateTime"] = complete + 86400000;
+      e["evaluate"] =
+          json::object{{"tagEvaluates", json::array{json::string(r.Pick(names::kTags))}}};
+    }
+    e["reviewerState"] = r.Chance(50) ? 1 : 0;
+    e["suggestion"] = "希望<br>下次提前电话联系";
+    updated = complete + 60000;
+  }
+  e["updateTime"] = updated;
+  std::string_view level = r.Pick(names::kLevels);
+  e["level"] = level;
+  e["timeZone"] = "Asia/Shanghai";
+  e["setLabel"] = json::array();
+  e["changeLabel"] = json::array();
+  e["subForms"] = json::array();
+  e["deleteFiles"] = json::array();
+  json::object attr = FieldValues(r, type.fields, d);
+  attr["level"] = level;
+  e["attribute"] = std::move(attr);
+  ApplyPatch(e, row.patch);
+  return e;
+}
+
+struct Filter {
+  std::string keyword, templateId, state;
+  bool orderList = false;
+};
+
+bool Matches(const Dataset& d, std::size_t i, const Filter& f) {
+  if (f.keyword.empty() && f.templateId.empty() && f.state.empty() && !f.orderList) return true;
+  const Row& row = d.events[i];
+  if (row.patch.empty() && f.keyword.empty()) {
+    Rng r(row.seed);
+    Core core = DrawCore(d, r);
+    if (!f.templateId.empty() && d.eventTypes[core.type].id != f.templateId) return false;
+    if (!f.state.empty() && core.state != f.state) return false;
+    if (f.orderList && core.state != "convert2Task" && core.state != "allFinished") return false;
+    return true;
+  }
+  json::object e = Generate(d, i);
+  std::string state = Text(e, "state");
+  if (!f.templateId.empty() && Text(e, "templateId") != f.templateId) return false;
+  if (!f.state.empty() && state != f.state) return false;
+  if (f.orderList && state != "convert2Task" && state != "allFinished") return false;
+  if (f.keyword.empty()) return true;
+  for (const char* k : {"eventNo", "cusName", "lmName", "lmPhone"}) {
+    if (ContainsFold(Text(e, k), f.keyword)) return true;
+  }
+  return false;
+}
+
+std::vector<std::size_t> Hits(Call& c) {
+  Filter f{Text(c.body, "keyword"), Text(c.body, "templateId"), Text(c.body, "state"),
+           c.Query("isOrderList") == "true"};
+  std::vector<std::size_t> hits;
+  for (std::size_t i = 0; i < c.data.events.size(); ++i) {
+    if (Live(c.data, i) && Matches(c.data, i, f)) hits.push_back(i);
+  }
+  return hits;
+}
+
+Reply Search(Call& c) {
+  PageRequest page = MakePage(Integer(c.body, "pageNum"), Integer(c.body, "pageSize"), 10);
+  std::vector<std::size_t> hits = Hits(c);
+  PageSlice s = Slice(hits.size(), page);
+  json::array rows;
+  for (std::size_t k = s.begin; k < s.end; ++k)
+    rows.push_back(Generate(c.data, hits[k]));
+  return Ok(ListPage(std::move(rows), hits.size(), page));
+}
+
+Reply PageInfo(Call& c) {
+  PageRequest page = MakePage(Integer(c.body, "pageNum"), Integer(c.body, "pageSize"), 10);
+  std::size_t total = Hits(c).size();
+  json::object o = ListPage(json::array(), total, page);
+  o.erase("list");
+  return Ok(std::move(o));
+}
+
+Reply Detail(Call& c) {
+  auto i = FindEvent(c.data, c.Query("eventId"));
+  if (!i) return Failure(404, "事件不存在");
+  return Ok(json::object{{"event", Generate(c.data, *i)}});
+}
+
+Reply EditInfo(Call& c) {
+  std::string id = c.Query("eventId");
+  if (id.empty()) {
+    const RecordType* t = c.data.FindEventType(c.Query("defaultTypeId"));
+    if (t == nullptr) return Failure(400, "事件类型不存在");
+    return Ok(
+        json::object{{"workEvent", json::object{{"templateId", t->id}, {"templateName", t->name}}},
+                     {"fields", t->fields}});
+  }
+  auto i = FindEvent(c.data, id);
+  if (!i) return Failure(404, "事件不存在");
+  json::object e = Generate(c.data, *i);
+  const RecordType* t = c.data.FindEventType(Text(e, "templateId"));
+  return Ok(json::object{{"workEvent", std::move(e)},
+                         {"fields", t != nullptr ? t->fields : json::array()}});
+}
+
+Reply FieldList(Call& c) {
+  std::string id = c.Query("templateId");
+  if (id.empty()) {
+    return Ok(json::array{FieldDef("cusName", "客户名称", "text", 10, true, true),
+                          FieldDef("lmName", "联系人", "text", 20, true),
+                          FieldDef("lmPhone", "联系电话", "phone", 30, true)});
+  }
+  const RecordType* t = c.data.FindEventType(id);
+  if (t == nullptr) return Ok(json::array());
+  return Ok(c.Query("tableName") == "event_receipt" ? t->receiptFields : t->fields);
+}
+
+json::object TypeEntry(const RecordType& t) {
+  return json::object{{"id", t.id},
+                      {"name", t.name},
+                      {"enabled", t.enabled ? 1 : 0},
+                      {"modifyUserName", t.modifyUser},
+                      {"modifyTime", t.modifyTime}};
+}
+
+Reply TypeList(Call& c) {
+  json::array write, read;
+  for (const auto& t : c.data.eventTypes) {
+    read.push_back(TypeEntry(t));
+    if (t.enabled) write.push_back(TypeEntry(t));
+  }
+  return Ok(json::object{{"writeList", std::move(write)}, {"readList", std::move(read)}});
+}
+
+json::object Refusal(std::string_view message) {
+  return json::object{{"status", 1}, {"succ", false}, {"success", false}, {"message", message}};
+}
+
+// Copies the customer, contact, plan and attribute members of a create body into a patch.
+void CopyMembers(const json::object& body, json::object& patch) {
+  for (const char* k : {"cusId", "cusName", "lmId", "lmName", "lmPhone", "lmEmail", "cusAddress",
+                        "planStartTime", "planEndTime", "products", "synergies", "subForms",
+                        "setLabel", "changeLabel", "timeZone"}) {
+    if (const auto* v = body.if_contains(k)) patch[k] = *v;
+  }
+}
+
+Reply Create(Call& c) {
+  const auto* body = c.body.if_object();
+  if (body == nullptr) return Bare(Refusal("请求体必须是 JSON 对象"));
+  std::string templateId = Text(body->if_contains("templateId"));
+  if (templateId.empty()) return Bare(Refusal("事件类型不能为空"));
+  const RecordType* type = c.data.FindEventType(templateId);
+  if (type == nullptr) return Bare(Refusal("事件类型不存在"));
+  const User* executor = nullptr;
+  if (auto eid = Text(body->if_contains("executorId")); !eid.empty()) {
+    executor = c.data.FindUser(eid);
+    if (executor == nullptr) return Bare(Refusal("负责人不存在"));
+  }
+  std::size_t i = c.data.events.size();
+  Row row;
+  row.seed = c.data.NewSeed(kSaltEvent, i);
+  auto& p = row.patch;
+  std::int64_t now = c.data.Now();
+  p["_new"] = true;
+  p["templateId"] = type->id;
+  p["templateName"] = type->name;
+  p["isPaused"] = 0;
+  p["inApprove"] = 0;
+  p["products"] = json::array();
+  p["synergies"] = json::array();
+  CopyMembers(*body, p);
+  json::object attr;
+  if (const auto* a = body->if_contains("attribute"); a != nullptr && a->is_object()) {
+    attr = a->get_object();
+  }
+  p["level"] = Text(attr.if_contains("level"));
+  p["attribute"] = std::move(attr);
+  if (const User* u = c.data.FindUser(c.caller.userId)) {
+    p["createUser"] = UserRef(*u);
+    p["createUserName"] = u->name;
+  }
+  p["createTime"] = now;
+  p["updateTime"] = now;
+  bool pending = executor != nullptr && executor->needsApproval;
+  if (executor != nullptr && !pending) {
+    p["state"] = "allocated";
+    p["executorId"] = executor->id;
+    p["executorName"] = executor->name;
+    p["allotTime"] = now;
+  } else {
+    p["state"] = "created";
+  }
+  c.data.events.push_back(std::move(row));
+  json::object data{{"eventId", c.data.UUIDFor(kSaltEvent, i)}, {"eventNo", EventNo(c.data, i)}};
+  if (pending) {
+    return Bare(json::object{{"status", 1},
+                             {"succ", false},
+                             {"success", false},
+                             {"errorCode", 10003},
+                             {"message", "needwait: 分配给该负责人需要审批"},
+                             {"data", std::move(data)}});
+  }
+  return Bare(json::object{{"status", 0},
+                           {"succ", true},
+                           {"success", true},
+                           {"message", "success"},
+                           {"data", std::move(data)}});
+}
+
+Reply Update(Call& c) {
+  const auto* body = c.body.if_object();
+  if (body == nullptr) return Bare(Refusal("请求体必须是 JSON 对象"));
+  std::string id = Text(body->if_contains("id"));
+  auto i = FindEvent(c.data, id);
+  if (!i) return Bare(Refusal("事件不存在"));
+  json::object current = Generate(c.data, *i);
+  if (Integer(current, "inApprove").value_or(0) == 1) return Bare(Refusal("审批中事件无法修改"));
+  auto& p = c.data.events[*i].patch;
+  // The update overwrites these members with what it is sent: a member left out is cleared.
+  for (const char* k : {"cusId", "cusName", "lmId", "lmName", "lmPhone", "cusAddress",
+                        "planStartTime", "planEndTime"}) {
+    const auto* v = body->if_contains(k);
+    p[k] = v != nullptr ? *v : json::value();
+  }
+  for (const char* k : {"products", "subForms", "setLabel", "changeLabel"}) {
+    const auto* v = body->if_contains(k);
+    p[k] = v != nullptr ? *v : json::value(json::array());
+  }
+  if (const auto* a = body->if_contains("attribute"); a != nullptr && a->is_object()) {
+    p["attribute"] = *a;
+  }
+  if (const auto* lv = body->if_contains("level")) {
+    p["level"] = *lv;
+    json::object& attr = p["attribute"].is_object() ? p["attribute"].as_object()
+                                                    : (p["attribute"] = json::object()).as_object();
+    attr["level"] = *lv;
+  }
+  p["updateTime"] = c.data.Now();
+  return Bare(json::object{{"status", 0},
+                           {"succ", true},
+                           {"success", true},
+                           {"message", "success"},
+                           {"data", "/event/view/" + id}});
+}
+
+}  // namespace
+
+void SeedEventTypes(Dataset& d) {
+  json::array receipt{FieldDef("field_event_result", "处理结果", "select", 10, false, true,
+                               {"已解决", "转工单", "关闭"}),
+                      FieldDef("field_event_feedback", "客户反馈", "text", 20)};
+  static constexpr std::array<std::string_view, 3> kNames = {"报修事件", "咨询事件", "投诉事件"};
+  for (std::size_t k = 0; k < kNames.size(); ++k) {
+    RecordType t;
+    t.id = d.UUIDFor(kSaltFixed, 200 + k);
+    t.name = std::string(kNames[k]);
+    t.enabled = k != 2 || d.letter() != 'A';
+    t.modifyUser = d.users[0].name;
+    t.modifyTime = kSeedEpochMs - static_cast<std::int64_t>(k + 1) * 86400000;
+    t.fields = {
+        FieldDef("field_event_channel", "来源渠道", "select", 600, false, true,
+                 {"电话", "微信", "网页"}),
+        FieldDef("field_event_urgency", "紧急程度", "select", 610, false, false, {"紧急", "一般"}),
+        FieldDef("field_event_remark", "备注", "textarea", 620)};
+    t.receiptFields = receipt;
+    d.eventTypes.push_back(std::move(t));
+  }
+}
+
+void AddEventHandlers(HandlerMap& m) {
+  m["event-query search"] = Search;
+  m["event-query page-info"] = PageInfo;
+  m["event-query detail"] = Detail;
+  m["event-query edit-info"] = EditInfo;
+  m["event-query field-list"] = FieldList;
+  m["event-query type-list"] = TypeList;
+  m["event-mutation create"] = Create;
+  m["event-mutation update"] = Update;
+}
+
+}  // namespace qor::sandbox
