@@ -66,6 +66,11 @@ class Factory {
   std::function<std::chrono::system_clock::time_point()> now = [] {
     return std::chrono::system_clock::now();
   };
+  // Opens a URL in the default browser without waiting for it; empty means the platform's
+  // opener. Tests replace it so that no browser starts.
+  std::function<Result<void>(const std::string& url)> openBrowser;
+  // The wait between polls of a CLI authorization session; tests shorten it.
+  std::chrono::nanoseconds loginPollInterval = std::chrono::seconds(2);
 
   // Command-tree metadata, keyed by the parser's objects (which live as long as the tree).
   std::map<const CLI::App*, CommandInfo> commands;

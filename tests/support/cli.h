@@ -1,6 +1,7 @@
 // Runs the program in-process with captured streams, as a process would see it.
 #pragma once
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@ struct RunResult {
 
 // Runs `qor-cli <args...>` (args exclude the program name) with the given environment and
 // standard input. The program path defaults to "qor-cli".
+// setup, when given, adjusts the run's Factory first (browser opener, poll interval, terminal
+// flags).
 inline RunResult RunCLI(const std::vector<std::string>& args, cmdutil::Environment env = {},
-                        const std::string& input = "", const std::string& program = "qor-cli") {
+                        const std::string& input = "", const std::string& program = "qor-cli",
+                        const std::function<void(cmdutil::Factory&)>& setup = {}) {
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
@@ -30,7 +34,7 @@ inline RunResult RunCLI(const std::vector<std::string>& args, cmdutil::Environme
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
   RunResult r;
-  r.status = cmd::root::Execute(argv, io, std::move(env));
+  r.status = cmd::root::Execute(argv, io, std::move(env), setup);
   r.out = out.str();
   r.err = err.str();
   return r;

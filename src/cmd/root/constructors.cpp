@@ -1,4 +1,6 @@
+#include "cmd/auth/auth.h"
 #include "cmd/completion/completion.h"
+#include "cmd/config/config.h"
 #include "cmd/customer/customer.h"
 #include "cmd/event/event.h"
 #include "cmd/label/label.h"
@@ -15,6 +17,8 @@ namespace qor::cmd::root {
 const CommandConstructors& Constructors() {
   static const CommandConstructors table = [] {
     CommandConstructors c;
+    c.config = config::configCmd;
+    c.auth = auth::authCmd;
     c.modules["task"] = task::taskCmd;
     c.modules["event"] = event::eventCmd;
     c.modules["customer"] = customer::customerCmd;

@@ -180,7 +180,13 @@ int Main(int argc, char** argv) {
 }
 
 int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil::Environment env) {
+  return Execute(args, io, std::move(env), {});
+}
+
+int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil::Environment env,
+            const std::function<void(cmdutil::Factory&)>& setup) {
   cmdutil::Factory f(io, std::move(env));
+  if (setup) setup(f);
   if (!args.empty()) f.programPath = args[0];
   std::vector<std::string> rest;
   if (args.size() > 1) rest.assign(args.begin() + 1, args.end());

@@ -1,6 +1,7 @@
 // The front door: entry resolution, running one command, printing its error, exit status.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,10 @@ int Main(int argc, char** argv);
 // Runs one command in-process. args[0] is the program path. Returns the exit status:
 // 0, 1, or 41 when a 401/403 status error stands anywhere in the error chain.
 int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil::Environment env);
+
+// As Execute, calling setup on the run's Factory before the command tree is built (tests
+// replace the browser opener, the poll interval or the terminal flags there).
+int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil::Environment env,
+            const std::function<void(cmdutil::Factory&)>& setup);
 
 }  // namespace qor::cmd::root

@@ -1,0 +1,143 @@
+#include "auth/cli_session.h"
+
+#include <thread>
+
+#include "client/url.h"
+#include "execlog/approved.h"
+#include "text/utf8.h"
+
+namespace qor::auth {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string trimmed(std::string_view s) {
+  return std::string(text::TrimSpace(s));
+}
+
+std::string lowerASCII(std::string s) {
+  for (auto& c : s)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A periodic tick: ticks at start + k * interval; a tick that falls due while nobody waits is
+// kept (one at most), later ones are dropped.
+class Ticker {
+ public:
+  explicit Ticker(Clock::duration interval) : interval_(interval), next_(Clock::now() + interval) {}
+
+  // Waits for the next tick. Returns false when ctx ends first.
+  bool Wait(const client::Context& ctx) {
+    while (true) {
+      if (ctx.Cancelled() || ctx.Expired()) return false;
+      auto now = Clock::now();
+      if (now >= next_) {
+        auto missed = (now - next_) / interval_;
+        next_ += interval_ * (missed + 1);
+        return true;
+      }
+      auto until = next_;
+      if (auto deadline = ctx.Deadline(); deadline && *deadline < until) until = *deadline;
+      // Short slices notice a cancellation soon.
+      auto slice = std::min<Clock::duration>(until - now, std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(slice);
+    }
+  }
+
+ private:
+  Clock::duration interval_;
+  Clock::time_point next_;
+};
+
+Error contextError(const client::Context& ctx) {
+  std::string reason = ctx.Err();
+  if (reason.empty()) reason = "context deadline exceeded";
+  return Error(reason);
+}
+
+}  // namespace
+
+std::string rewriteCLIAuthAuthorizeURL(std::string_view authorizeURL, std::string_view baseURL) {
+  std::string authText = trimmed(authorizeURL);
+  std::string baseText = trimmed(baseURL);
+  if (authText.empty() || baseText.empty()) return authText;
+  auto auth = client::ParseURL(authText);
+  auto base = client::ParseURL(baseText);
+  if (!auth || !base || auth->Host.empty() || base->Host.empty()) return authText;
+  auth->Scheme = base->Scheme;
+  auth->Host = base->Host;
+  return auth->String();
+}
+
+std::optional<Session> sessionFromCLIAuthPoll(const client::CLIAuthPoll* poll) {
+  if (poll == nullptr) return std::nullopt;
+  Session s;
+  s.Token = trimmed(poll->Token);
+  s.UserID = trimmed(poll->UserID);
+  s.DisplayName = trimmed(poll->DisplayName);
+  s.Language = trimmed(poll->Language);
+  s.QorVersion = trimmed(poll->QorVersion);
+  s.QorEnv = trimmed(poll->QorEnv);
+  s.TenantID = trimmed(poll->TenantID);
+  s.TenantName = trimmed(poll->TenantName);
+  return s;
+}
+
+qor::Result<Session> LoginWithCLIAuthSession(const client::Context& ctx, client::UserAPI* api,
+                                             std::string_view baseURL, bool openBrowser,
+                                             std::chrono::nanoseconds timeout,
+                                             std::chrono::nanoseconds interval, std::ostream* out,
+                                             std::ostream* errOut, const cmdutil::Environment& env,
+                                             const BrowserOpener& opener) {
+  if (api == nullptr) return Fail("user api is required");
+  auto prepared = api->PrepareCLIAuthSession(ctx);
+  if (!prepared) return std::unexpected(prepared.error());
+  if (text::TrimSpace(prepared->AuthorizeURL).empty()) {
+    return Fail("cli auth session authorize url is empty");
+  }
+  if (text::TrimSpace(prepared->RequestID).empty()) {
+    return Fail("cli auth session request id is empty");
+  }
+  std::string authorizeURL = rewriteCLIAuthAuthorizeURL(prepared->AuthorizeURL, baseURL);
+  if (out != nullptr) {
+    *out << "Open the authorization page below in your browser and approve access for qor-cli.\n"
+         << authorizeURL << "\n";
+    out->flush();
+  }
+  openIfNeeded(authorizeURL, openBrowser, errOut, opener);
+
+  Clock::duration wait = std::chrono::seconds(300);
+  if (timeout.count() > 0) {
+    wait = std::chrono::duration_cast<Clock::duration>(timeout);
+  } else if (prepared->ExpiresIn > 0) {
+    wait = std::chrono::seconds(prepared->ExpiresIn) + std::chrono::seconds(10);
+  }
+  client::Context pollCtx = ctx.WithTimeout(wait);
+
+  Clock::duration every = std::chrono::duration_cast<Clock::duration>(kDefaultPollInterval);
+  if (interval.count() > 0) {
+    every = std::chrono::duration_cast<Clock::duration>(interval);
+  } else if (prepared->Interval > 0) {
+    every = std::chrono::seconds(prepared->Interval);
+  }
+  Ticker ticker(every);
+
+  while (true) {
+    auto poll = api->PollCLIAuthSession(pollCtx, prepared->RequestID);
+    if (!poll) return std::unexpected(poll.error());
+    std::string state = lowerASCII(trimmed(poll->State));
+    if (state == "approved") {
+      execlog::LogCLIApproved(env, baseURL, poll->Token);
+      return *sessionFromCLIAuthPoll(&*poll);
+    }
+    if (!state.empty() && state != "pending") {
+      return Failf("unexpected cli auth session state: {}", poll->State);
+    }
+    if (!ticker.Wait(pollCtx)) {
+      return FailWrap(contextError(pollCtx), "cli authorization timed out");
+    }
+  }
+}
+
+}  // namespace qor::auth

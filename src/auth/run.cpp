@@ -1,0 +1,108 @@
+#include "auth/run.h"
+
+#include <sstream>
+
+#include "auth/cli_session.h"
+#include "cmdutil/context.h"
+#include "cmdutil/user_api_factory.h"
+#include "config/environment.h"
+#include "oauthlogin/sso.h"
+#include "text/utf8.h"
+
+namespace qor::auth {
+namespace {
+
+std::string trimmed(std::string_view s) {
+  return std::string(text::TrimSpace(s));
+}
+
+}  // namespace
+
+Error configError(std::string text) {
+  std::string message = text;
+  return Error::WithPayload(std::move(message), loginConfigError{std::move(text)});
+}
+
+void persistSession(config::Profile* profile, const Session* session) {
+  if (profile == nullptr || session == nullptr) return;
+  profile->Token = session->Token;
+  profile->UserID = session->UserID;
+  profile->Language = session->Language;
+  profile->TenantID = session->TenantID;
+  profile->TenantName = session->TenantName;
+  profile->DisplayName =
+      text::TrimSpace(session->DisplayName).empty() ? session->UserID : session->DisplayName;
+}
+
+bool shouldUseRecommendedSessionLogin(std::string_view orgCode, std::string_view domain,
+                                      std::string_view authorizeURL, const LoginOptions& opts) {
+  return text::TrimSpace(orgCode).empty() && text::TrimSpace(domain).empty() &&
+         text::TrimSpace(authorizeURL).empty() && text::TrimSpace(opts.TenantID).empty() &&
+         text::TrimSpace(opts.RedirectURI).empty();
+}
+
+qor::Result<Result> Run(const client::Context& ctx, LoginOptions& opts) {
+  if (auto ok = cmdutil::RequireBaseURL(opts.Profile); !ok) return std::unexpected(ok.error());
+  if (opts.Store == nullptr || opts.Config == nullptr || opts.Profile == nullptr) {
+    return Fail(configError("store, config, and profile are required"));
+  }
+  static const cmdutil::Environment kNoEnvironment;
+  const cmdutil::Environment& env = opts.Env != nullptr ? *opts.Env : kNoEnvironment;
+  std::ostringstream discard;
+  std::ostream& warnings = opts.ErrOut != nullptr ? *opts.ErrOut : discard;
+  config::Profile* profile = opts.Profile;
+
+  std::string orgCode = trimmed(opts.OrgCode);
+  std::string domain = trimmed(opts.Domain);
+  std::string authorizeURL = trimmed(opts.AuthorizeURL);
+  std::string deviceID = trimmed(opts.DeviceID);
+  if (deviceID.empty()) deviceID = profile->EnsureDeviceID();
+  std::string ua = text::TrimSpace(opts.UA).empty() ? std::string("qor-cli") : opts.UA;
+
+  auto environment = config::NormalizeEnvironment(opts.Environment);
+  if (!environment) return std::unexpected(environment.error());
+  if (!environment->empty()) {
+    if (auto ok = profile->SetEnvironment(*environment); !ok) return std::unexpected(ok.error());
+  }
+
+  auto api = cmdutil::NewUserAPIFromProfileAndDomain(profile, domain, env, warnings);
+  if (!api) return std::unexpected(api.error());
+
+  qor::Result<Session> session;
+  if (shouldUseRecommendedSessionLogin(orgCode, domain, authorizeURL, opts)) {
+    session = LoginWithCLIAuthSession(ctx, &*api, profile->ResolvedBaseURL(env, warnings),
+                                      opts.OpenBrowser, opts.Timeout, opts.PollInterval, opts.Out,
+                                      opts.ErrOut, env, opts.Browser);
+  } else {
+    oauthlogin::SSOOptions sso;
+    sso.API = &*api;
+    sso.OrgCode = orgCode;
+    sso.Domain = domain;
+    sso.AuthorizeURL = authorizeURL;
+    sso.TenantID = trimmed(opts.TenantID);
+    sso.RedirectURI = trimmed(opts.RedirectURI);
+    sso.UA = ua;
+    sso.DeviceID = deviceID;
+    sso.OpenBrowser = opts.OpenBrowser;
+    sso.Manual = opts.Manual;
+    sso.Timeout = opts.Timeout;
+    sso.In = opts.In;
+    sso.Out = opts.Out;
+    sso.ErrOut = opts.ErrOut;
+    sso.Browser = opts.Browser;
+    session = oauthlogin::LoginWithSSO(ctx, std::move(sso));
+  }
+  if (!session) return std::unexpected(session.error());
+
+  persistSession(profile, &*session);
+  if (!domain.empty()) profile->Domain = domain;
+  profile->MarkLoggedIn();
+  if (auto ok = opts.Store->Save(*opts.Config); !ok) return std::unexpected(ok.error());
+  Result result;
+  result.ProfileName = opts.ProfileName;
+  result.Profile = profile;
+  result.Session = std::move(*session);
+  return result;
+}
+
+}  // namespace qor::auth

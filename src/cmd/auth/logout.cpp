@@ -1,0 +1,30 @@
+#include <boost/json.hpp>
+
+#include "cmd/auth/auth.h"
+#include "cmdutil/command.h"
+#include "cmdutil/context.h"
+#include "output/write.h"
+#include "text/quote.h"
+
+namespace qor::cmd::auth {
+
+Result<void> runLogout(cmdutil::Factory& f) {
+  auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile);
+  if (!ctx) return std::unexpected(ctx.error());
+  ctx->profile().ClearAuth();
+  if (auto ok = ctx->store.Save(ctx->file); !ok) return ok;
+  *f.io.out << "Profile " << text::Quote(ctx->profileName) << " logged out\n";
+  boost::json::object record;
+  record["profile"] = ctx->profileName;
+  record["status"] = "logged_out";
+  return output::JSON(f.io, record);
+}
+
+CLI::App* newLogoutCmd(CLI::App& parent, cmdutil::Factory& f) {
+  CLI::App* cmd =
+      cmdutil::AddCommand(parent, f, "logout", "Clear stored auth from the active profile");
+  cmdutil::SetRun(cmd, f, [&f](const std::vector<std::string>&) { return runLogout(f); });
+  return cmd;
+}
+
+}  // namespace qor::cmd::auth
