@@ -1,3 +1,4 @@
+#include "cmd/api/api.h"
 #include "cmd/auth/auth.h"
 #include "cmd/completion/completion.h"
 #include "cmd/config/config.h"
@@ -8,9 +9,11 @@
 #include "cmd/part/part.h"
 #include "cmd/product/product.h"
 #include "cmd/root/registry.h"
+#include "cmd/service/service.h"
 #include "cmd/task/task.h"
 #include "cmd/version/version.h"
 #include "cmd/warehouse/warehouse.h"
+#include "shortcuts/shortcuts.h"
 
 namespace qor::cmd::root {
 
@@ -27,8 +30,11 @@ const CommandConstructors& Constructors() {
     c.modules["part"] = part::partCmd;
     c.modules["warehouse"] = warehouse::warehouseCmd;
     c.modules["paas"] = paas::paasCmd;
+    c.service = service::serviceCmd;
+    c.api = api::apiCmd;
     c.version = version::versionCmd;
     c.completion = completion::completionCmd;
+    c.mountShortcuts = shortcuts::RegisterShortcuts;
     return c;
   }();
   return table;

@@ -43,6 +43,10 @@ std::unique_ptr<CLI::App> NewRootCommand(cmdutil::Factory& f) {
   f.flags[root->get_option("--version")] = cmdutil::FlagInfo{"bool", "", false, true};
   root->allow_extras();
   root->fallthrough();
+  // One subcommand per level (inherited by every command added below): once a command is
+  // chosen, later words that happen to name a command elsewhere in the tree ("service call
+  // customer ...") stay positional arguments.
+  root->require_subcommand(0, 1);
   cmdutil::Info(f, root.get()).longHelp = kRootLong;
 
   cmdutil::StringFlag(root.get(), f, "--profile", f.root.Profile, "profile name in local config");

@@ -24,6 +24,12 @@ TEST(Complete, RequestProtocol) {
       {{"version", "--j"}, {"--json\tprint version information as json", ":4"}},
       {{"-o", ""}, {":0"}},  // a flag value: the shell may complete file names
       {{"nosuch", ""}, {":4"}},
+      // The generated service tree is built when the words reach it.
+      {{"service", "cust"}, {"customer\tcustomer service methods", ":4"}},
+      {{"service", "customer", "customer-q"},
+       {"customer-query\tcustomer customer-query methods", ":4"}},
+      {{"service", "call", "--dr"},
+       {"--dry-run\tprint the planned request without sending it", ":4"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words.front());
@@ -96,11 +102,15 @@ try() { COMP_WORDS=("$@"); COMP_CWORD=$(( $# - 1 )); COMPREPLY=(); __qor_cli_com
 try qor-cli ta
 try qor-cli completion ""
 try qor-cli version --js
+try qor-cli service cust
+try qor-cli service call --dr
 )");
   EXPECT_NE(out.find("registered"), std::string::npos) << out;
   EXPECT_NE(out.find("[qor-cli ta] task\n"), std::string::npos) << out;
   EXPECT_NE(out.find("[qor-cli completion ] bash zsh fish powershell\n"), std::string::npos) << out;
   EXPECT_NE(out.find("[qor-cli version --js] --json\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[qor-cli service cust] customer\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[qor-cli service call --dr] --dry-run\n"), std::string::npos) << out;
 }
 
 TEST(CompletionShells, Zsh) {
@@ -114,10 +124,12 @@ _files() { echo FILES; }
 source <(qor-cli completion zsh)
 words=(qor-cli ta); CURRENT=2; _qor_cli
 words=(qor-cli version --js); CURRENT=3; _qor_cli
+words=(qor-cli service cust); CURRENT=3; _qor_cli
 )");
   EXPECT_NE(out.find("compdef _qor_cli qor-cli"), std::string::npos) << out;
   EXPECT_NE(out.find("task:Manage tasks (work orders)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("--json:print version information as json\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("customer:customer service methods\n"), std::string::npos) << out;
 }
 
 TEST(CompletionShells, Fish) {
@@ -126,9 +138,14 @@ TEST(CompletionShells, Fish) {
 qor-cli completion fish | source
 complete -C "qor-cli ta"
 complete -C "qor-cli version --js"
+complete -C "qor-cli service cust"
+complete -C "qor-cli service call --dr"
 )");
   EXPECT_NE(out.find("task\tManage tasks (work orders)"), std::string::npos) << out;
   EXPECT_NE(out.find("--json\tprint version information as json"), std::string::npos) << out;
+  EXPECT_NE(out.find("customer\tcustomer service methods"), std::string::npos) << out;
+  EXPECT_NE(out.find("--dry-run\tprint the planned request without sending it"), std::string::npos)
+      << out;
 }
 
 }  // namespace

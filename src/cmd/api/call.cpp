@@ -1,0 +1,60 @@
+#include <algorithm>
+#include <memory>
+
+#include "client/context.h"
+#include "cmd/api/api.h"
+#include "cmdutil/body.h"
+#include "cmdutil/command.h"
+#include "cmdutil/context.h"
+#include "core/invoke.h"
+#include "text/utf8.h"
+
+namespace qor::cmd::api {
+
+Result<void> runAPICall(const callOptions& opts, cmdutil::Factory& f) {
+  auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile);
+  if (!ctx) return std::unexpected(ctx.error());
+  if (text::TrimSpace(opts.Service).empty()) return Fail("service is required");
+  if (text::TrimSpace(opts.Path).empty()) return Fail("path is required");
+  std::string method(text::TrimSpace(opts.Method));
+  std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  });
+  if (method.empty()) method = "GET";
+  if (method == "DELETE" && !opts.Yes) return Fail("DELETE requests require --yes");
+
+  auto query = cmdutil::ParseQueryPairs(opts.Query);
+  if (!query) return std::unexpected(query.error());
+  auto body = cmdutil::ParseOptionalBodyFlags(opts.Data, opts.File);
+  if (!body) return std::unexpected(body.error());
+
+  registry::RegisteredMethod target;
+  target.Service = opts.Service;
+  target.HTTPMethod = method;
+  target.Path = opts.Path;
+  auto result = core::InvokeRaw(client::Background(), {ctx->profile(), f.env, *f.io.err}, target,
+                                *query, *body);
+  if (!result) return std::unexpected(result.error());
+  return cmdutil::PrintRawJSON(f.io, *result ? **result : std::string());
+}
+
+CLI::App* apiCallCmd(CLI::App& parent, cmdutil::Factory& f) {
+  auto opts = std::make_shared<callOptions>();
+  CLI::App* cmd = cmdutil::AddCommand(parent, f, "call", "Call a raw QOR API endpoint");
+  cmdutil::StringFlag(cmd, f, "--service", opts->Service, "service name: user or paas");
+  cmdutil::StringFlag(cmd, f, "--method", opts->Method, "http method");
+  cmdutil::StringFlag(cmd, f, "--path", opts->Path,
+                      "request path, for example /outside/checkToken");
+  cmdutil::StringSliceFlag(cmd, f, "--query", opts->Query,
+                           "query parameters in key=value form, repeatable or comma separated");
+  cmdutil::StringFlag(cmd, f, "--data", opts->Data, "raw request body string");
+  cmdutil::StringFlag(cmd, f, "--file", opts->File, "read request body from file");
+  cmdutil::BoolFlag(cmd, f, "--unwrap", opts->Unwrap,
+                    "unwrap user/paas response envelopes and print data only");
+  cmdutil::BoolFlag(cmd, f, "--yes", opts->Yes, "confirm DELETE requests");
+  cmdutil::SetRun(cmd, f,
+                  [opts, &f](const std::vector<std::string>&) { return runAPICall(*opts, f); });
+  return cmd;
+}
+
+}  // namespace qor::cmd::api

@@ -1,0 +1,54 @@
+#include "cmd/service/preview.h"
+#include "cmd/service/service.h"
+#include "cmdutil/command.h"
+#include "output/table.h"
+#include "output/write.h"
+#include "registry/registry.h"
+#include "text/quote.h"
+#include "text/utf8.h"
+
+namespace qor::cmd::service {
+
+Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f) {
+  auto methods = registry::ListFromSpecs(defaultSpecRoot(opts.SpecRoot));
+  if (!methods) return std::unexpected(methods.error());
+  std::string format(text::TrimSpace(opts.Format));
+  for (auto& c : format)
+    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (format.empty() || format == "json") {
+    boost::json::array list;
+    list.reserve((*methods)->size());
+    for (const auto& m : **methods)
+      list.emplace_back(registry::ToJSON(m));
+    return output::JSON(f.io, list);
+  }
+  if (format == "table") {
+    std::vector<std::map<std::string, std::string>> rows;
+    rows.reserve((*methods)->size());
+    for (const auto& m : **methods) {
+      rows.push_back({{"service", m.Service},
+                      {"resource", m.Resource},
+                      {"method", m.Name},
+                      {"http_method", m.HTTPMethod},
+                      {"safety", m.Safety},
+                      {"path", m.Path}});
+    }
+    return output::Table(*f.io.out, rows,
+                         {"service", "resource", "method", "http_method", "safety", "path"});
+  }
+  return Failf("unsupported format {}", text::Quote(opts.Format));
+}
+
+CLI::App* serviceCatalogCmd(CLI::App& parent, cmdutil::Factory& f) {
+  auto opts = std::make_shared<catalogOptions>();
+  CLI::App* cmd =
+      cmdutil::AddCommand(parent, f, "catalog", "List methods discovered from local specs");
+  cmdutil::StringFlag(cmd, f, "--spec-root", opts->SpecRoot,
+                      "spec root directory, default is ./specs");
+  cmdutil::StringFlag(cmd, f, "--format", opts->Format, "output format: json or table");
+  cmdutil::SetRun(
+      cmd, f, [opts, &f](const std::vector<std::string>&) { return runServiceCatalog(*opts, f); });
+  return cmd;
+}
+
+}  // namespace qor::cmd::service

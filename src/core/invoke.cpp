@@ -1,0 +1,53 @@
+#include "core/invoke.h"
+
+#include <algorithm>
+
+#include "client/api_client.h"
+#include "text/utf8.h"
+#include "validate/validators.h"
+
+namespace qor::core {
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  });
+  return out;
+}
+
+bool isNoneEnvelope(std::string_view envelope) {
+  return upper(text::TrimSpace(envelope)) == "NONE";
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> InvokeRaw(const client::Context& ctx, const Target& target,
+                                             const registry::RegisteredMethod& method,
+                                             const std::optional<QueryValues>& query,
+                                             std::string_view body) {
+  auto resolved = ResolvePathParams(method.Path, query);
+  if (!resolved) return std::unexpected(resolved.error());
+
+  std::string httpMethod = upper(text::TrimSpace(method.HTTPMethod));
+  if (httpMethod.empty()) httpMethod = "GET";
+  if (auto ok = validate::HTTPMethod(httpMethod); !ok) return std::unexpected(ok.error());
+  if (httpMethod == "LOCAL") return std::optional<std::string>();
+
+  std::string baseURL = target.profile.ResolvedBaseURL(target.env, target.warnings);
+  auto api = isNoneEnvelope(method.Output.Envelope)
+                 ? client::ClientForServiceRaw(method.Service, baseURL, target.profile.Token)
+                 : client::ClientForServiceUnwrap(method.Service, baseURL, target.profile.Token);
+  if (!api) return std::unexpected(api.error());
+
+  static const client::QueryValues noQuery;
+  const client::QueryValues& q = resolved->Query ? *resolved->Query : noQuery;
+  // Only GET and POST go out: every method other than GET is sent as a POST with its body.
+  auto payload = httpMethod == "GET" ? api->Do(ctx, "GET", resolved->Path, q, {})
+                                     : api->Do(ctx, "POST", resolved->Path, q, body);
+  if (!payload) return std::unexpected(payload.error());
+  return std::optional<std::string>(std::move(*payload));
+}
+
+}  // namespace qor::core

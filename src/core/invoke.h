@@ -1,0 +1,41 @@
+// Calling one spec method: path parameters, the service client, the request, the payload.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "client/context.h"
+#include "cmdutil/iostreams.h"
+#include "config/profile.h"
+#include "core/path_params.h"
+#include "errors/error.h"
+#include "registry/registered_method.h"
+
+namespace qor::core {
+
+// Where a call goes: the profile (its token already checked by the caller where one is needed),
+// the run's environment (for the base-URL override) and the stream for the override's warning.
+struct Target {
+  const config::Profile& profile;
+  const cmdutil::Environment& env;
+  std::ostream& warnings;
+};
+
+// Calls method: fills its path parameters from query (ResolvePathParams), picks the client of
+// method.Service on the profile's ResolvedBaseURL with its token (without envelope unwrapping
+// when the output envelope, trimmed, is "none" in any letter case), and sends a GET with the
+// remaining query and no body, or for every other HTTP method a POST with the remaining query
+// and body (none when empty). Returns the payload as compact JSON bytes ("null" for an empty or
+// null payload), or nothing for a LOCAL method, which sends nothing.
+//
+// Fails with ResolvePathParams' "%s is required", "unsupported http method %q" (the method
+// trimmed and upper-cased; empty counts as GET), "unsupported service %q", or the client's
+// errors unchanged (transport, HTTPStatusError, the envelope's APIError).
+Result<std::optional<std::string>> InvokeRaw(const client::Context& ctx, const Target& target,
+                                             const registry::RegisteredMethod& method,
+                                             const std::optional<QueryValues>& query,
+                                             std::string_view body);
+
+}  // namespace qor::core

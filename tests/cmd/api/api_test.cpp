@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "support/TestServer.h"
+#include "support/cli.h"
+#include "support/signed_in.h"
+
+namespace qor::cmd::api {
+namespace {
+
+using qor::testing::RunCLI;
+using qor::testing::SignedInHome;
+
+TEST(APICall, SendsOrRefuses) {
+  test::TestServer server;
+  const std::string answer = R"({"success":true,"result":{"total":1,"id":9007199254740993}})";
+  server.Reply("POST", "/api/elasticsearch/outside/es/task/search", 200, answer);
+  server.Reply("POST", "/x", 200, answer);
+  server.Reply("GET", "/api/paas/outside/y", 200, answer);
+  SignedInHome home(server.BaseURL());
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string wantMethod;  // empty: nothing is sent
+    std::string wantPath;
+    std::string wantQuery;
+    std::string wantBody;
+    std::string wantErr;
+  };
+  std::vector<Case> cases = {
+      {"POST with body",
+       {"--service", "task", "--method", "POST", "--path",
+        "/api/elasticsearch/outside/es/task/search", "--data", "{}"},
+       "POST",
+       "/api/elasticsearch/outside/es/task/search",
+       "",
+       "{}"},
+      {"GET by default, query pairs, service base path",
+       {"--service", " PAAS ", "--path", "/outside/y", "--query", "a=1,b=2", "--query", "a=3"},
+       "GET",
+       "/api/paas/outside/y",
+       "a=1&a=3&b=2",
+       ""},
+      {"DELETE with --yes goes out as POST",
+       {"--service", "task", "--method", "delete", "--path", "/x", "--yes", "--data", "[1]"},
+       "POST",
+       "/x",
+       "",
+       "[1]"},
+      {"DELETE without --yes",
+       {"--service", "task", "--method", " delete ", "--path", "/x"},
+       "",
+       "",
+       "",
+       "",
+       "DELETE requests require --yes"},
+      {"no service, no path", {}, "", "", "", "", "service is required"},
+      {"no path", {"--service", "task"}, "", "", "", "", "path is required"},
+      {"unknown service",
+       {"--service", "order", "--path", "/x"},
+       "",
+       "",
+       "",
+       "",
+       "unsupported service \"order\""},
+      {"unknown method",
+       {"--service", "task", "--method", "TRACE", "--path", "/x"},
+       "",
+       "",
+       "",
+       "",
+       "unsupported http method \"TRACE\""},
+      {"missing path parameter",
+       {"--service", "task", "--path", "/t/{id}"},
+       "",
+       "",
+       "",
+       "",
+       "id is required"},
+      {"body file missing",
+       {"--service", "task", "--path", "/x", "--file", "/nonexistent/b"},
+       "",
+       "",
+       "",
+       "",
+       "read body file: open /nonexistent/b: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"-o", "raw", "api", "call"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::size_t before = server.Journal().size();
+    auto r = RunCLI(args, home.Env());
+    auto journal = server.Journal();
+    if (c.wantMethod.empty()) {
+      EXPECT_EQ(journal.size(), before);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "Error: " + c.wantErr + "\n");
+      EXPECT_EQ(r.out, "");
+      continue;
+    }
+    ASSERT_EQ(journal.size(), before + 1) << r.err;
+    EXPECT_EQ(journal.back().method, c.wantMethod);
+    EXPECT_EQ(journal.back().path, c.wantPath);
+    EXPECT_EQ(journal.back().query, c.wantQuery);
+    EXPECT_EQ(journal.back().body, c.wantBody);
+    EXPECT_EQ(journal.back().Header("token"), "tok-123");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, R"({"id":9007199254740993,"total":1})"
+                     "\n");
+  }
+}
+
+TEST(APICall, StatusErrorsGiveExitStatus41) {
+  test::TestServer server;
+  server.Reply("GET", "/x", 401, R"({"message":"expired"})");
+  SignedInHome home(server.BaseURL());
+  auto r = RunCLI({"api", "call", "--service", "task", "--path", "/x"}, home.Env());
+  EXPECT_EQ(r.status, 41);
+  EXPECT_EQ(r.err, "Error: http 401: {\"message\":\"expired\"}\n");
+}
+
+}  // namespace
+}  // namespace qor::cmd::api
