@@ -53,10 +53,10 @@ TEST(persistSession, CopiesSessionIntoProfile) {
 
 TEST(Run, RequiresItsConfiguration) {
   LoginOptions opts;
-  EXPECT_EQ(Run(client::Background(), opts).error().message(), "profile is nil");
+  EXPECT_EQ(qor::auth::Run(client::Background(), opts).error().message(), "profile is nil");
   config::Profile profile;
   opts.Profile = &profile;
-  auto got = Run(client::Background(), opts);
+  auto got = qor::auth::Run(client::Background(), opts);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().message(), "store, config, and profile are required");
   EXPECT_NE(FindCause<loginConfigError>(got.error()), nullptr);

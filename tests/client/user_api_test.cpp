@@ -98,7 +98,9 @@ TEST(UserAPI, EnvelopeFailures) {
     EXPECT_EQ(got.error().message(), c.want);
     const auto* apiErr = FindCause<APIError>(got.error());
     EXPECT_EQ(apiErr != nullptr ? apiErr->code : 0, c.apiCode);
-    if (apiErr != nullptr) EXPECT_EQ(apiErr->service, "user");
+    if (apiErr != nullptr) {
+      EXPECT_EQ(apiErr->service, "user");
+    }
   }
 }
 
@@ -170,7 +172,9 @@ TEST(UserAPI, DoLogin) {
     ASSERT_NE(got->Raw, nullptr);
     EXPECT_EQ(got->Success != nullptr, c.wantTenants == 0);
     EXPECT_EQ(got->TenantSelect != nullptr, c.wantTenants > 0);
-    if (got->Success) EXPECT_EQ(got->Success->Token, c.wantToken);
+    if (got->Success) {
+      EXPECT_EQ(got->Success->Token, c.wantToken);
+    }
     if (got->TenantSelect) {
       EXPECT_EQ(got->TenantSelect->TenantList.size(), c.wantTenants);
       EXPECT_EQ(got->TenantSelect->TempToken, "k");

@@ -46,7 +46,7 @@ TEST(NewUserAPIFromProfileAndDomain, BaseURLs) {
             "profile is nil");
   config::Profile profile;
   auto plain = NewUserAPIFromProfile(
-      profile, Environment({{"QOR_CLI_API_BASE_URL", "http://h:1/"}}), warnings);
+      profile, Environment(std::map<std::string, std::string>{{"QOR_CLI_API_BASE_URL", "http://h:1/"}}), warnings);
   EXPECT_EQ(plain.Client.BaseURL, "http://h:1/api/user");
 }
 

@@ -118,7 +118,9 @@ TEST_F(ExecLogTest, LogExecutionReportsEveryRun) {
     ASSERT_TRUE(o.at("timestamp").is_int64());
     EXPECT_GE(o.at("timestamp").as_int64(), ms(t0));
     EXPECT_LE(o.at("timestamp").as_int64(), ms(t1));
-    if (c.wantExt) EXPECT_EQ(o.at("ext"), boost::json::value(*c.wantExt));
+    if (c.wantExt) {
+      EXPECT_EQ(o.at("ext"), boost::json::value(*c.wantExt));
+    }
   }
 }
 
