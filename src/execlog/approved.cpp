@@ -14,7 +14,8 @@ namespace {
 constexpr std::chrono::milliseconds kReportTimeout{200};
 
 bool reportingDisabled(const cmdutil::Environment& env) {
-  std::string v(text::TrimSpace(env.Get("QOR_CLI_EXECLOG_DISABLE")));
+  const std::string raw = env.Get("QOR_CLI_EXECLOG_DISABLE");
+  std::string v(text::TrimSpace(raw));
   for (auto& c : v)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return !(v.empty() || v == "0" || v == "false");

@@ -91,7 +91,8 @@ boost::json::object logExecutionRequest::ToJSON() const {
 }
 
 bool disabled(const cmdutil::Environment& env) {
-  std::string_view v = text::TrimSpace(env.Get(std::string(kDisableVar)));
+  const std::string raw = env.Get(std::string(kDisableVar));
+  std::string_view v = text::TrimSpace(raw);
   return !(v.empty() || v == "0" || equalFoldASCII(v, "false"));
 }
 

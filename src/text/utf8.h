@@ -22,5 +22,7 @@ std::string ToValidUTF8(std::string_view s);
 // breaks, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
 // Never fails; invalid bytes are not white space.
 std::string_view TrimSpace(std::string_view s);
+// The result views its argument, so a temporary string would leave it dangling.
+std::string_view TrimSpace(std::string&& s) = delete;
 
 }  // namespace qor::text

@@ -22,7 +22,7 @@ registry::RegisteredMethod method(std::string service, std::string http, std::st
 }
 
 // Disabled until the test server journals the raw request target: it decodes %2F in the path.
-TEST(InvokeRaw, DISABLED_SendsAndUnwraps) {
+TEST(InvokeRaw, SendsAndUnwraps) {
   TestServer server;
   const std::string common = R"({"success":true,"result":{"id":9007199254740993}})";
   server.Reply("POST", "/task/ab%2Fc/progress", 200, common);

@@ -94,8 +94,11 @@ std::vector<RecordedRequest> TestServer::Requests(const std::string& method,
 void TestServer::dispatch(const httplib::Request& req, httplib::Response& res) {
   RecordedRequest rec;
   rec.method = req.method;
-  rec.path = req.path;
-  if (auto q = req.target.find('?'); q != std::string::npos) rec.query = req.target.substr(q + 1);
+  // The path as sent, percent-escapes kept: tests check what went over the wire.
+  const auto q = req.target.find('?');
+  rec.path = req.target.substr(0, q);
+  if (q != std::string::npos) rec.query = req.target.substr(q + 1);
+  const std::string path = rec.path;
   rec.headers = req.headers;
   rec.body = req.body;
   rec.remotePort = req.remote_port;
@@ -103,11 +106,11 @@ void TestServer::dispatch(const httplib::Request& req, httplib::Response& res) {
   {
     std::lock_guard lock(mu_);
     journal_.push_back(std::move(rec));
-    if (auto it = routes_.find({req.method, req.path}); it != routes_.end()) handler = it->second;
+    if (auto it = routes_.find({req.method, path}); it != routes_.end()) handler = it->second;
   }
   if (!handler) {
     res.status = 404;
-    res.set_content("no route for " + req.method + " " + req.path, "text/plain");
+    res.set_content("no route for " + req.method + " " + path, "text/plain");
     return;
   }
   handler(req, res);

@@ -26,7 +26,7 @@ namespace qor::test {
 // One request as the server received it.
 struct RecordedRequest {
   std::string method;
-  std::string path;   // without the query
+  std::string path;   // as sent (percent-escapes kept), without the query
   std::string query;  // the raw text after "?", "" when there is none
   httplib::Headers headers;
   std::string body;
@@ -50,7 +50,7 @@ class TestServer {
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
 
-  // Answers method (upper case) and path (exact, without query) with handler; a later route
+  // Answers method (upper case) and path (exact as sent, without query) with handler; a later route
   // for the same method and path replaces the earlier one. Unrouted requests get 404 with the
   // body "no route for <method> <path>".
   void On(const std::string& method, const std::string& path, Handler handler);

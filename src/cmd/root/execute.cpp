@@ -39,20 +39,30 @@ bool takesValue(const CLI::Option* o) {
 
 // Walks the arguments down the command tree without running anything, building lazily created
 // children on the way. Returns the command the arguments name, or nullptr when a word below
-// the root names no command.
-CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, const std::vector<std::string>& args) {
+// the root names no command. On the way it splits "--name=" of a flag that takes a value into
+// "--name" and "", so an explicitly empty value stays empty instead of taking the next word.
+CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, std::vector<std::string>& args) {
   CLI::App* cur = root;
+  bool atLeaf = false;
   cmdutil::EnsureChildren(f, cur);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--") break;
     if (isFlag(a)) {
       const CLI::Option* o = findFlag(cur, a);
-      bool inlineValue =
-          a.find('=') != std::string::npos || (a.rfind("--", 0) != 0 && a.size() > 2);
+      const bool longForm = a.rfind("--", 0) == 0;
+      const auto eq = a.find('=');
+      if (takesValue(o) && longForm && eq == a.size() - 1) {
+        args[i].pop_back();
+        args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::string());
+        ++i;
+        continue;
+      }
+      bool inlineValue = eq != std::string::npos || (!longForm && a.size() > 2);
       if (takesValue(o) && !inlineValue) ++i;
       continue;
     }
+    if (atLeaf) continue;
     CLI::App* next = nullptr;
     for (CLI::App* sub : cur->get_subcommands([](CLI::App*) { return true; })) {
       if (sub->check_name(a)) {
@@ -63,7 +73,8 @@ CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, const std::vector<s
     if (next == nullptr) {
       if (cur == root && !cur->get_subcommands([](CLI::App*) { return true; }).empty())
         return nullptr;
-      return cur;
+      atLeaf = true;
+      continue;
     }
     cur = next;
     cmdutil::EnsureChildren(f, cur);
@@ -191,7 +202,6 @@ int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil
   std::vector<std::string> rest;
   if (args.size() > 1) rest.assign(args.begin() + 1, args.end());
   auto [agent, cmdArgs] = entryArgs(f.programPath, std::move(rest));
-  std::unique_ptr<CLI::App> app = agent ? NewAgentStubCommand(f) : NewRootCommand(f);
 
   // Completion requests are answered before any parsing: the words are the shell's, not flags.
   if (!agent && !cmdArgs.empty() &&
@@ -199,15 +209,20 @@ int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil
     bool descriptions = cmdArgs[0] == completion::kCompleteCmd;
     std::vector<std::string> words(cmdArgs.begin() + 1, cmdArgs.end());
     if (!words.empty() && words.back() == "\"\"") words.back().clear();
+    // The word being completed may still grow into another command's name.
+    std::vector<std::string> settled(words.begin(), words.empty() ? words.end() : words.end() - 1);
+    std::unique_ptr<CLI::App> app = NewRootCommandFor(f, settled);
     completion::RunComplete(f, *app, words, descriptions);
     return 0;
   }
+  std::unique_ptr<CLI::App> app = agent ? NewAgentStubCommand(f) : NewRootCommandFor(f, cmdArgs);
 
   auto start = std::chrono::steady_clock::now();
-  CLI::App* named = lookupCommand(f, app.get(), cmdArgs);
+  std::vector<std::string> parseArgs = cmdArgs;
+  CLI::App* named = lookupCommand(f, app.get(), parseArgs);
   std::string commandPath = named != nullptr ? cmdutil::CommandPath(named) : f.programPath;
 
-  Result<void> result = runCommand(f, *app, cmdArgs);
+  Result<void> result = runCommand(f, *app, parseArgs);
   int status = 0;
   if (!result) {
     f.io.out->flush();

@@ -33,9 +33,50 @@ void setGroup(cmdutil::Factory& f, CLI::App* cmd, const char* title) {
   if (cmd != nullptr) cmdutil::Info(f, cmd).group = title;
 }
 
-}  // namespace
+// What the arguments ask of the root: the first word that is not a root flag or its value
+// ("" when there is none), and whether a version or help flag stands among the root flags.
+struct RootWords {
+  std::string command;
+  bool version = false;
+  bool help = false;
+};
 
-std::unique_ptr<CLI::App> NewRootCommand(cmdutil::Factory& f) {
+RootWords scanRootWords(const std::vector<std::string>& args) {
+  RootWords w;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") break;
+    if (a.size() > 1 && a[0] == '-') {
+      if (a == "--profile" || a == "-o" || a == "--output") ++i;
+      w.version = w.version || a == "-v" || a == "--version";
+      w.help = w.help || a == "-h" || a == "--help";
+      continue;
+    }
+    w.command = a;
+    break;
+  }
+  return w;
+}
+
+bool isTopLevelName(const std::string& word) {
+  static const char* const kFixed[] = {"config", "auth", "service", "api", "version", "completion"};
+  for (const char* n : kFixed) {
+    if (word == n) return true;
+  }
+  return Constructors().modules.contains(word);
+}
+
+// Builds the root with every top-level command (only == ""), with the one named only, or with
+// none (only == kNoCommands).
+constexpr const char* kNoCommands = "\n";
+
+std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only) {
+  auto want = [&](std::string_view name) { return only.empty() || only == name; };
+  auto build = [&](std::string_view name, const CommandConstructor& ctor, CLI::App& root,
+                   const char* group) {
+    if (ctor && want(name)) setGroup(f, ctor(root, f), group);
+  };
+
   const auto& info = buildinfo::Current();
   auto root = std::make_unique<CLI::App>("QOR command line tool", "qor-cli");
   root->set_help_flag("-h,--help", "help for qor-cli");
@@ -54,9 +95,10 @@ std::unique_ptr<CLI::App> NewRootCommand(cmdutil::Factory& f) {
                       "output format: json (default), raw, yaml, table");
 
   const auto& ctors = Constructors();
-  setGroup(f, ctors.config ? ctors.config(*root, f) : nullptr, kRecommended);
-  setGroup(f, ctors.auth ? ctors.auth(*root, f) : nullptr, kRecommended);
+  build("config", ctors.config, *root, kRecommended);
+  build("auth", ctors.auth, *root, kRecommended);
   for (const auto& m : Modules()) {
+    if (!want(m.Name)) continue;
     auto it = ctors.modules.find(m.Name);
     if (it == ctors.modules.end()) {
       // A defect of the build, not of input.
@@ -68,14 +110,31 @@ std::unique_ptr<CLI::App> NewRootCommand(cmdutil::Factory& f) {
     setGroup(f, cmd, kRecommended);
     cmdutil::Info(f, cmd).annotations["qor.module"] = m.Name;
   }
-  setGroup(f, ctors.service ? ctors.service(*root, f) : nullptr, kAdvanced);
-  setGroup(f, ctors.api ? ctors.api(*root, f) : nullptr, kAdvanced);
-  setGroup(f, ctors.version ? ctors.version(*root, f) : nullptr, kUtility);
-  setGroup(f, ctors.completion ? ctors.completion(*root, f) : nullptr, kUtility);
-  for (const auto& extra : ctors.hidden)
-    extra(*root, f);
+  build("service", ctors.service, *root, kAdvanced);
+  build("api", ctors.api, *root, kAdvanced);
+  build("version", ctors.version, *root, kUtility);
+  build("completion", ctors.completion, *root, kUtility);
+  if (only.empty()) {
+    for (const auto& extra : ctors.hidden)
+      extra(*root, f);
+  }
+  // Shortcuts mount under the module commands that exist.
   if (ctors.mountShortcuts) ctors.mountShortcuts(*root, f);
   return root;
+}
+
+}  // namespace
+
+std::unique_ptr<CLI::App> NewRootCommand(cmdutil::Factory& f) {
+  return buildRoot(f, "");
+}
+
+std::unique_ptr<CLI::App> NewRootCommandFor(cmdutil::Factory& f,
+                                            const std::vector<std::string>& args) {
+  RootWords w = scanRootWords(args);
+  // The version alone needs no command.
+  if (w.command.empty() && w.version && !w.help) return buildRoot(f, kNoCommands);
+  return buildRoot(f, isTopLevelName(w.command) ? w.command : "");
 }
 
 std::unique_ptr<CLI::App> NewAgentStubCommand(cmdutil::Factory& f) {

@@ -15,6 +15,12 @@ namespace qor::cmd::root {
 // api, version and completion, then the shortcuts.
 std::unique_ptr<CLI::App> NewRootCommand(cmdutil::Factory& f);
 
+// The same root with only the top-level command that args name, when they name one by its
+// exact name; otherwise (no command, a typo, an alias, root help) the whole tree. A run sees
+// the same behaviour either way: nothing outside the named command takes part in it.
+std::unique_ptr<CLI::App> NewRootCommandFor(cmdutil::Factory& f,
+                                            const std::vector<std::string>& args);
+
 // The assistant stub run under the name "qor": any arguments, always fails.
 std::unique_ptr<CLI::App> NewAgentStubCommand(cmdutil::Factory& f);
 

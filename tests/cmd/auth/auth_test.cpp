@@ -169,8 +169,7 @@ TEST(AuthLogin, FailedSignInLeavesConfigurationUntouched) {
   }
 }
 
-// Disabled until string flags accept an explicitly empty value (--env "").
-TEST(AuthLogin, DISABLED_EnvironmentPrompt) {
+TEST(AuthLogin, EnvironmentPrompt) {
   struct Case {
     std::string name;
     bool terminal;
@@ -193,8 +192,10 @@ TEST(AuthLogin, DISABLED_EnvironmentPrompt) {
     Sandbox s;
     s.terminal = c.terminal;
     s.approveSession();
-    std::vector<std::string> args{"auth", "login", "--no-browser"};
+    // "--env=" comes before another flag: an empty value must not take the next word.
+    std::vector<std::string> args{"auth", "login"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
+    args.push_back("--no-browser");
     auto r = s.run(args, c.input);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(str(parse(r.out)["environment"]), c.wantEnv);

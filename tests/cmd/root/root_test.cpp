@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
 #include "cmd/root/root.h"
+#include "cmdutil/command.h"
 #include "support/cli.h"
 
 namespace qor::cmd::root {
@@ -125,6 +129,38 @@ TEST(Execute, ModuleCommandsWithoutActionShowHelp) {
   auto r = RunCLI({"task", "foo"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Manage tasks (work orders)"), std::string::npos);
+}
+
+// A run that names a top-level command builds only that command; it must look exactly as it
+// does in the whole tree, down to every nested command's help.
+TEST(NewRootCommandFor, NamedCommandMatchesTheWholeTree) {
+  std::ostringstream sink;
+  cmdutil::IOStreams io;
+  io.out = &sink;
+  io.err = &sink;
+  cmdutil::Factory fullF(io, {});
+  auto full = NewRootCommand(fullF);
+  std::function<void(cmdutil::Factory&, CLI::App*, cmdutil::Factory&, CLI::App*)> same =
+      [&](cmdutil::Factory& fa, CLI::App* a, cmdutil::Factory& fb, CLI::App* b) {
+        SCOPED_TRACE(cmdutil::CommandPath(a));
+        ASSERT_EQ(cmdutil::RenderHelp(fa, a), cmdutil::RenderHelp(fb, b));
+        auto ca = cmdutil::VisibleChildren(fa, a);
+        auto cb = cmdutil::VisibleChildren(fb, b);
+        ASSERT_EQ(ca.size(), cb.size());
+        for (std::size_t i = 0; i < ca.size(); ++i)
+          same(fa, ca[i], fb, cb[i]);
+      };
+  for (CLI::App* top : cmdutil::VisibleChildren(fullF, full.get())) {
+    cmdutil::Factory f(io, {});
+    auto alone = NewRootCommandFor(f, {"--profile", "p", top->get_name(), "x"});
+    auto kids = cmdutil::VisibleChildren(f, alone.get());
+    ASSERT_EQ(kids.size(), 1u) << top->get_name();
+    same(fullF, top, f, kids.front());
+  }
+  // Anything else builds the whole tree, so typos still get suggestions.
+  cmdutil::Factory f(io, {});
+  EXPECT_EQ(cmdutil::VisibleChildren(f, NewRootCommandFor(f, {"tsak"}).get()).size(),
+            cmdutil::VisibleChildren(fullF, full.get()).size());
 }
 
 }  // namespace

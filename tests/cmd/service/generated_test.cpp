@@ -48,7 +48,7 @@ struct Sent {
 };
 
 // Disabled until the test server journals the raw request target: it decodes %2F in the path.
-TEST_F(GeneratedTest, DISABLED_RunGeneratedMethod) {
+TEST_F(GeneratedTest, RunGeneratedMethod) {
   struct Case {
     std::string name;
     std::vector<std::string> args;
