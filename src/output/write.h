@@ -20,4 +20,15 @@ Result<void> Write(std::ostream& out, std::string_view format, const boost::json
 // Writes v to io.out in the current format (CurrentFormat); fails like Write.
 Result<void> JSON(cmdutil::IOStreams& io, const boost::json::value& v);
 
+// An array or object becomes a value by moving it in: pass it as an rvalue. A const one would
+// be copied whole into a temporary value, so that form is refused at compile time.
+inline Result<void> JSON(cmdutil::IOStreams& io, boost::json::array&& a) {
+  return JSON(io, boost::json::value(std::move(a)));
+}
+inline Result<void> JSON(cmdutil::IOStreams& io, boost::json::object&& o) {
+  return JSON(io, boost::json::value(std::move(o)));
+}
+Result<void> JSON(cmdutil::IOStreams& io, const boost::json::array& a) = delete;
+Result<void> JSON(cmdutil::IOStreams& io, const boost::json::object& o) = delete;
+
 }  // namespace qor::output

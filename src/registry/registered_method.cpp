@@ -4,8 +4,8 @@
 
 namespace qor::registry {
 
-boost::json::object ToJSON(const RegisteredMethod& method) {
-  boost::json::object o;
+boost::json::object ToJSON(const RegisteredMethod& method, boost::json::storage_ptr sp) {
+  boost::json::object o(10, sp);
   o["service"] = method.Service;
   o["resource"] = method.Resource;
   o["name"] = method.Name;
@@ -14,8 +14,8 @@ boost::json::object ToJSON(const RegisteredMethod& method) {
   o["summary"] = method.Summary;
   o["safety"] = method.Safety;
   o["source_path"] = method.SourcePath;
-  o["input"] = spec::ToJSON(method.Input);
-  o["output"] = spec::ToJSON(method.Output);
+  o["input"] = spec::ToJSON(method.Input, sp);
+  o["output"] = spec::ToJSON(method.Output, sp);
   return o;
 }
 

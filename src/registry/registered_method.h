@@ -25,6 +25,6 @@ struct RegisteredMethod {
 // The JSON form printed by the catalogue and example commands: "service", "resource", "name",
 // "http_method", "path", "summary", "safety", "source_path", "input", "output", in this order
 // and always present ("input" and "output" as spec::ToJSON writes them). Never fails.
-boost::json::object ToJSON(const RegisteredMethod& method);
+boost::json::object ToJSON(const RegisteredMethod& method, boost::json::storage_ptr sp = {});
 
 }  // namespace qor::registry

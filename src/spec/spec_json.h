@@ -10,11 +10,11 @@
 
 namespace qor::spec {
 
-boost::json::object ToJSON(const FieldSpec& field);
-boost::json::object ToJSON(const RawBodySpec& raw);
-boost::json::object ToJSON(const InputSpec& input);
-boost::json::object ToJSON(const OutputSpec& output);
-boost::json::object ToJSON(const MethodSpec& method);
-boost::json::object ToJSON(const File& file);
+boost::json::object ToJSON(const FieldSpec& field, boost::json::storage_ptr sp = {});
+boost::json::object ToJSON(const RawBodySpec& raw, boost::json::storage_ptr sp = {});
+boost::json::object ToJSON(const InputSpec& input, boost::json::storage_ptr sp = {});
+boost::json::object ToJSON(const OutputSpec& output, boost::json::storage_ptr sp = {});
+boost::json::object ToJSON(const MethodSpec& method, boost::json::storage_ptr sp = {});
+boost::json::object ToJSON(const File& file, boost::json::storage_ptr sp = {});
 
 }  // namespace qor::spec

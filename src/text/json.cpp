@@ -1,5 +1,6 @@
 #include "text/json.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,22 @@
 
 namespace qor::text {
 namespace {
+
+// Per byte: 0 copies as it is, 1 needs escaping, 2 is HTML-sensitive (escaped in the escaping
+// style), 3 starts a multi-byte sequence.
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 0x20; ++c)
+    t[c] = 1;
+  t['"'] = 1;
+  t['\\'] = 1;
+  t['<'] = 2;
+  t['>'] = 2;
+  t['&'] = 2;
+  for (int c = 0x80; c < 0x100; ++c)
+    t[c] = 3;
+  return t;
+}();
 
 void appendString(std::string& out, std::string_view s, bool escapeHTML) {
   static const char* hex = "0123456789abcdef";
@@ -18,17 +35,19 @@ void appendString(std::string& out, std::string_view s, bool escapeHTML) {
     std::size_t run = i;
     while (run < s.size()) {
       auto c = static_cast<unsigned char>(s[run]);
-      if (c >= 0x80) {
+      const unsigned char cls = kByteClass[c];
+      if (cls == 0 || (cls == 2 && !escapeHTML)) {
+        ++run;
+        continue;
+      }
+      if (cls == 3) {
         char32_t cp = 0;
         std::size_t len = DecodeRune(s, run, cp);
         if (len == 0 || cp == 0x2028 || cp == 0x2029) break;
         run += len;
         continue;
       }
-      if (c < 0x20 || c == '"' || c == '\\' || (escapeHTML && (c == '<' || c == '>' || c == '&'))) {
-        break;
-      }
-      ++run;
+      break;
     }
     if (run > i) {
       out.append(s.data() + i, run - i);

@@ -66,7 +66,7 @@ Result<void> runLogin(const LoginOptions& opts, cmdutil::Factory& f) {
   record["tenant_name"] = profile->TenantName;
   record["token_masked"] = output::MaskToken(profile->Token);
   record["user_id"] = profile->UserID;
-  return output::JSON(f.io, record);
+  return output::JSON(f.io, std::move(record));
 }
 
 CLI::App* newLoginCmd(CLI::App& parent, cmdutil::Factory& f) {

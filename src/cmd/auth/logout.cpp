@@ -17,7 +17,7 @@ Result<void> runLogout(cmdutil::Factory& f) {
   boost::json::object record;
   record["profile"] = ctx->profileName;
   record["status"] = "logged_out";
-  return output::JSON(f.io, record);
+  return output::JSON(f.io, std::move(record));
 }
 
 CLI::App* newLogoutCmd(CLI::App& parent, cmdutil::Factory& f) {

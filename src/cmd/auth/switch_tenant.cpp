@@ -37,7 +37,7 @@ Result<void> runSwitchTenant(const SwitchTenantOptions& opts, cmdutil::Factory& 
     record["is_multi"] = info->IsMulti;
     record["profile"] = ctx->profileName;
     record["tenant_list"] = std::move(tenants);
-    return output::JSON(f.io, record);
+    return output::JSON(f.io, std::move(record));
   }
   if (!info->IsMulti) return Fail("当前账号仅有一个租户，无法切换企业");
 
@@ -74,7 +74,7 @@ Result<void> runSwitchTenant(const SwitchTenantOptions& opts, cmdutil::Factory& 
   record["tenant_name"] = profile->TenantName;
   record["token_masked"] = output::MaskToken(profile->Token);
   record["user_id"] = profile->UserID;
-  return output::JSON(f.io, record);
+  return output::JSON(f.io, std::move(record));
 }
 
 CLI::App* newSwitchTenantCmd(CLI::App& parent, cmdutil::Factory& f) {

@@ -35,7 +35,7 @@ Result<void> runTokenImport(const TokenImportOptions& opts, const std::vector<st
   boost::json::object record;
   record["profile"] = ctx->profileName;
   record["token_masked"] = output::MaskToken(profile->Token);
-  return output::JSON(f.io, record);
+  return output::JSON(f.io, std::move(record));
 }
 
 CLI::App* newTokenImportCmd(CLI::App& parent, cmdutil::Factory& f) {

@@ -34,7 +34,7 @@ Result<void> runConfig(cmdutil::Factory& f) {
       record["validation_error"] = valid.error().message();
     }
   }
-  return output::JSON(f.io, record);
+  return output::JSON(f.io, std::move(record));
 }
 
 CLI::App* configCmd(CLI::App& root, cmdutil::Factory& f) {

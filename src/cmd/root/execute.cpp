@@ -37,6 +37,13 @@ bool takesValue(const CLI::Option* o) {
   return o != nullptr && o->get_type_size_min() > 0;
 }
 
+CLI::App* childNamed(CLI::App* cmd, const std::string& word) {
+  for (CLI::App* sub : cmd->get_subcommands([](CLI::App*) { return true; })) {
+    if (sub->check_name(word)) return sub;
+  }
+  return nullptr;
+}
+
 // Walks the arguments down the command tree without running anything, building lazily created
 // children on the way. Returns the command the arguments name, or nullptr when a word below
 // the root names no command. On the way it splits "--name=" of a flag that takes a value into
@@ -44,7 +51,6 @@ bool takesValue(const CLI::Option* o) {
 CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, std::vector<std::string>& args) {
   CLI::App* cur = root;
   bool atLeaf = false;
-  cmdutil::EnsureChildren(f, cur);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--") break;
@@ -63,12 +69,11 @@ CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, std::vector<std::st
       continue;
     }
     if (atLeaf) continue;
-    CLI::App* next = nullptr;
-    for (CLI::App* sub : cur->get_subcommands([](CLI::App*) { return true; })) {
-      if (sub->check_name(a)) {
-        next = sub;
-        break;
-      }
+    // Lazily built children are built only when no child built so far takes the word.
+    CLI::App* next = childNamed(cur, a);
+    if (next == nullptr) {
+      cmdutil::EnsureChildren(f, cur);
+      next = childNamed(cur, a);
     }
     if (next == nullptr) {
       if (cur == root && !cur->get_subcommands([](CLI::App*) { return true; }).empty())
@@ -77,8 +82,8 @@ CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, std::vector<std::st
       continue;
     }
     cur = next;
-    cmdutil::EnsureChildren(f, cur);
   }
+  cmdutil::EnsureChildren(f, cur);
   return cur;
 }
 

@@ -31,7 +31,7 @@ Result<void> runServiceCall(const callOptions& opts, const std::vector<std::stri
   if (opts.DryRun) {
     auto preview = previewInvocation(*method, *query, *body, opts.Unwrap);
     if (!preview) return std::unexpected(preview.error());
-    return output::JSON(f.io, *preview);
+    return output::JSON(f.io, std::move(*preview));
   }
   core::Target target{ctx->profile(), f.env, *f.io.err};
   auto result = core::InvokeRaw(client::Background(), target, *method, *query, *body);

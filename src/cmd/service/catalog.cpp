@@ -16,10 +16,13 @@ Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f) 
   for (auto& c : format)
     c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   if (format.empty() || format == "json") {
-    boost::json::array list;
-    list.reserve((*methods)->size());
+    // One arena for the whole listing: it is printed once and dropped at once.
+    boost::json::monotonic_resource arena;
+    boost::json::value list(boost::json::array_kind, &arena);
+    auto& arr = list.as_array();
+    arr.reserve((*methods)->size());
     for (const auto& m : **methods)
-      list.emplace_back(registry::ToJSON(m));
+      arr.emplace_back(registry::ToJSON(m, &arena));
     return output::JSON(f.io, list);
   }
   if (format == "table") {

@@ -119,7 +119,7 @@ Result<void> runServiceExample(const exampleOptions& opts, const std::vector<std
   if (!method) return std::unexpected(method.error());
   auto example = buildMethodExample(*method);
   if (!example) return std::unexpected(example.error());
-  return output::JSON(f.io, *example);
+  return output::JSON(f.io, std::move(*example));
 }
 
 CLI::App* serviceExampleCmd(CLI::App& parent, cmdutil::Factory& f) {

@@ -246,7 +246,7 @@ Result<void> runGeneratedMethod(generatedOptions& o, cmdutil::Factory& f) {
   if (o.DryRun) {
     auto preview = previewInvocation(m, *query, payload, o.Unwrap);
     if (!preview) return std::unexpected(preview.error());
-    return output::JSON(f.io, *preview);
+    return output::JSON(f.io, std::move(*preview));
   }
 
   core::Target target{ctx->profile(), f.env, *f.io.err};

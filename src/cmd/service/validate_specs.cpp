@@ -14,7 +14,7 @@ Result<void> runServiceValidateSpecs(const validateSpecsOptions& opts, cmdutil::
   rec["valid"] = true;
   rec["method_count"] = (*methods)->size();
   rec["spec_root"] = root;
-  return output::JSON(f.io, rec);
+  return output::JSON(f.io, std::move(rec));
 }
 
 CLI::App* serviceValidateSpecsCmd(CLI::App& parent, cmdutil::Factory& f) {

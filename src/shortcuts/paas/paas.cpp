@@ -145,7 +145,7 @@ Shortcut formShare() {
       rec["http_method"] = "POST";
       rec["path"] = kSharePath;
       rec["body"] = std::move(*parsed);
-      return output::JSON(ctx.F.io, rec);
+      return output::JSON(ctx.F.io, std::move(rec));
     }
     return printed(ctx, ctx.ServicePostRaw("paas", kSharePath, *payload));
   };
