@@ -1,3 +1,5 @@
 #include "cmd/root/execute.h"
 
-int main(int argc, char** argv) { return qor::cmd::root::Main(argc, argv); }
+int main(int argc, char** argv) {
+  qor::cmd::root::Main(argc, argv);
+}

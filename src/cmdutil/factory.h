@@ -62,6 +62,9 @@ class Factory {
   RootOptions root;
   // The program path as started (argv[0]).
   std::string programPath = "qor-cli";
+  // The process ends right after this run: what the run built is left to the exit instead of
+  // being torn down piece by piece.
+  bool endsProcess = false;
   // The clock; tests may replace it.
   std::function<std::chrono::system_clock::time_point()> now = [] {
     return std::chrono::system_clock::now();

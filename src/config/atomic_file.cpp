@@ -70,7 +70,7 @@ std::string joinPath(std::string_view dir, std::string_view name) {
 
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode) {
   std::string dir = dirName(path);
-  std::string tmpl = joinPath(dir, "." + baseName(path) + ".tmp-XXXXXX");
+  std::string tmpl = joinPath(dir, fmt::format(".{}.tmp-XXXXXX", baseName(path)));
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) {
     return Fail(Wrap(sysError("open " + tmpl, errno), "create temp for " + path));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 
 #include "spec/load.h"
 #include "spec/trim.h"
@@ -30,7 +31,7 @@ Result<void> checkMethod(const std::string& file, const std::string& name,
     if (!r) return wrap(r.error());
   }
   if (!spec::TrimSpaceView(raw.Example).empty() && equalsFoldedJSON(raw.Format)) {
-    if (auto v = text::ParseJSON(raw.Example); !v) {
+    if (auto v = text::ValidateJSON(raw.Example); !v) {
       std::string msg = fmt::format("{} method {} raw_body example: invalid json: {}", file, name,
                                     v.error().message());
       return std::unexpected(WrapMessage(v.error(), std::move(msg)));
@@ -54,10 +55,8 @@ Result<void> checkMethod(const std::string& file, const std::string& name,
 
 struct ListCache {
   std::mutex mu;
-  // Keyed by the loaded files they were built from; holding those keeps the keys unique.
-  std::vector<
-      std::pair<std::shared_ptr<const spec::LoadedFiles>, std::shared_ptr<const MethodList>>>
-      lists;
+  // Keyed by the spec root's absolute, normalised path.
+  std::unordered_map<std::string, std::shared_ptr<const MethodList>> lists;
 };
 
 ListCache& listCache() {
@@ -79,25 +78,33 @@ std::string joinPath(std::string_view basePath, std::string_view path) {
 }
 
 Result<MethodList> RegisterMethods(std::span<const spec::LoadedFile> files) {
+  return RegisterMethods(spec::LoadedFiles(files.begin(), files.end()));
+}
+
+Result<MethodList> RegisterMethods(spec::LoadedFiles&& files) {
   MethodList methods;
-  for (const spec::LoadedFile& lf : files) {
-    const spec::File& f = lf.Spec;
+  std::size_t count = 0;
+  for (const spec::LoadedFile& lf : files)
+    count += lf.Spec.Methods.size();
+  methods.reserve(count);
+  for (spec::LoadedFile& lf : files) {
+    spec::File& f = lf.Spec;
     if (f.Service.empty() || f.Resource.empty()) {
       return Failf("spec file {} is missing service or resource", lf.Path);
     }
-    for (const auto& [name, m] : f.Methods) {
+    for (auto& [name, m] : f.Methods) {
       if (auto r = checkMethod(lf.Path, name, m); !r) return std::unexpected(r.error());
       methods.push_back(RegisteredMethod{
           .Service = f.Service,
           .Resource = f.Resource,
           .Name = name,
-          .HTTPMethod = m.HTTPMethod,
+          .HTTPMethod = std::move(m.HTTPMethod),
           .Path = joinPath(f.BasePath, m.Path),
-          .Summary = m.Summary,
-          .Safety = m.Safety,
+          .Summary = std::move(m.Summary),
+          .Safety = std::move(m.Safety),
           .SourcePath = lf.Path,
-          .Input = m.Input,
-          .Output = m.Output,
+          .Input = std::move(m.Input),
+          .Output = std::move(m.Output),
       });
     }
   }
@@ -120,17 +127,18 @@ Result<MethodList> RegisterMethods(std::span<const spec::LoadedFile> files) {
 }
 
 Result<std::shared_ptr<const MethodList>> ListFromSpecs(std::string_view root) {
-  auto files = spec::LoadDir(root);
-  if (!files) return std::unexpected(files.error());
+  auto key = spec::RootKey(root);
+  if (!key) return std::unexpected(key.error());
   ListCache& c = listCache();
   std::lock_guard lock(c.mu);
-  for (const auto& [key, list] : c.lists) {
-    if (key == *files) return list;
-  }
-  auto methods = RegisterMethods(**files);
+  if (auto it = c.lists.find(*key); it != c.lists.end()) return it->second;
+  // The records are read for this list alone, so the list takes their contents over.
+  auto files = spec::ReadRoot(root);
+  if (!files) return std::unexpected(files.error());
+  auto methods = RegisterMethods(std::move(*files));
   if (!methods) return std::unexpected(methods.error());
   auto list = std::make_shared<const MethodList>(std::move(*methods));
-  c.lists.emplace_back(*files, list);
+  c.lists.emplace(std::move(*key), list);
   return list;
 }
 

@@ -10,6 +10,7 @@
 
 #include "errors/error.h"
 #include "registry/registered_method.h"
+#include "spec/load.h"
 #include "spec/spec.h"
 
 namespace qor::registry {
@@ -39,6 +40,8 @@ Result<RegisteredMethod> LookupFromSpecs(std::string_view root, std::string_view
 // ("%s method %s %s field %s: %w"). A file without service or resource fails with "spec file
 // %s is missing service or resource". Duplicates are kept.
 Result<MethodList> RegisterMethods(std::span<const spec::LoadedFile> files);
+// The same, taking the records' contents over instead of copying them.
+Result<MethodList> RegisterMethods(spec::LoadedFiles&& files);
 
 // basePath without its trailing "/" characters, followed by path (trimmed) with a "/" put in
 // front when it lacks one; basePath alone when path is empty; "/" when both are empty.

@@ -179,6 +179,12 @@ Result<LoadedFiles> ReadRoot(std::string_view root) {
   return std::move(tree.files);
 }
 
+Result<std::string> RootKey(std::string_view root) {
+  std::string trimmed = TrimSpace(root);
+  if (trimmed.empty()) return Fail("spec root is empty");
+  return cacheKey(trimmed);
+}
+
 Result<std::shared_ptr<const LoadedFiles>> LoadDir(std::string_view root) {
   std::string trimmed = TrimSpace(root);
   if (trimmed.empty()) return Fail("spec root is empty");

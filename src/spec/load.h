@@ -35,6 +35,10 @@ Result<std::shared_ptr<const LoadedFiles>> LoadDir(std::string_view root);
 // LoadDir without the cache: reads the root (or the built-in catalogue) again on every call.
 Result<LoadedFiles> ReadRoot(std::string_view root);
 
+// The key LoadDir caches a root under: its absolute, normalised path ("specs" and "./specs/"
+// give the same key). Fails with "spec root is empty" for a blank root.
+Result<std::string> RootKey(std::string_view root);
+
 // The built-in catalogue as records, built anew on every call; paths are
 // "embedded/specs/<path>". Never fails (kept a Result for symmetry with ReadRoot).
 Result<LoadedFiles> ReadEmbedded();

@@ -199,12 +199,14 @@ Result<void> appendValue(std::string& out, const boost::json::value& v, const JS
 
 }  // namespace
 
-Result<boost::json::value> ParseJSON(std::string_view text) {
+namespace {
+
+Result<boost::json::value> parseWith(std::string_view text, boost::json::storage_ptr sp) {
   boost::json::parse_options opts;
   opts.max_depth = kMaxJSONDepth;
   opts.allow_invalid_utf8 = true;
   boost::system::error_code ec;
-  boost::json::value v = boost::json::parse(text, ec, {}, opts);
+  boost::json::value v = boost::json::parse(text, ec, std::move(sp), opts);
   if (ec) {
     if (ec == boost::json::error::too_deep) return Fail("document nested too deeply");
     if (ec == boost::json::error::incomplete ||
@@ -214,6 +216,21 @@ Result<boost::json::value> ParseJSON(std::string_view text) {
     return Fail("invalid JSON: " + ec.message());
   }
   return v;
+}
+
+}  // namespace
+
+Result<boost::json::value> ParseJSON(std::string_view text) {
+  return parseWith(text, {});
+}
+
+Result<void> ValidateJSON(std::string_view text) {
+  // The document lives in a scratch arena, released at once.
+  unsigned char scratch[4096];
+  boost::json::monotonic_resource arena(scratch, sizeof scratch);
+  auto v = parseWith(text, &arena);
+  if (!v) return std::unexpected(v.error());
+  return {};
 }
 
 Result<void> AppendJSON(std::string& out, const boost::json::value& value, JSONStyle style) {

@@ -28,6 +28,10 @@ struct JSONStyle {
 // Fails with the parser's message ("syntax error", "document too deep", ...).
 Result<boost::json::value> ParseJSON(std::string_view text);
 
+// Whether ParseJSON accepts text, failing with the same message when it does not; cheaper,
+// since the document is dropped as soon as it is read.
+Result<void> ValidateJSON(std::string_view text);
+
 // Writes value. Objects keep their order; strings escape ", \, control characters, U+2028 and
 // U+2029 (and <>& with escapeHTML); invalid UTF-8 is written as U+FFFD. Doubles use the
 // shortest text that reads back the same, with an exponent only below 1e-6 or from 1e21 up.

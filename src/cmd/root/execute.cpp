@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 #include "cmd/completion/completion.h"
@@ -178,7 +179,7 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
 
 }  // namespace
 
-int Main(int argc, char** argv) {
+void Main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv, argv + argc);
@@ -190,9 +191,13 @@ int Main(int argc, char** argv) {
   io.outIsTerminal = isatty(1) == 1;
   io.errIsTerminal = isatty(2) == 1;
   io.inFd = 0;
-  int status = Execute(args, io, cmdutil::Environment::FromProcess());
+  int status = Execute(args, io, cmdutil::Environment::FromProcess(),
+                       [](cmdutil::Factory& f) { f.endsProcess = true; });
   std::cout.flush();
-  return status;
+  std::cerr.flush();
+  // Every file the run wrote is complete and closed; the command tree and the caches need no
+  // tearing down.
+  std::_Exit(status);
 }
 
 int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil::Environment env) {
@@ -218,6 +223,7 @@ int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil
     std::vector<std::string> settled(words.begin(), words.empty() ? words.end() : words.end() - 1);
     std::unique_ptr<CLI::App> app = NewRootCommandFor(f, settled);
     completion::RunComplete(f, *app, words, descriptions);
+    if (f.endsProcess) (void)app.release();
     return 0;
   }
   std::unique_ptr<CLI::App> app = agent ? NewAgentStubCommand(f) : NewRootCommandFor(f, cmdArgs);
@@ -244,6 +250,7 @@ int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil
     joined += (i == 0 ? "" : " ") + cmdArgs[i];
   execlog::LogExecution(f, f.root.Profile, commandPath, result.has_value(), status, elapsed,
                         joined);
+  if (f.endsProcess) (void)app.release();
   return status;
 }
 

@@ -9,8 +9,9 @@
 
 namespace qor::cmd::root {
 
-// Runs one command for the process: argv as given, real streams and environment.
-int Main(int argc, char** argv);
+// Runs one command for the process (argv as given, real streams and environment), flushes
+// the output and ends the process with the run's exit status.
+[[noreturn]] void Main(int argc, char** argv);
 
 // Runs one command in-process. args[0] is the program path. Returns the exit status:
 // 0, 1, or 41 when a 401/403 status error stands anywhere in the error chain.
