@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "registry/registry.h"
 #include "spec/load.h"
@@ -23,7 +24,7 @@ namespace {
 void BM_CatalogueLoadAndValidate(benchmark::State& state) {
   for (auto _ : state) {
     auto files = qor::spec::ReadEmbedded();
-    auto methods = qor::registry::RegisterMethods(*files);
+    auto methods = qor::registry::RegisterMethods(std::move(*files));
     if (!methods || methods->size() != 189) state.SkipWithError("catalogue is not as expected");
     benchmark::DoNotOptimize(methods);
   }
@@ -69,7 +70,7 @@ void BM_CatalogueFromYAMLAndValidate(benchmark::State& state) {
       qor::spec::normalize(*f);
       files.push_back({std::move(*f), path});
     }
-    auto methods = qor::registry::RegisterMethods(files);
+    auto methods = qor::registry::RegisterMethods(std::move(files));
     if (!methods || methods->size() != 189) state.SkipWithError("catalogue is not as expected");
     benchmark::DoNotOptimize(methods);
   }
