@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -195,6 +196,7 @@ void Main(int argc, char** argv) {
                        [](cmdutil::Factory& f) { f.endsProcess = true; });
   std::cout.flush();
   std::cerr.flush();
+  std::fflush(nullptr);
   // Every file the run wrote is complete and closed; the command tree and the caches need no
   // tearing down.
   std::_Exit(status);
