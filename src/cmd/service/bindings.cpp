@@ -21,24 +21,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::optional<std::int64_t> parseInt(const std::string& s) {
-  std::string_view v = s;
-  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-  if (v.empty() || v.front() == '+') return std::nullopt;
-  std::int64_t out = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-  if (ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
-  return out;
-}
-
-std::optional<bool> parseBool(const std::string& s) {
-  for (const char* t : {"1", "t", "T", "TRUE", "true", "True"})
-    if (s == t) return true;
-  for (const char* t : {"0", "f", "F", "FALSE", "false", "False"})
-    if (s == t) return false;
-  return std::nullopt;
-}
-
 std::vector<std::string> splitDefault(const std::string& s) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -74,6 +56,23 @@ bool producesValue(const fieldBinding& b) {
 
 }  // namespace
 
+std::optional<std::int64_t> parseIntDefault(std::string_view v) {
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  if (v.empty() || v.front() == '+') return std::nullopt;
+  std::int64_t out = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  if (ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
+  return out;
+}
+
+std::optional<bool> parseBoolDefault(std::string_view s) {
+  for (std::string_view t : {"1", "t", "T", "TRUE", "true", "True"})
+    if (s == t) return true;
+  for (std::string_view t : {"0", "f", "F", "FALSE", "false", "False"})
+    if (s == t) return false;
+  return std::nullopt;
+}
+
 std::string normalizedFlagName(const std::string& key, const std::string& flag) {
   if (std::string f = trim(flag); !f.empty()) return f;
   std::string out;
@@ -106,7 +105,7 @@ Result<void> addFieldFlag(CLI::App* cmd, cmdutil::Factory& f, const std::string&
   if (type == "int") {
     b.Kind = FieldKind::Int;
     if (!spec.Default.empty()) {
-      auto v = parseInt(spec.Default);
+      auto v = parseIntDefault(spec.Default);
       if (!v) {
         return Failf("flag {} default {} is not a valid int", b.FlagName,
                      text::Quote(spec.Default));
@@ -116,7 +115,7 @@ Result<void> addFieldFlag(CLI::App* cmd, cmdutil::Factory& f, const std::string&
   } else if (type == "bool") {
     b.Kind = FieldKind::Bool;
     if (!spec.Default.empty()) {
-      auto v = parseBool(spec.Default);
+      auto v = parseBoolDefault(spec.Default);
       if (!v) {
         return Failf("flag {} default {} is not a valid bool", b.FlagName,
                      text::Quote(spec.Default));

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cmdutil/factory.h"
@@ -56,6 +57,13 @@ struct rawBodyBinding {
            (FileFlag != nullptr && FileFlag->count() > 0);
   }
 };
+
+// A field default read as an integer (an optional "+" sign, then digits), or nothing.
+std::optional<std::int64_t> parseIntDefault(std::string_view s);
+
+// A field default read as a boolean (1, t, T, TRUE, true, True; 0, f, F, FALSE, false, False),
+// or nothing.
+std::optional<bool> parseBoolDefault(std::string_view s);
 
 // A non-blank flag trimmed; otherwise key with each ASCII capital letter turned into "-" and its
 // lower-case letter (no "-" for the very first character) and each "_" into "-": pageNum gives

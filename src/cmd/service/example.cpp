@@ -1,7 +1,5 @@
 #include "cmd/service/example.h"
 
-#include <charconv>
-
 #include "cmd/service/bindings.h"
 #include "cmd/service/preview.h"
 #include "cmd/service/service.h"
@@ -21,23 +19,6 @@ std::string lowerTrim(std::string_view s) {
   return out;
 }
 
-std::optional<std::int64_t> parseInt(std::string_view v) {
-  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-  if (v.empty() || v.front() == '+') return std::nullopt;
-  std::int64_t out = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-  if (ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
-  return out;
-}
-
-std::optional<bool> parseBool(const std::string& s) {
-  for (const char* t : {"1", "t", "T", "TRUE", "true", "True"})
-    if (s == t) return true;
-  for (const char* t : {"0", "f", "F", "FALSE", "false", "False"})
-    if (s == t) return false;
-  return std::nullopt;
-}
-
 }  // namespace
 
 boost::json::value fieldExampleValue(const std::string& key, const spec::FieldSpec& field) {
@@ -45,9 +26,9 @@ boost::json::value fieldExampleValue(const std::string& key, const spec::FieldSp
   const std::string& def = field.Default;
   if (!def.empty()) {
     if (type == "int") {
-      if (auto v = parseInt(def)) return *v;
+      if (auto v = parseIntDefault(def)) return *v;
     } else if (type == "bool") {
-      if (auto v = parseBool(def)) return *v;
+      if (auto v = parseBoolDefault(def)) return *v;
     } else if (type == "json") {
       if (auto v = text::ParseJSON(def)) return std::move(*v);
     } else if (type == "strings") {
