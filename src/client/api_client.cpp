@@ -5,24 +5,22 @@
 #include "client/answer.h"
 #include "client/payload.h"
 #include "client/services.h"
-#include "client/trim.h"
+#include "text/ascii.h"
 #include "text/json.h"
+#include "text/utf8.h"
 
 namespace qor::client {
 namespace {
 
 Result<APIClient> clientForService(std::string_view service, std::string_view baseURL,
                                    std::string_view token, bool unwrap) {
-  std::string key(TrimSpace(service));
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
+  std::string key = text::LowerTrimmed(service);
   const auto& table = ServiceTable();
   auto it = table.find(key);
   if (it == table.end()) {
     return Failf("unsupported service {}", text::QuoteJSONString(service));
   }
-  std::string_view base = TrimSpace(baseURL);
+  std::string_view base = text::TrimSpace(baseURL);
   while (!base.empty() && base.back() == '/')
     base.remove_suffix(1);
   APIClient c;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "client/trim.h"
 #include "errors/payloads.h"
+#include "text/utf8.h"
 
 namespace qor::client {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 std::string trimmedMessage(const boost::json::object& o) {
   const boost::json::value* m = o.if_contains("message");
   if (m == nullptr || !m->is_string()) return "";
-  return std::string(TrimSpace(std::string_view(m->get_string())));
+  return std::string(text::TrimSpace(std::string_view(m->get_string())));
 }
 
 bool isTrue(const boost::json::object& o, std::string_view key) {

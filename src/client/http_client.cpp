@@ -5,10 +5,11 @@
 
 #include "client/curl_api.h"
 #include "client/transfer.h"
-#include "client/trim.h"
 #include "errors/payloads.h"
 #include "qor/build_settings.h"
+#include "text/ascii.h"
 #include "text/json.h"
+#include "text/utf8.h"
 
 namespace qor::client {
 namespace {
@@ -34,20 +35,10 @@ bool validHeaderValue(std::string_view v, bool allowTab) {
   return true;
 }
 
-bool equalFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // Credentials that never follow a redirect to another scheme, host or port.
 bool isCredentialHeader(std::string_view name) {
-  return equalFold(name, "token") || equalFold(name, "authorization") || equalFold(name, "cookie");
+  return text::EqualFoldASCII(name, "token") || text::EqualFoldASCII(name, "authorization") ||
+         text::EqualFoldASCII(name, "cookie");
 }
 
 struct HeaderList {
@@ -55,7 +46,7 @@ struct HeaderList {
   // Sets name to value, replacing an earlier value of the same name (any capitalisation).
   void Set(std::string_view name, std::string_view value) {
     for (auto& [n, v] : items) {
-      if (equalFold(n, name)) {
+      if (text::EqualFoldASCII(n, name)) {
         v = value;
         return;
       }
@@ -63,11 +54,11 @@ struct HeaderList {
     items.emplace_back(name, value);
   }
   void Remove(std::string_view name) {
-    std::erase_if(items, [&](const auto& kv) { return equalFold(kv.first, name); });
+    std::erase_if(items, [&](const auto& kv) { return text::EqualFoldASCII(kv.first, name); });
   }
   bool Has(std::string_view name) const {
     for (const auto& kv : items)
-      if (equalFold(kv.first, name)) return true;
+      if (text::EqualFoldASCII(kv.first, name)) return true;
     return false;
   }
 };
@@ -89,7 +80,7 @@ Error requestFailed(std::string_view method, const std::string& url, std::string
 }  // namespace
 
 std::string ClientVersion() {
-  std::string_view v = TrimSpace(QOR_SETTING_VERSION);
+  std::string_view v = text::TrimSpace(QOR_SETTING_VERSION);
   return v.empty() ? "dev" : std::string(v);
 }
 
@@ -111,11 +102,11 @@ HTTPClient& HTTPClient::operator=(HTTPClient&&) noexcept = default;
 
 HTTPClient NewHTTPClient(std::string_view baseURL, std::string_view token) {
   HTTPClient c;
-  std::string_view base = TrimSpace(baseURL);
+  std::string_view base = text::TrimSpace(baseURL);
   while (!base.empty() && base.back() == '/')
     base.remove_suffix(1);
   c.BaseURL = std::string(base);
-  c.Token = std::string(TrimSpace(token));
+  c.Token = std::string(text::TrimSpace(token));
   return c;
 }
 
@@ -168,7 +159,7 @@ Result<std::string> HTTPClient::doRaw(const Context& ctx, std::string_view metho
   list.Set("Accept", "application/json");
   list.Set("QOR-Cli-Version", ClientVersion());
   if (!body.empty()) list.Set("Content-Type", "application/json");
-  std::string_view token = TrimSpace(Token);
+  std::string_view token = text::TrimSpace(Token);
   if (!token.empty()) {
     if (!validHeaderValue(token, false)) {
       return Fail(requestFailed(verb, url, "invalid header field value for \"token\""));
@@ -176,7 +167,7 @@ Result<std::string> HTTPClient::doRaw(const Context& ctx, std::string_view metho
     list.Set("token", token);
   }
   for (const auto& [name, value] : headers) {
-    if (TrimSpace(value).empty()) continue;
+    if (text::TrimSpace(value).empty()) continue;
     if (!validToken(name)) {
       return Fail(requestFailed(
           verb, url, fmt::format("invalid header field name {}", text::QuoteJSONString(name))));
@@ -277,7 +268,7 @@ Result<std::string> HTTPClient::doRaw(const Context& ctx, std::string_view metho
 
     if (answer->status < 200 || answer->status > 299) {
       return Fail(MakeHTTPStatusError(static_cast<int>(answer->status),
-                                      std::string(TrimSpace(answer->body))));
+                                      std::string(text::TrimSpace(answer->body))));
     }
     return std::move(answer->body);
   }

@@ -5,6 +5,7 @@
 #include "config/keyring_store.h"
 #include "config/store.h"
 #include "config/strutil.h"
+#include "text/quote.h"
 
 namespace qor::config {
 
@@ -26,7 +27,8 @@ Result<std::unique_ptr<credentialStore>> Store::credentialStoreForProfile(
     return std::make_unique<fileCredentialStore>(credentialFilePath());
   }
   if (backend == kKeyringStoreName) return std::make_unique<keyringStore>(Env);
-  return Failf("unsupported credential backend {} for profile {}", quote(backend), quote(name));
+  return Failf("unsupported credential backend {} for profile {}", text::Quote(backend),
+               text::Quote(name));
 }
 
 Result<std::string> Store::saveTokenWithFallback(credentialStore& store, const std::string& ref,
@@ -52,9 +54,10 @@ Result<void> Store::hydrateCredentials(File& file) const {
     if (!store) return Fail(store.error());
     auto token = (*store)->LoadToken(profile->TokenRef);
     if (!token) {
-      return Fail(WrapMessage(
-          token.error(), fmt::format("load token for profile {} from {} store: {}", quote(name),
-                                     (*store)->Name(), token.error().message())));
+      return Fail(
+          WrapMessage(token.error(),
+                      fmt::format("load token for profile {} from {} store: {}", text::Quote(name),
+                                  (*store)->Name(), token.error().message())));
     }
     profile->Token = std::string(trimSpace(*token));
   }
@@ -75,8 +78,8 @@ Result<void> Store::prepareCredentialSnapshot(File& live, File& copy) const {
       if (!trimSpace(profile->TokenRef).empty()) {
         if (auto r = (*store)->DeleteToken(profile->TokenRef); !r) {
           return Fail(WrapMessage(
-              r.error(), fmt::format("delete token for profile {} from {} store: {}", quote(name),
-                                     (*store)->Name(), r.error().message())));
+              r.error(), fmt::format("delete token for profile {} from {} store: {}",
+                                     text::Quote(name), (*store)->Name(), r.error().message())));
         }
       }
       profile->deleteStoredToken = false;
@@ -94,9 +97,9 @@ Result<void> Store::prepareCredentialSnapshot(File& live, File& copy) const {
       if (!store) return Fail(store.error());
       auto holder = saveTokenWithFallback(**store, profile->TokenRef, token);
       if (!holder) {
-        return Fail(WrapMessage(
-            holder.error(),
-            fmt::format("save token for profile {}: {}", quote(name), holder.error().message())));
+        return Fail(
+            WrapMessage(holder.error(), fmt::format("save token for profile {}: {}",
+                                                    text::Quote(name), holder.error().message())));
       }
       profile->TokenStore = *holder;
     }
@@ -118,8 +121,9 @@ Result<void> Store::autoMigrateLegacyTokens(File& file) {
     if (trimSpace(profile->TokenRef).empty()) profile->TokenRef = tokenRef(Path, name);
     auto holder = saveTokenWithFallback(**store, profile->TokenRef, profile->Token);
     if (!holder) {
-      return Fail(WrapMessage(holder.error(), fmt::format("auto-migrate token for profile {}: {}",
-                                                          quote(name), holder.error().message())));
+      return Fail(
+          WrapMessage(holder.error(), fmt::format("auto-migrate token for profile {}: {}",
+                                                  text::Quote(name), holder.error().message())));
     }
     profile->TokenStore = *holder;
     migrated = true;

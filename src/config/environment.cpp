@@ -5,6 +5,8 @@
 #include "config/build_hosts.h"
 #include "config/strutil.h"
 #include "config/url.h"
+#include "text/ascii.h"
+#include "text/quote.h"
 
 namespace qor::config {
 
@@ -60,13 +62,13 @@ std::string EnvironmentInfo::ResolvedBaseURL() const {
 }
 
 Result<std::string> NormalizeEnvironment(std::string_view text) {
-  std::string word = toLowerASCII(trimSpace(text));
+  std::string word = text::ToLowerASCII(trimSpace(text));
   if (word.empty()) return std::string();
   for (const Alias& a : kAliases) {
     if (a.word == word) return std::string(a.key);
   }
   return Failf("unsupported environment {}, allowed values: dingtalk, lark, standalone, wecom",
-               quote(text));
+               text::Quote(text));
 }
 
 EnvironmentInfo ResolveEnvironment(std::string_view text) {
@@ -86,7 +88,7 @@ std::vector<EnvironmentInfo> EnvironmentOptions() {
 }
 
 std::string normalizeHost(std::string_view text) {
-  std::string s = toLowerASCII(trimSpace(text));
+  std::string s = text::ToLowerASCII(trimSpace(text));
   if (s.empty()) return s;
   if (s.find("://") != std::string::npos) {
     if (auto u = parseURL(s); u && !u->host.empty()) return std::string(trimSpace(u->host));
@@ -102,10 +104,10 @@ std::string InferEnvironment(std::string_view domain) {
   std::string host = normalizeHost(domain);
   if (host.empty()) return {};
   const BuildHosts& h = currentBuildHosts();
-  if (host == toLowerASCII(h.mainAPIHost) || host == toLowerASCII(h.testAPIHost)) {
+  if (host == text::ToLowerASCII(h.mainAPIHost) || host == text::ToLowerASCII(h.testAPIHost)) {
     return std::string(kEnvStandalone);
   }
-  if (host == toLowerASCII(h.dingTalkAPIHost)) return std::string(kEnvDingTalk);
+  if (host == text::ToLowerASCII(h.dingTalkAPIHost)) return std::string(kEnvDingTalk);
   return {};
 }
 
@@ -119,17 +121,18 @@ std::optional<std::string> BaseURLOverride(const cmdutil::Environment& env,
   if (raw.empty()) return std::nullopt;
   auto u = parseURL(raw);
   if (u && (u->scheme == "http" || u->scheme == "https") && !u->host.empty()) {
-    return u->scheme + "://" + toLowerASCII(u->host) + std::string(trimTrailingSlashes(u->path));
+    return u->scheme + "://" + text::ToLowerASCII(u->host) +
+           std::string(trimTrailingSlashes(u->path));
   }
   if (!overrideWarned.exchange(true)) {
-    warnings << "warning: ignoring invalid " << kBaseURLOverrideVar << "=" << quote(raw)
+    warnings << "warning: ignoring invalid " << kBaseURLOverrideVar << "=" << text::Quote(raw)
              << " (expected an http(s) URL with a host)\n";
   }
   return std::nullopt;
 }
 
 bool isTestBuild() {
-  std::string env = toLowerASCII(trimSpace(currentBuildHosts().buildEnv));
+  std::string env = text::ToLowerASCII(trimSpace(currentBuildHosts().buildEnv));
   return env == "test" || env == "testing";
 }
 

@@ -5,6 +5,7 @@
 #include "config/local_time.h"
 #include "config/strutil.h"
 #include "text/json.h"
+#include "text/quote.h"
 
 namespace qor::config {
 
@@ -85,7 +86,7 @@ Result<std::string> fileCredentialStore::LoadToken(const std::string& ref) {
   auto data = loadFile();
   if (!data) return Fail(data.error());
   auto it = data->Entries.find(ref);
-  if (it == data->Entries.end()) return Failf("credential ref {} was not found", quote(ref));
+  if (it == data->Entries.end()) return Failf("credential ref {} was not found", text::Quote(ref));
   return std::string(trimSpace(it->second.Token));
 }
 

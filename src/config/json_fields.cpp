@@ -1,6 +1,7 @@
 #include "config/json_fields.h"
 
 #include "config/strutil.h"
+#include "text/quote.h"
 
 namespace qor::config {
 
@@ -30,7 +31,7 @@ std::string_view kindName(const boost::json::value& v) {
 
 Error typeError(std::string_view path, const boost::json::value& got, std::string_view want) {
   if (path.empty()) return Error(fmt::format("cannot use {} as {}", kindName(got), want));
-  return Error(fmt::format("cannot use {} as {} for {}", kindName(got), want, quote(path)));
+  return Error(fmt::format("cannot use {} as {} for {}", kindName(got), want, text::Quote(path)));
 }
 
 Result<void> readStringField(const boost::json::object& obj, std::string_view key,

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "text/quote.h"
-
 namespace qor::config {
 
 namespace {
@@ -22,22 +20,10 @@ std::string_view trimSpace(std::string_view s) {
   return s;
 }
 
-std::string toLowerASCII(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 std::string_view trimTrailingSlashes(std::string_view s) {
   while (!s.empty() && s.back() == '/')
     s.remove_suffix(1);
   return s;
-}
-
-std::string quote(std::string_view s) {
-  return text::Quote(s);
 }
 
 Error sysError(std::string_view what, int err) {

@@ -1,5 +1,4 @@
-// Small text helpers shared by the configuration code: trimming, ASCII lower-casing, the
-// quoted form of user input in messages, and errors built from errno values.
+// Small text helpers shared by the configuration code: trimming and errors built from errno values.
 #pragma once
 
 #include <string>
@@ -12,15 +11,8 @@ namespace qor::config {
 // s without leading and trailing ASCII white space (blank, tab, CR, LF, VT, FF).
 std::string_view trimSpace(std::string_view s);
 
-// s with ASCII letters lower-cased; other bytes (UTF-8 included) stay as they are.
-std::string toLowerASCII(std::string_view s);
-
 // s without trailing '/' characters.
 std::string_view trimTrailingSlashes(std::string_view s);
-
-// The double-quoted form of s used for user input in messages: quotes and backslashes
-// escaped, control characters and invalid UTF-8 bytes as escapes, printable Unicode kept.
-std::string quote(std::string_view s);
 
 // An error "<what>: <reason>" for the errno value err, the reason in lower case as in
 // "permission denied".

@@ -1,6 +1,7 @@
 #include "config/url.h"
 
 #include "config/strutil.h"
+#include "text/ascii.h"
 
 namespace qor::config {
 
@@ -84,7 +85,7 @@ std::optional<URLParts> parseURL(std::string_view text) {
     if ((isDigit(c) || c == '+' || c == '-' || c == '.') && i > 0) continue;
     if (c == ':') {
       if (i == 0) return std::nullopt;  // missing scheme
-      u.scheme = toLowerASCII(rest.substr(0, i));
+      u.scheme = text::ToLowerASCII(rest.substr(0, i));
       rest = rest.substr(i + 1);
     }
     break;

@@ -12,6 +12,7 @@
 #include "client/http_client.h"
 #include "cmdutil/context.h"
 #include "qor/build_settings.h"
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace qor::execlog {
@@ -53,13 +54,6 @@ bool anyWordIn(std::string_view text, const std::array<std::string_view, N>& set
   return false;
 }
 
-bool equalFoldASCII(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 // Swallows whatever is written to it.
 class NullStream : public std::ostream {
  public:
@@ -93,7 +87,7 @@ boost::json::object logExecutionRequest::ToJSON() const {
 bool disabled(const cmdutil::Environment& env) {
   const std::string raw = env.Get(std::string(kDisableVar));
   std::string_view v = text::TrimSpace(raw);
-  return !(v.empty() || v == "0" || equalFoldASCII(v, "false"));
+  return !(v.empty() || v == "0" || text::EqualFoldASCII(v, "false"));
 }
 
 std::optional<config::Profile> currentProfileBestEffort(cmdutil::Factory& f,

@@ -1,5 +1,6 @@
 #include "output/format.h"
 
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace qor::output {
@@ -13,10 +14,7 @@ std::string& current() {
 }  // namespace
 
 void SetFormat(std::string_view name) {
-  std::string v(text::TrimSpace(name));
-  for (char& c : v) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::string v = text::LowerTrimmed(name);
   if (v == "raw") {
     current() = "raw";
   } else if (v == "yaml" || v == "yml") {

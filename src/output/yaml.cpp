@@ -7,6 +7,7 @@
 
 #include <yaml.h>
 
+#include "text/ascii.h"
 #include "text/json.h"
 #include "text/natural.h"
 #include "text/number.h"
@@ -33,10 +34,7 @@ bool needsQuotes(std::string_view s) {
     if (isDigit(s[1]) || s[1] == '.') return true;
   }
   if (s.size() > 6) return false;
-  std::string lower(s);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::string lower = text::ToLowerASCII(s);
   static constexpr std::string_view kWords[] = {
       "~",  "null", "true", "false", "yes",   "no",   "y",  "n",
       "on", "off",  ".inf", "+.inf", "-.inf", ".nan", "<<", "=",

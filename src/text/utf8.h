@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace qor::text {
 
@@ -23,6 +24,8 @@ std::string ToValidUTF8(std::string_view s);
 // Never fails; invalid bytes are not white space.
 std::string_view TrimSpace(std::string_view s);
 // The result views its argument, so a temporary string would leave it dangling.
-std::string_view TrimSpace(std::string&& s) = delete;
+template <typename S>
+  requires std::is_same_v<S, std::string>
+std::string_view TrimSpace(S&& s) = delete;
 
 }  // namespace qor::text

@@ -22,7 +22,6 @@ struct CommandConstructors {
   CommandConstructor api;
   CommandConstructor version;
   CommandConstructor completion;
-  std::vector<CommandConstructor> hidden;  // hidden commands such as the completion request
   std::function<void(CLI::App& root, cmdutil::Factory& f)> mountShortcuts;
 };
 

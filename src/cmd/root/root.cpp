@@ -114,10 +114,6 @@ std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only
   build("api", ctors.api, *root, kAdvanced);
   build("version", ctors.version, *root, kUtility);
   build("completion", ctors.completion, *root, kUtility);
-  if (only.empty()) {
-    for (const auto& extra : ctors.hidden)
-      extra(*root, f);
-  }
   // Shortcuts mount under the module commands that exist.
   if (ctors.mountShortcuts) ctors.mountShortcuts(*root, f);
   return root;

@@ -4,6 +4,7 @@
 
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "text/ascii.h"
 #include "text/json.h"
 #include "text/quote.h"
 #include "text/utf8.h"
@@ -13,12 +14,6 @@ namespace {
 
 std::string trim(std::string_view s) {
   return std::string(text::TrimSpace(s));
-}
-
-std::string lower(std::string s) {
-  for (auto& c : s)
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return s;
 }
 
 std::vector<std::string> splitDefault(const std::string& s) {
@@ -101,7 +96,7 @@ Result<void> addFieldFlag(CLI::App* cmd, cmdutil::Factory& f, const std::string&
   std::string help = spec.Description.empty() ? section + " " + key : spec.Description;
   if (spec.Required) help += " (required)";
 
-  std::string type = lower(trim(spec.Type));
+  std::string type = text::LowerTrimmed(spec.Type);
   if (type == "int") {
     b.Kind = FieldKind::Int;
     if (!spec.Default.empty()) {
@@ -226,7 +221,7 @@ Result<std::optional<boost::json::value>> resolvedBindingJSONValue(const fieldBi
     return Failf("{} is required", b.FlagName);
   }
   if (!producesValue(b)) return Out();
-  std::string type = lower(trim(b.Spec.Type));
+  std::string type = text::LowerTrimmed(b.Spec.Type);
   if (type == "int") return Out(boost::json::value(b.Int));
   if (type == "bool") return Out(boost::json::value(b.Bool));
   if (type == "json") {
@@ -290,7 +285,7 @@ Result<std::string> buildRawBodyFromBinding(const rawBodyBinding& binding) {
 
 Result<void> validateRawBodyPayload(const std::string& label, const std::string& payload,
                                     const spec::RawBodySpec& spec) {
-  if (payload.empty() || lower(trim(spec.Format)) != "json") return {};
+  if (payload.empty() || text::LowerTrimmed(spec.Format) != "json") return {};
   if (auto v = text::ParseJSON(payload); !v) {
     return std::unexpected(WrapMessage(
         v.error(), fmt::format("{} must be valid json: {}", label, v.error().message())));

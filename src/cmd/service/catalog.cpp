@@ -4,6 +4,7 @@
 #include "output/table.h"
 #include "output/write.h"
 #include "registry/registry.h"
+#include "text/ascii.h"
 #include "text/quote.h"
 #include "text/utf8.h"
 
@@ -12,9 +13,7 @@ namespace qor::cmd::service {
 Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f) {
   auto methods = registry::ListFromSpecs(defaultSpecRoot(opts.SpecRoot));
   if (!methods) return std::unexpected(methods.error());
-  std::string format(text::TrimSpace(opts.Format));
-  for (auto& c : format)
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  std::string format = text::LowerTrimmed(opts.Format);
   if (format.empty() || format == "json") {
     // One arena for the whole listing: it is printed once and dropped at once.
     boost::json::monotonic_resource arena;

@@ -6,23 +6,13 @@
 #include "cmdutil/command.h"
 #include "output/write.h"
 #include "registry/registry.h"
+#include "text/ascii.h"
 #include "text/json.h"
 #include "text/utf8.h"
 
 namespace qor::cmd::service {
-namespace {
-
-std::string lowerTrim(std::string_view s) {
-  std::string out(text::TrimSpace(s));
-  for (auto& c : out)
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return out;
-}
-
-}  // namespace
-
 boost::json::value fieldExampleValue(const std::string& key, const spec::FieldSpec& field) {
-  std::string type = lowerTrim(field.Type);
+  std::string type = text::LowerTrimmed(field.Type);
   const std::string& def = field.Default;
   if (!def.empty()) {
     if (type == "int") {

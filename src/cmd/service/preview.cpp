@@ -4,22 +4,12 @@
 
 #include "cmdutil/body.h"
 #include "core/path_params.h"
+#include "text/ascii.h"
 #include "text/json.h"
 #include "text/quote.h"
 #include "text/utf8.h"
 
 namespace qor::cmd::service {
-namespace {
-
-std::string lowerTrim(std::string_view s) {
-  std::string out(text::TrimSpace(s));
-  for (auto& c : out)
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return out;
-}
-
-}  // namespace
-
 Result<void> validateSafety(const std::string& level, bool confirmWrite, bool yes, bool dryRun) {
   if (level == "write" && !confirmWrite && !dryRun) {
     return Fail("write service calls require --confirm-write or --dry-run");
@@ -66,7 +56,7 @@ Result<boost::json::object> previewInvocation(const registry::RegisteredMethod& 
 }
 
 bool defaultUnwrap(const registry::RegisteredMethod& method) {
-  return lowerTrim(method.Output.Format) != "raw";
+  return text::LowerTrimmed(method.Output.Format) != "raw";
 }
 
 std::string methodLong(const registry::RegisteredMethod& m) {
@@ -95,7 +85,7 @@ std::string defaultSpecRoot(const std::string& value) {
 }
 
 bool isLocalMethod(const std::string& httpMethod) {
-  return lowerTrim(httpMethod) == "local";
+  return text::LowerTrimmed(httpMethod) == "local";
 }
 
 Error localTransportError(const std::string& service, const std::string& resource,
@@ -106,7 +96,7 @@ Error localTransportError(const std::string& service, const std::string& resourc
 }
 
 Result<void> checkJSONFormat(const std::string& format) {
-  std::string f = lowerTrim(format);
+  std::string f = text::LowerTrimmed(format);
   if (f.empty() || f == "json") return {};
   return Failf("unsupported format {}", text::Quote(format));
 }

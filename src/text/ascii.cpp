@@ -1,0 +1,32 @@
+#include "text/ascii.h"
+
+#include <algorithm>
+
+#include "text/utf8.h"
+
+namespace qor::text {
+namespace {
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+std::string ToLowerASCII(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    c = lower(c);
+  return out;
+}
+
+std::string LowerTrimmed(std::string_view s) {
+  return ToLowerASCII(TrimSpace(s));
+}
+
+bool EqualFoldASCII(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace qor::text
