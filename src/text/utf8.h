@@ -24,8 +24,7 @@ std::string ToValidUTF8(std::string_view s);
 // Never fails; invalid bytes are not white space.
 std::string_view TrimSpace(std::string_view s);
 // The result views its argument, so a temporary string would leave it dangling.
-template <typename S>
-  requires std::is_same_v<S, std::string>
+template <typename S, typename = std::enable_if_t<std::is_same_v<S, std::string>>>
 std::string_view TrimSpace(S&& s) = delete;
 
 }  // namespace qor::text
