@@ -147,7 +147,7 @@ TEST(Catalogue, EmbeddedRecordsMatchTheSourceTree) {
   for (const auto& f : *embedded) {
     SCOPED_TRACE(f.Path);
     std::string rel = f.Path.substr(std::string_view("embedded/specs/").size());
-    auto disk = spec::LoadFile(fmt::format("{}/specs/{}", QOR_SOURCE_DIR, rel));
+    auto disk = spec::LoadFile(fmt::format("{}/specs/{}", qor::testing::SourceDir(), rel));
     ASSERT_TRUE(disk.has_value()) << disk.error().message();
     EXPECT_EQ(text::EncodeJSON(spec::ToJSON(f.Spec)).value(),
               text::EncodeJSON(spec::ToJSON(disk->Spec)).value());

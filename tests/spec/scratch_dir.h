@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/paths.h"
+
 namespace qor::testing {
 
 class ScratchDir {
@@ -54,7 +56,7 @@ class ChangeDir {
 };
 
 inline std::string FixtureDir(const std::string& name) {
-  return std::string(QOR_SOURCE_DIR) + "/tests/spec/fixtures/" + name;
+  return SourceDir() + "/tests/spec/fixtures/" + name;
 }
 
 }  // namespace qor::testing

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "support/cli.h"
+#include "support/paths.h"
 
 namespace qor::cmd::completion {
 namespace {
@@ -77,7 +78,7 @@ std::string runShell(const std::string& shell, const std::string& script) {
   std::string path = dir + ".script";
   std::ofstream(path) << script;
   std::string cmd =
-      "PATH='" + std::string(QOR_BINARY_DIR) + "':\"$PATH\" " + shell + " " + path + " 2>&1";
+      "PATH='" + qor::testing::BinaryDir() + "':\"$PATH\" " + shell + " " + path + " 2>&1";
   std::string out;
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return out;
