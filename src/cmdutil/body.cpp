@@ -1,10 +1,8 @@
 #include "cmdutil/body.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "output/format.h"
 #include "output/write.h"
+#include "sys/read_file.h"
 #include "text/json.h"
 #include "text/utf8.h"
 
@@ -15,24 +13,23 @@ std::string trim(std::string_view s) {
   return std::string(text::TrimSpace(s));
 }
 
-Result<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail("open " + path + ": " + std::strerror(errno));
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return Fail("read " + path + ": " + std::strerror(errno));
-  return ss.str();
-}
-
 }  // namespace
+
+Result<std::string> ReadBodyFile(const std::string& path) {
+  auto body = sys::ReadFile(path);
+  if (!body) return FailWrap(body.error(), "read body file");
+  if (text::TrimSpace(*body).empty()) return Failf("read body file: {} is empty", path);
+  if (auto ok = text::ValidateJSON(*body); !ok) {
+    return std::unexpected(WrapMessage(
+        ok.error(),
+        fmt::format("read body file: {} is not valid json: {}", path, ok.error().message())));
+  }
+  return body;
+}
 
 Result<std::string> ParseBodyFlags(const std::string& data, const std::string& file,
                                    const boost::json::value* fallback) {
-  if (!trim(file).empty()) {
-    auto body = readFile(file);
-    if (!body) return FailWrap(body.error(), "read body file");
-    return body;
-  }
+  if (!trim(file).empty()) return ReadBodyFile(file);
   if (!trim(data).empty()) return data;
   if (fallback != nullptr) {
     auto enc = text::EncodeCompact(*fallback);
@@ -43,11 +40,7 @@ Result<std::string> ParseBodyFlags(const std::string& data, const std::string& f
 }
 
 Result<std::string> ParseOptionalBodyFlags(const std::string& data, const std::string& file) {
-  if (!trim(file).empty()) {
-    auto body = readFile(file);
-    if (!body) return FailWrap(body.error(), "read body file");
-    return body;
-  }
+  if (!trim(file).empty()) return ReadBodyFile(file);
   if (!trim(data).empty()) return data;
   return std::string();
 }

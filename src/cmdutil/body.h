@@ -14,9 +14,17 @@ namespace qor::cmdutil {
 
 using QueryValues = std::map<std::string, std::vector<std::string>>;
 
-// The body from --file (read as given; wins), else --data (as given, not trimmed), else the
-// fallback encoded as JSON. Fails with "read body file: ..." or "missing request body, pass
-// --data or --file". The bytes are not checked for being JSON.
+// The content of the body file at path, which must be a JSON text: every body the program
+// sends goes out as JSON. Fails with "read body file: %w" (sys::ReadFile's error: a missing or
+// unreadable file, a directory), "read body file: <path> is empty" or "read body file: <path>
+// is not valid json: %w", so that a file that cannot serve as the body never turns into an
+// empty or default request.
+Result<std::string> ReadBodyFile(const std::string& path);
+
+// The body from --file (ReadBodyFile of the path as given; wins), else --data (as given, not
+// trimmed), else the fallback encoded as JSON. Fails with ReadBodyFile's errors, "marshal
+// fallback request body: %w" or "missing request body, pass --data or --file". --data is not
+// checked for being JSON.
 Result<std::string> ParseBodyFlags(const std::string& data, const std::string& file,
                                    const boost::json::value* fallback);
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "config/strutil.h"
+#include "sys/read_file.h"
 
 namespace qor::config {
 
@@ -105,26 +106,13 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view data, mod
 }
 
 Result<std::optional<std::string>> readFileIfExists(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::optional<std::string>();
-    return Fail(sysError("open " + path, errno));
+  auto content = sys::ReadFile(path);
+  if (content) return std::optional<std::string>(std::move(*content));
+  const auto* why = content.error().payload<sys::FileError>();
+  if (why != nullptr && why->Op == "open" && why->Code == ENOENT) {
+    return std::optional<std::string>();
   }
-  std::string content;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return Fail(sysError("read " + path, err));
-    }
-    if (n == 0) break;
-    content.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return std::optional<std::string>(std::move(content));
+  return std::unexpected(content.error());
 }
 
 Result<void> makeDirs(const std::string& dir) {

@@ -1,12 +1,9 @@
 #include "spec/load.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
@@ -15,6 +12,7 @@
 #include "spec/normalize.h"
 #include "spec/parse.h"
 #include "spec/trim.h"
+#include "sys/read_file.h"
 
 namespace qor::spec {
 namespace {
@@ -32,10 +30,6 @@ std::string osErrorText(const std::string& text) {
   return s;
 }
 
-std::string errnoText(int err) {
-  return osErrorText(std::strerror(err));
-}
-
 bool isSpecFileName(std::string_view name) {
   auto endsWithFolded = [name](std::string_view suffix) {
     if (name.size() < suffix.size()) return false;
@@ -45,26 +39,6 @@ bool isSpecFileName(std::string_view name) {
     });
   };
   return endsWithFolded(".yaml") || endsWithFolded(".yml");
-}
-
-Result<std::string> readWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(errnoText(errno));
-  std::string data;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return Fail(errnoText(err));
-    }
-    if (n == 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return data;
 }
 
 Result<File> decode(std::string_view text) {
@@ -136,7 +110,7 @@ TreeResult readTree(const std::string& root) {
   struct stat st;
   if (::stat(root.c_str(), &st) != 0) {
     int err = errno;
-    return {Failf("stat specs root {}: {}", root, errnoText(err)), err == ENOENT};
+    return {Failf("stat specs root {}: {}", root, sys::ErrnoText(err)), err == ENOENT};
   }
   if (!S_ISDIR(st.st_mode)) return {Failf("spec root is not a directory: {}", root)};
   auto paths = walkTree(root);
@@ -155,8 +129,13 @@ TreeResult readTree(const std::string& root) {
 }  // namespace
 
 Result<LoadedFile> LoadFile(const std::string& path) {
-  auto data = readWholeFile(path);
-  if (!data) return FailWrap(data.error(), "read spec file " + path);
+  auto data = sys::ReadFile(path);
+  if (!data) {
+    // The message names the path once: "read spec file <path>: <reason>".
+    const auto* why = data.error().payload<sys::FileError>();
+    Error reason = why != nullptr ? Error(sys::ErrnoText(why->Code)) : data.error();
+    return FailWrap(std::move(reason), "read spec file " + path);
+  }
   auto file = decode(*data);
   if (!file) return FailWrap(file.error(), "parse spec file " + path);
   return LoadedFile{std::move(*file), path};
@@ -177,6 +156,13 @@ Result<LoadedFiles> ReadRoot(std::string_view root) {
   TreeResult tree = readTree(trimmed);
   if (!tree.files && tree.rootMissing && isDefaultRoot(trimmed)) return ReadEmbedded();
   return std::move(tree.files);
+}
+
+bool IsBuiltInRoot(std::string_view root) {
+  std::string trimmed = TrimSpace(root);
+  if (trimmed.empty() || !isDefaultRoot(trimmed)) return false;
+  struct stat st;
+  return ::stat(trimmed.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 Result<std::string> RootKey(std::string_view root) {

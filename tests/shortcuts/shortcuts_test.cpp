@@ -37,6 +37,9 @@ TEST(Shortcuts, ChecksAndRequests) {
   qor::testing::ScratchDir files;
   files.write("body.json", R"({"fromFile":1})");
   std::string bodyFile = (files.path() / "body.json").string();
+  files.write("sub/keep", "");
+  const std::string dir = (files.path() / "sub").string();
+  const std::string dirErr = "read body file: read " + dir + ": is a directory";
 
   struct Case {
     std::string name;
@@ -73,6 +76,14 @@ TEST(Shortcuts, ChecksAndRequests) {
        "",
        R"({"fromFile":1})",
        ok},
+      {"task-search file that is a directory sends no default body",
+       {"task", "task-search", "--keyword", "k", "--file", dir},
+       "",
+       "",
+       "",
+       "",
+       "",
+       dirErr},
       {"task-detail",
        {"task", "task-detail", "--id", "42"},
        "GET",
@@ -171,6 +182,14 @@ TEST(Shortcuts, ChecksAndRequests) {
        "",
        "",
        "payload must be valid json: "},
+      {"form-share file that is a directory",
+       {"paas", "form-share", "--confirm-write", "--file", dir},
+       "",
+       "",
+       "",
+       "",
+       "",
+       dirErr},
       {"form-share without payload",
        {"paas", "form-share", "--confirm-write"},
        "",
