@@ -45,9 +45,28 @@ Result<ResolvedPath> ResolvePathParams(std::string_view path,
                                        const std::optional<QueryValues>& query) {
   std::set<std::string, std::less<>> names;
   std::string filled;
+  // The path segment being filled: where it starts in `filled` and whether a value went into
+  // it. A filled segment that reads "." or ".." would make the request climb the path: its dots
+  // go out escaped, so that the value stays one segment. Past a "?" or "#" there are none.
+  std::size_t segmentStart = 0;
+  bool segmentFilled = false;
+  bool inPath = true;
+  auto closeSegment = [&] {
+    if (!inPath || !segmentFilled) return;
+    std::string_view segment = std::string_view(filled).substr(segmentStart);
+    if (segment == "." || segment == "..") {
+      filled.replace(segmentStart, std::string::npos, segment.size() == 1 ? "%2E" : "%2E%2E");
+    }
+  };
   for (std::size_t i = 0; i < path.size();) {
     std::size_t n = paramAt(path, i);
     if (n == 0) {
+      if (path[i] == '/' || path[i] == '?' || path[i] == '#') {
+        closeSegment();
+        inPath = inPath && path[i] == '/';
+        segmentStart = filled.size() + 1;
+        segmentFilled = false;
+      }
       filled.push_back(path[i++]);
       continue;
     }
@@ -58,12 +77,14 @@ Result<ResolvedPath> ResolvePathParams(std::string_view path,
     }
     if (values != nullptr && !values->empty() && !(*values)[0].empty()) {
       filled += EscapePathSegment((*values)[0]);
+      segmentFilled = true;
     } else {
       filled.append(path.substr(i, n + 2));
     }
     names.insert(std::move(name));
     i += n + 2;
   }
+  closeSegment();
   if (names.empty()) return ResolvedPath{std::string(path), query};
   // A parameter left in the result (unfilled, or formed by the filling) has no value.
   for (std::size_t i = 0; i < filled.size(); ++i) {

@@ -80,5 +80,36 @@ TEST(ParseQuery, DecodesAndSkipsMalformedPairs) {
   EXPECT_EQ(FirstValue(v, "missing"), "");
 }
 
+TEST(HasDotSegment, LiteralAndEscapedDots) {
+  struct Case {
+    std::string path;
+    bool want;
+  };
+  std::vector<Case> cases = {
+      {"/../../x", true},
+      {"/a/./b", true},
+      {"/a/..", true},
+      {"..", true},
+      {"/a/%2e%2E/b", true},
+      {"/a/.%2e/b", true},
+      {"/a/%2E", true},
+      {"/a/%2F..%2Fb", true},  // an escaped slash is a separator to some servers
+      {"/a\\..\\b", true},     // so is a backslash
+      {"/a/...", false},
+      {"/a/..b/.c/d.", false},
+      {"/a/%2E%2E%2E", false},
+      {"/a/%2", false},  // a malformed escape is read as it stands
+      {"/x?path=../..", false},
+      {"/x#../..", false},
+      {"/partV2/category/stock/%2E%2E/more", true},
+      {"/partV2/category/stock/%252E%252E", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(HasDotSegment(c.path), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace qor::client

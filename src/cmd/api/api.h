@@ -26,8 +26,11 @@ struct callOptions {
 
 // Loads the profile, then sends --method (GET when blank; every method but GET goes out as a
 // POST) to --path of --service with --query and --data/--file, and prints the payload. Fails
-// with the profile's error, "service is required", "path is required", "DELETE requests
-// require --yes", the query's and body file's errors, or the request's error.
+// with the profile's error, "service is required", "path is required", "path %q must not
+// contain "." or ".." segments" (escaped ones too: client::HasDotSegment), "DELETE requests
+// require --yes", the query's error, "path %q has a query of its own and cannot be combined
+// with --query", the body file's errors, or the request's error. Nothing is sent on a failed
+// check.
 Result<void> runAPICall(const callOptions& opts, cmdutil::Factory& f);
 
 CLI::App* apiCallCmd(CLI::App& parent, cmdutil::Factory& f);

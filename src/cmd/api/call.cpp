@@ -2,11 +2,13 @@
 #include <memory>
 
 #include "client/context.h"
+#include "client/url.h"
 #include "cmd/api/api.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "cmdutil/context.h"
 #include "core/invoke.h"
+#include "text/quote.h"
 #include "text/utf8.h"
 
 namespace qor::cmd::api {
@@ -16,6 +18,10 @@ Result<void> runAPICall(const callOptions& opts, cmdutil::Factory& f) {
   if (!ctx) return std::unexpected(ctx.error());
   if (text::TrimSpace(opts.Service).empty()) return Fail("service is required");
   if (text::TrimSpace(opts.Path).empty()) return Fail("path is required");
+  // The path goes below the service's base path as written: a dot segment would climb out of it.
+  if (client::HasDotSegment(opts.Path)) {
+    return Failf("path {} must not contain \".\" or \"..\" segments", text::Quote(opts.Path));
+  }
   std::string method(text::TrimSpace(opts.Method));
   std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) {
     return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
@@ -25,6 +31,10 @@ Result<void> runAPICall(const callOptions& opts, cmdutil::Factory& f) {
 
   auto query = cmdutil::ParseQueryPairs(opts.Query);
   if (!query) return std::unexpected(query.error());
+  if (*query && opts.Path.find('?') != std::string::npos) {
+    return Failf("path {} has a query of its own and cannot be combined with --query",
+                 text::Quote(opts.Path));
+  }
   auto body = cmdutil::ParseOptionalBodyFlags(opts.Data, opts.File);
   if (!body) return std::unexpected(body.error());
 

@@ -16,7 +16,15 @@ TEST(APICall, SendsOrRefuses) {
   server.Reply("POST", "/api/elasticsearch/outside/es/task/search", 200, answer);
   server.Reply("POST", "/x", 200, answer);
   server.Reply("GET", "/api/paas/outside/y", 200, answer);
+  server.Reply("GET", "/x", 200, answer);
+  server.Reply("GET", "/partV2/category/stock/%2E%2E", 200, answer);
+  server.Reply("GET", "/partV2/category/stock/%2E", 200, answer);
   SignedInHome home(server.BaseURL());
+  qor::testing::ScratchDir files;
+  files.write("sub/keep", "");
+  files.write("form.txt", "a=1&b=2");
+  const std::string dir = (files.path() / "sub").string();
+  const std::string notJSON = (files.path() / "form.txt").string();
   struct Case {
     std::string name;
     std::vector<std::string> args;
@@ -82,7 +90,60 @@ TEST(APICall, SendsOrRefuses) {
        "",
        "",
        "",
-       "read body file: open /nonexistent/b: No such file or directory"},
+       "read body file: open /nonexistent/b: no such file or directory"},
+      {"body file that is a directory",
+       {"--service", "task", "--method", "POST", "--path", "/x", "--file", dir},
+       "",
+       "",
+       "",
+       "",
+       "read body file: read " + dir + ": is a directory"},
+      {"body file that is not json",
+       {"--service", "task", "--method", "POST", "--path", "/x", "--file", notJSON},
+       "",
+       "",
+       "",
+       "",
+       "read body file: " + notJSON + " is not valid json: syntax error"},
+      {"a path parameter of dots stays one segment",
+       {"--service", "task", "--path", "/partV2/category/stock/{id}", "--query", "id=.."},
+       "GET",
+       "/partV2/category/stock/%2E%2E",
+       "",
+       ""},
+      {"a path parameter of one dot stays one segment",
+       {"--service", "task", "--path", "/partV2/category/stock/{id}", "--query", "id=."},
+       "GET",
+       "/partV2/category/stock/%2E",
+       "",
+       ""},
+      {"dot segments in the path",
+       {"--service", "task", "--path", "/../../x"},
+       "",
+       "",
+       "",
+       "",
+       R"(path "/../../x" must not contain "." or ".." segments)"},
+      {"escaped dot segments in the path",
+       {"--service", "task", "--path", "/api/%2e%2E/x"},
+       "",
+       "",
+       "",
+       "",
+       R"(path "/api/%2e%2E/x" must not contain "." or ".." segments)"},
+      {"a path with its own query",
+       {"--service", "task", "--path", "/x?a=1&b=.."},
+       "GET",
+       "/x",
+       "a=1&b=..",
+       ""},
+      {"a path with its own query and --query",
+       {"--service", "task", "--path", "/x?a=1", "--query", "b=2"},
+       "",
+       "",
+       "",
+       "",
+       R"(path "/x?a=1" has a query of its own and cannot be combined with --query)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
