@@ -11,7 +11,7 @@ namespace qor::cmdutil {
 Result<std::vector<boost::json::value>> FetchAllPagesWithField(
     const std::string& body, const std::string& pageKey, int pageSize,
     std::chrono::milliseconds delay, const FetchPageFunc& fetch, const ProgressFunc& progress,
-    const std::function<void(std::chrono::milliseconds)>& sleep) {
+    const std::function<void(std::chrono::milliseconds)>& sleep, int maxPages) {
   auto parsed = text::ParseJSON(body);
   if (!parsed) return FailWrap(parsed.error(), "parse request body");
   if (!parsed->is_object()) {
@@ -20,7 +20,7 @@ Result<std::vector<boost::json::value>> FetchAllPagesWithField(
   boost::json::object req = std::move(parsed->get_object());
   req["pageSize"] = pageSize;
   std::vector<boost::json::value> all;
-  for (int i = 0;; ++i) {
+  for (int i = 0; i < maxPages; ++i) {
     if (i > 0) {
       if (sleep) {
         sleep(delay);
@@ -40,6 +40,10 @@ Result<std::vector<boost::json::value>> FetchAllPagesWithField(
     bool reachedTotal = page->total > 0 && static_cast<std::int64_t>(all.size()) >= page->total;
     if (reachedTotal || got < static_cast<std::size_t>(pageSize)) return all;
   }
+  return Failf(
+      "stopped at the limit of {} pages with {} items: the service keeps answering full "
+      "pages",
+      maxPages, all.size());
 }
 
 void WriteProgressLine(std::ostream& err, const std::string& opID, const std::string& label,

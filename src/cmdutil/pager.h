@@ -23,14 +23,20 @@ using FetchPageFunc = std::function<Result<Page>(const std::string& body)>;
 // Called after each page with the page index (from 0) and the number of items collected.
 using ProgressFunc = std::function<void(int pageIndex, std::size_t collected)>;
 
+// The most pages one fetch asks for: far above any real result (500,000 items at 50 a page),
+// low enough that a service answering full pages without end cannot keep the pager going.
+inline constexpr int kMaxPages = 10000;
+
 // Fetches pages 1, 2, ... (the page number under pageKey, "pageSize" set to pageSize, other keys
 // of the body kept), waiting `delay` between pages, until the collected items reach a positive
 // total or a page returns fewer items than pageSize. Fails with "parse request body: ..." for a
-// body that is not a JSON object, or with the fetch error unchanged.
+// body that is not a JSON object, with the fetch error unchanged, or, when maxPages full pages
+// did not end the fetch, with "stopped at the limit of %d pages with %d items: the service keeps
+// answering full pages"; the items are dropped then.
 Result<std::vector<boost::json::value>> FetchAllPagesWithField(
     const std::string& body, const std::string& pageKey, int pageSize,
     std::chrono::milliseconds delay, const FetchPageFunc& fetch, const ProgressFunc& progress,
-    const std::function<void(std::chrono::milliseconds)>& sleep = {});
+    const std::function<void(std::chrono::milliseconds)>& sleep = {}, int maxPages = kMaxPages);
 
 // Writes "@progress:" and the one-line JSON record {current, done, label, message, op_id, total}.
 void WriteProgressLine(std::ostream& err, const std::string& opID, const std::string& label,

@@ -90,5 +90,32 @@ TEST(FetchAllPagesWithField, ErrorsAndProgressLines) {
             "\"message\":\"m\",\"op_id\":\"op\",\"total\":2}\n");
 }
 
+// A service that answers every page full and reports no total (or one it never reaches) would
+// keep the pager going for ever: the page limit ends it with an error naming the limit.
+TEST(FetchAllPagesWithField, StopsAtThePageLimit) {
+  EXPECT_EQ(kMaxPages, 10000);
+  for (std::int64_t reported : {std::int64_t{0}, std::int64_t{1000000}}) {
+    SCOPED_TRACE(reported);
+    Pages endless{1 << 30, reported, {}};
+    std::ostringstream err;
+    auto r = FetchAllPagesWithField(
+        "{}", "page", 50, {}, [&](const std::string& b) { return endless(b); },
+        StderrProgressFunc(err, "op", "l"), [](std::chrono::milliseconds) {}, 3);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().message(),
+              "stopped at the limit of 3 pages with 150 items: the service keeps answering full "
+              "pages");
+    ASSERT_EQ(endless.bodies.size(), 3u);
+    EXPECT_EQ(endless.bodies.back(), R"({"pageSize":50,"page":3})");
+  }
+  // A fetch that ends on the last page the limit allows succeeds.
+  Pages pages{120, 0, {}};
+  auto r = FetchAllPagesWithField(
+      "{}", "page", 50, {}, [&](const std::string& b) { return pages(b); }, {},
+      [](std::chrono::milliseconds) {}, 3);
+  ASSERT_TRUE(r.has_value()) << r.error().message();
+  EXPECT_EQ(r->size(), 120u);
+}
+
 }  // namespace
 }  // namespace qor::cmdutil
