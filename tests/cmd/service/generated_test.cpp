@@ -27,6 +27,7 @@ class GeneratedTest : public ::testing::Test {
     for (const char* path : {"/api/demo/list", "/api/demo/remove", "/api/demo/raw", "/api/demo/x"})
       server.Reply(path == std::string("/api/demo/list") ? "GET" : "POST", path, 200, kAnswer);
     server.Reply("POST", "/api/demo/create/a%2Fb", 200, kAnswer);
+    server.Reply("POST", "/api/demo/create/%2E%2E", 200, kAnswer);
   }
   void TearDown() override { registry::ClearCache(); }
 
@@ -49,6 +50,9 @@ struct Sent {
 
 // Disabled until the test server journals the raw request target: it decodes %2F in the path.
 TEST_F(GeneratedTest, RunGeneratedMethod) {
+  work.write("empty.json", "");
+  const std::string dir = (work.path() / "specs").string();
+  const std::string empty = (work.path() / "empty.json").string();
   struct Case {
     std::string name;
     std::vector<std::string> args;
@@ -102,6 +106,10 @@ TEST_F(GeneratedTest, RunGeneratedMethod) {
        std::nullopt,
        "",
        "body flags cannot be combined with --data or --file: name"},
+      {"a path parameter of dots stays one segment",
+       {"create", "--confirm-write", "--query", "taskId=..", "--name", "n"},
+       Sent{"POST", "/api/demo/create/%2E%2E", "", R"({"code":"X1","count":3,"name":"n"})"},
+       kPrinted},
       {"missing path parameter",
        {"create", "--confirm-write", "--name", "n"},
        std::nullopt,
@@ -145,6 +153,21 @@ TEST_F(GeneratedTest, RunGeneratedMethod) {
        std::nullopt,
        "",
        "--data/--file must be valid json: "},
+      {"raw body file that is a directory",
+       {"raw", "--payload-file", dir},
+       std::nullopt,
+       "",
+       "read body file: read " + dir + ": is a directory"},
+      {"raw body file that is empty",
+       {"raw", "--payload-file", empty},
+       std::nullopt,
+       "",
+       "read body file: " + empty + " is empty"},
+      {"generic --file that is a directory",
+       {"list", "--file", dir},
+       std::nullopt,
+       "",
+       "read body file: read " + dir + ": is a directory"},
       {"raw flags with --data",
        {"raw", "--payload", "{}", "--data", "{}"},
        std::nullopt,

@@ -246,6 +246,12 @@ TEST_F(ServiceCmdTest, Call) {
        true,
        "",
        "unsupported format \"yaml\""},
+      {"body file that is a directory",
+       {"task", "demo", "create", "--confirm-write", "--query", "taskId=7", "--file",
+        (work.path() / "specs").string()},
+       false,
+       "",
+       "read body file: read " + (work.path() / "specs").string() + ": is a directory"},
       {"query syntax",
        {"task", "demo", "create", "--dry-run", "--query", "nokey"},
        false,
@@ -274,6 +280,27 @@ TEST_F(ServiceCmdTest, Call) {
     EXPECT_EQ(r.err, c.wantErr.empty() ? "" : "Error: " + c.wantErr + "\n");
   }
   EXPECT_EQ(server.Journal().front().body, R"({"free":true})");
+}
+
+TEST(ServiceCall, DotsInAPathParameterStayInTheMethodPath) {
+  // Built-in catalogue: part-repertory-query stock-distribution is
+  // /partV2/category/stock/{sparepartId}.
+  test::TestServer server;
+  server.Reply("GET", "/partV2/category/stock/%2E%2E", 200, R"({"ok":1})");
+  SignedInHome home(server.BaseURL());
+  ScratchDir work;
+  registry::ClearCache();
+  ChangeDir cd(work.path());
+  auto r = RunCLI(
+      {"-o", "raw", "service", "part", "part-repertory-query", "stock-distribution", "--id", ".."},
+      home.Env());
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "{\"ok\":1}\n");
+  auto journal = server.Journal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0].path, "/partV2/category/stock/%2E%2E");
+  EXPECT_EQ(journal[0].query, "");
+  registry::ClearCache();
 }
 
 TEST(ServiceCall, ArgumentsNamingCommandsStayArguments) {
