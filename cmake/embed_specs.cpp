@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "cpp_literal.h"
 #include "spec/normalize.h"
 #include "spec/parse.h"
+#include "sys/read_file.h"
 
 namespace fs = std::filesystem;
 using qor::spec::FieldSpec;
@@ -32,24 +34,7 @@ bool isSpecFileName(std::string name) {
 
 // A string_view initialiser holding s byte for byte.
 std::string lit(std::string_view s) {
-  std::string out = "{\"";
-  for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out.push_back('\\');
-      out.push_back(ch);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c < 0x20 || c >= 0x7f || c == '?') {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\%03o", c);
-      out += buf;
-    } else {
-      out.push_back(ch);
-    }
-  }
-  out += "\", " + std::to_string(s.size()) + "}";
-  return out;
+  return "{" + qor::gen::CppStringLiteral(s) + ", " + std::to_string(s.size()) + "}";
 }
 
 std::string fields(std::ostringstream& defs, const std::string& name,
@@ -89,14 +74,13 @@ int main(int argc, char** argv) {
   std::ostringstream defs, table;
   int n = 0;
   for (const std::string& rel : rels) {
-    std::ifstream in(root / rel, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      std::cerr << "read embedded spec file embedded/specs/" << rel << "\n";
+    auto text = qor::sys::ReadFile((root / rel).string());
+    if (!text) {
+      std::cerr << "read embedded spec file embedded/specs/" << rel << ": "
+                << text.error().message() << "\n";
       return 1;
     }
-    auto file = qor::spec::ParseFile(text.str());
+    auto file = qor::spec::ParseFile(*text);
     if (!file) {
       std::cerr << "parse embedded spec file embedded/specs/" << rel << ": "
                 << file.error().message() << "\n";
@@ -137,10 +121,7 @@ int main(int argc, char** argv) {
       << (n > 0 ? "kFiles" : "{}") << "; }\n\n}  // namespace qor::spec\n";
 
   std::string content = out.str();
-  std::ifstream old(argv[2], std::ios::binary);
-  std::stringstream oldText;
-  oldText << old.rdbuf();
-  if (old && oldText.str() == content) return 0;
+  if (auto old = qor::sys::ReadFile(argv[2]); old && *old == content) return 0;
   std::ofstream(argv[2], std::ios::binary) << content;
   return 0;
 }

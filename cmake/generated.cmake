@@ -1,5 +1,6 @@
-# Generated sources of qorcore. Included by the root CMakeLists.txt; appends to
-# QOR_GENERATED_SOURCES.
+# Generated sources. Included by the root CMakeLists.txt; appends to QOR_GENERATED_SOURCES
+# (compiled into qorcore) and sets QOR_CLI_GENERATED_SOURCES (compiled into the executable and
+# the tests, beside qorcore).
 
 # ---- the built-in spec catalogue: specs/ decoded at build time into static records ----
 # The generator reads the files with the program's own parser (the sources below).
@@ -7,7 +8,8 @@ add_executable(qor-embed-specs
   ${CMAKE_SOURCE_DIR}/cmake/embed_specs.cpp
   ${CMAKE_SOURCE_DIR}/src/spec/parse.cpp
   ${CMAKE_SOURCE_DIR}/src/spec/normalize.cpp
-  ${CMAKE_SOURCE_DIR}/src/spec/trim.cpp)
+  ${CMAKE_SOURCE_DIR}/src/spec/trim.cpp
+  ${CMAKE_SOURCE_DIR}/src/sys/read_file.cpp)
 target_include_directories(qor-embed-specs PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(qor-embed-specs PRIVATE FMT_HEADER_ONLY=1)
 target_compile_options(qor-embed-specs PRIVATE ${QOR_WARNINGS})
@@ -26,3 +28,20 @@ add_custom_command(
   COMMENT "Embedding the spec catalogue"
   VERBATIM)
 list(APPEND QOR_GENERATED_SOURCES ${_qor_embedded_specs})
+
+# ---- the `service catalog` listing of the built-in catalogue, rendered at build time ----
+# The generator links qorcore and renders the listing with the program's own code, so it is
+# rendered again whenever that code or the catalogue changes. Its source is compiled beside
+# qorcore (the executable, the tests), not into it: qorcore is what renders it.
+add_executable(qor-embed-listing ${CMAKE_SOURCE_DIR}/cmake/embed_listing.cpp)
+target_compile_options(qor-embed-listing PRIVATE ${QOR_WARNINGS})
+target_link_libraries(qor-embed-listing PRIVATE qorcore)
+set(_qor_catalogue_listing ${CMAKE_BINARY_DIR}/generated/qor/catalogue_listing.cpp)
+add_custom_command(
+  OUTPUT ${_qor_catalogue_listing}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:qor-embed-listing> ${_qor_catalogue_listing}
+  DEPENDS qor-embed-listing
+  COMMENT "Rendering the listing of the built-in catalogue"
+  VERBATIM)
+set(QOR_CLI_GENERATED_SOURCES ${_qor_catalogue_listing})

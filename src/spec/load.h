@@ -32,6 +32,10 @@ Result<LoadedFile> LoadFile(const std::string& path);
 // build with "parse embedded spec file %s: %w".)
 Result<std::shared_ptr<const LoadedFiles>> LoadDir(std::string_view root);
 
+// Whether root stands for the built-in catalogue, as LoadDir reads it: the root, trimmed and
+// cleaned, is "specs" and does not exist. Never fails.
+bool IsBuiltInRoot(std::string_view root);
+
 // LoadDir without the cache: reads the root (or the built-in catalogue) again on every call.
 Result<LoadedFiles> ReadRoot(std::string_view root);
 

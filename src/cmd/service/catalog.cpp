@@ -1,33 +1,25 @@
+#include "cmd/service/builtin_listing.h"
 #include "cmd/service/preview.h"
 #include "cmd/service/service.h"
 #include "cmdutil/command.h"
+#include "output/format.h"
+#include "output/stream.h"
 #include "output/table.h"
 #include "output/write.h"
 #include "registry/registry.h"
+#include "spec/load.h"
 #include "text/ascii.h"
 #include "text/quote.h"
 #include "text/utf8.h"
 
 namespace qor::cmd::service {
 
-Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f) {
-  auto methods = registry::ListFromSpecs(defaultSpecRoot(opts.SpecRoot));
-  if (!methods) return std::unexpected(methods.error());
-  std::string format = text::LowerTrimmed(opts.Format);
-  if (format.empty() || format == "json") {
-    // One arena for the whole listing: it is printed once and dropped at once.
-    boost::json::monotonic_resource arena;
-    boost::json::value list(boost::json::array_kind, &arena);
-    auto& arr = list.as_array();
-    arr.reserve((*methods)->size());
-    for (const auto& m : **methods)
-      arr.emplace_back(registry::ToJSON(m, &arena));
-    return output::JSON(f.io, list);
-  }
-  if (format == "table") {
+Result<void> WriteCatalogue(std::ostream& out, const registry::MethodList& methods,
+                            std::string_view listFormat, std::string_view outputFormat) {
+  if (listFormat == "table") {
     std::vector<std::map<std::string, std::string>> rows;
-    rows.reserve((*methods)->size());
-    for (const auto& m : **methods) {
+    rows.reserve(methods.size());
+    for (const auto& m : methods) {
       rows.push_back({{"service", m.Service},
                       {"resource", m.Resource},
                       {"method", m.Name},
@@ -35,10 +27,39 @@ Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f) 
                       {"safety", m.Safety},
                       {"path", m.Path}});
     }
-    return output::Table(*f.io.out, rows,
+    return output::Table(out, rows,
                          {"service", "resource", "method", "http_method", "safety", "path"});
   }
-  return Failf("unsupported format {}", text::Quote(opts.Format));
+  // One arena for the whole listing: it is printed once and dropped at once.
+  boost::json::monotonic_resource arena;
+  boost::json::value list(boost::json::array_kind, &arena);
+  auto& arr = list.as_array();
+  arr.reserve(methods.size());
+  for (const auto& m : methods)
+    arr.emplace_back(registry::ToJSON(m, &arena));
+  return output::Write(out, outputFormat, list);
+}
+
+Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f) {
+  std::string root = defaultSpecRoot(opts.SpecRoot);
+  std::string format = text::LowerTrimmed(opts.Format);
+  if (format.empty()) format = "json";
+  if (format != "json" && format != "table") {
+    // The listing comes first: its error wins over the format's.
+    auto methods = registry::ListFromSpecs(root);
+    if (!methods) return std::unexpected(methods.error());
+    return Failf("unsupported format {}", text::Quote(opts.Format));
+  }
+  if (f.io.out == nullptr) return Fail("write output failed: no output stream");
+  // The built-in catalogue's listing was rendered when the program was built.
+  if (spec::IsBuiltInRoot(root)) {
+    if (auto text = BuiltInListing(format, output::CurrentFormat())) {
+      return output::WriteAll(*f.io.out, *text);
+    }
+  }
+  auto methods = registry::ListFromSpecs(root);
+  if (!methods) return std::unexpected(methods.error());
+  return WriteCatalogue(*f.io.out, **methods, format, output::CurrentFormat());
 }
 
 CLI::App* serviceCatalogCmd(CLI::App& parent, cmdutil::Factory& f) {

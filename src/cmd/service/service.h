@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "registry/registered_method.h"
+#include "registry/registry.h"
 
 namespace qor::cmd::service {
 
@@ -56,9 +58,17 @@ struct catalogOptions {
   std::string SpecRoot;
   std::string Format = "json";
 };
-// Lists the methods as JSON records or a table. Fails with the listing's error or "unsupported
-// format %q".
+// Lists the methods as JSON records or a table. For the built-in catalogue (spec root "specs"
+// missing) the text rendered when the program was built is printed when there is one.
+// Fails with the listing's error or "unsupported format %q".
 Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f);
+
+// Writes the listing of methods to out: for listFormat "table" the column table (service,
+// resource, method, http_method, safety, path), otherwise the methods' JSON records
+// (registry::ToJSON) in outputFormat (output::Write). Fails like output::Table or
+// output::Write.
+Result<void> WriteCatalogue(std::ostream& out, const registry::MethodList& methods,
+                            std::string_view listFormat, std::string_view outputFormat);
 CLI::App* serviceCatalogCmd(CLI::App& parent, cmdutil::Factory& f);
 
 struct validateSpecsOptions {
