@@ -19,6 +19,17 @@ std::size_t paramAt(std::string_view path, std::size_t i) {
   return j - i - 1;
 }
 
+// A value for the path: escaped as a segment, and a value of dots alone with its dots escaped
+// too, so that it never forms a "." or ".." segment, alone or beside dots of the path, which
+// would move the request to another endpoint.
+std::string escapeValue(std::string_view value) {
+  if (value.find_first_not_of('.') != std::string_view::npos) return EscapePathSegment(value);
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i)
+    out += "%2E";
+  return out;
+}
+
 }  // namespace
 
 std::string EscapePathSegment(std::string_view s) {
@@ -57,7 +68,7 @@ Result<ResolvedPath> ResolvePathParams(std::string_view path,
       if (auto it = query->find(name); it != query->end()) values = &it->second;
     }
     if (values != nullptr && !values->empty() && !(*values)[0].empty()) {
-      filled += EscapePathSegment((*values)[0]);
+      filled += escapeValue((*values)[0]);
     } else {
       filled.append(path.substr(i, n + 2));
     }

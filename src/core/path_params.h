@@ -21,9 +21,10 @@ struct ResolvedPath {
 
 // Replaces each {name} of path (name: one or more ASCII letters, digits or underscores) by the
 // first value of the query key name, escaped for a URL path segment ("/" becomes %2F, a blank
-// %20). A path without parameters is returned with query unchanged (absent stays absent).
-// Otherwise the remaining query holds every key of query, values in order, except those whose
-// {key} form stands in path, used or not (an absent query counts as empty).
+// %20; a value of dots alone has every dot escaped as %2E, so "." and ".." stay data). A path
+// without parameters is returned with query unchanged (absent stays absent). Otherwise the
+// remaining query holds every key of query, values in order, except those whose {key} form
+// stands in path, used or not (an absent query counts as empty).
 //
 // Fails with "%s is required" naming the first parameter that the filled path still holds (a
 // missing key or an empty first value leaves {name} in place).
