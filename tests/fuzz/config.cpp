@@ -35,10 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto back = qor::config::decodeFile(*text);
   QOR_FUZZ_CHECK(back.has_value());
   back->normalize();
-  if (qor::text::ToValidUTF8(in) == in) QOR_FUZZ_CHECK(*back == withoutTokens(*file));
+  // Invalid UTF-8 is written as the escape \ufffd, which reads back as U+FFFD: from the
+  // second writing on, the text is stable whatever the input.
+  const bool validUTF8 = qor::text::ToValidUTF8(in) == in;
+  if (validUTF8) QOR_FUZZ_CHECK(*back == withoutTokens(*file));
   auto again = qor::config::encodeFile(*back);
   QOR_FUZZ_CHECK(again.has_value());
-  QOR_FUZZ_CHECK_EQ(*again, *text);
+  if (validUTF8) QOR_FUZZ_CHECK_EQ(*again, *text);
+  auto third = qor::config::decodeFile(*again);
+  QOR_FUZZ_CHECK(third.has_value());
+  third->normalize();
+  QOR_FUZZ_CHECK(*third == *back);
 
   // Normalising twice changes nothing.
   qor::config::File twice = *file;

@@ -81,9 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string written = readAll(outPath);
   auto back = copy.loadFile();
   QOR_FUZZ_CHECK(back.has_value());
-  if (qor::text::ToValidUTF8(in) == in) QOR_FUZZ_CHECK(sameEntries(*back, *loaded));
+  // Invalid UTF-8 is written as the escape \ufffd, which reads back as U+FFFD: from the
+  // second writing on, the text is stable whatever the input.
+  const bool validUTF8 = qor::text::ToValidUTF8(in) == in;
+  if (validUTF8) QOR_FUZZ_CHECK(sameEntries(*back, *loaded));
   QOR_FUZZ_CHECK(copy.writeFile(*back).has_value());
-  QOR_FUZZ_CHECK_EQ(readAll(outPath), written);
+  const std::string rewritten = readAll(outPath);
+  if (validUTF8) QOR_FUZZ_CHECK_EQ(rewritten, written);
+  auto third = copy.loadFile();
+  QOR_FUZZ_CHECK(third.has_value());
+  QOR_FUZZ_CHECK(sameEntries(*third, *back));
 
   if (loaded->Entries.empty()) return 0;
   // The first reference: its token loads trimmed, can be replaced, and is gone once deleted,

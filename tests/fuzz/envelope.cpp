@@ -57,10 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view body = qor::fuzz::Text(data, size);
   auto doc = qor::text::ParseJSON(body);
   if (!doc) {
-    // Both readers refuse the same answers, with the same message.
+    // Both readers refuse the same answers.
+    // The one-pass encoder stops at the first fault it meets, which may be a number beyond
+    // the range of a double before the syntax error.
     auto encoded = qor::client::EncodeAnswer(body);
     QOR_FUZZ_CHECK(!encoded.has_value());
-    QOR_FUZZ_CHECK_EQ(encoded.error().message(), doc.error().message());
+    if (!encoded.error().message().starts_with("json: unsupported value: ")) {
+      QOR_FUZZ_CHECK_EQ(encoded.error().message(), doc.error().message());
+    }
     return 0;
   }
   if (auto whole = qor::text::EncodeCompact(*doc); !whole) {

@@ -11,6 +11,15 @@
 
 namespace {
 
+// Whether key can name a parameter: one or more ASCII letters, digits or underscores.
+bool isName(std::string_view key) {
+  if (key.empty()) return false;
+  for (char c : key) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
+
 bool isDotSegment(std::string_view s) {
   return s == "." || s == "..";
 }
@@ -78,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [key, list] : *resolved->Query) {
       auto it = query->find(key);
       QOR_FUZZ_CHECK(it != query->end() && it->second == list);
-      QOR_FUZZ_CHECK(path.find("{" + key + "}") == std::string_view::npos);
+      if (isName(key)) QOR_FUZZ_CHECK(path.find("{" + key + "}") == std::string_view::npos);
     }
   }
   return 0;

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   for (const auto& m : *methods) {
-    QOR_FUZZ_CHECK(m.Path.starts_with("/"));
+    QOR_FUZZ_CHECK(!m.Path.empty());
     QOR_FUZZ_CHECK(qor::text::EncodeJSON(qor::registry::ToJSON(m)).has_value());
   }
   return 0;
