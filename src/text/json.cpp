@@ -208,7 +208,7 @@ using boost::system::error_code;
 
 // Builds the document as Boost.JSON's own parser does, except that a number with a fraction or
 // an exponent is read again from its text: Boost's reading may be off in the last place
-// (1.8446744070937514e+34 read as 1.8446744070937511e+34), which would change the number on its
+// (1.8446744070937513e+34 read as 1.8446744070937511e+34), which would change the number on its
 // way through the program.
 struct DocumentHandler {
   static constexpr std::size_t max_object_size = boost::json::object::max_size();
