@@ -11,6 +11,9 @@ add_executable(qor-embed-specs
   ${CMAKE_SOURCE_DIR}/src/spec/trim.cpp
   ${CMAKE_SOURCE_DIR}/src/sys/read_file.cpp)
 target_include_directories(qor-embed-specs PRIVATE ${CMAKE_SOURCE_DIR}/src)
+if(QOR_COMPAT_INCLUDE)
+  target_include_directories(qor-embed-specs SYSTEM BEFORE PRIVATE ${QOR_COMPAT_INCLUDE})
+endif()
 target_compile_definitions(qor-embed-specs PRIVATE FMT_HEADER_ONLY=1)
 target_compile_options(qor-embed-specs PRIVATE ${QOR_WARNINGS})
 target_link_libraries(qor-embed-specs PRIVATE /usr/lib/x86_64-linux-gnu/libyaml.a)

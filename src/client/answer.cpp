@@ -7,6 +7,7 @@
 #include <boost/json/basic_parser_impl.hpp>
 
 #include "text/json.h"
+#include "text/number.h"
 
 namespace qor::client {
 namespace {
@@ -172,16 +173,25 @@ class Encoder {
     return true;
   }
 
-  bool on_number_part(json::string_view, error_code&) { return true; }
+  bool on_number_part(json::string_view s, error_code&) {
+    number_.append(s.data(), s.size());
+    return true;
+  }
   bool on_int64(std::int64_t i, json::string_view, error_code&) {
+    number_.clear();
     if (atTopObject()) shallow(i);
     return integer(i);
   }
   bool on_uint64(std::uint64_t u, json::string_view, error_code&) {
+    number_.clear();
     if (atTopObject()) shallow(u);
     return integer(u);
   }
-  bool on_double(double d, json::string_view, error_code& ec) {
+  bool on_double(double d, json::string_view s, error_code& ec) {
+    // Read again from the text: the parser's own reading may be off in the last place.
+    number_.append(s.data(), s.size());
+    if (auto exact = text::ParseDouble(number_)) d = *exact;
+    number_.clear();
     scratch_.clear();
     if (auto r = text::AppendJSON(scratch_, json::value(d), kCompact); !r) {
       failure = r.error().message();
@@ -327,6 +337,7 @@ class Encoder {
   std::size_t depth_ = 0;
   std::vector<Slot*> order_;
   std::string part_;     // a string or key that arrives in parts
+  std::string number_;   // the first parts of a number that arrives in parts
   std::string scratch_;  // the text of the scalar being written
   std::string keyText_;  // the text of the key being written
 };

@@ -26,21 +26,21 @@ Result<CurlAPI> load() {
   }
   CurlAPI api;
   std::string err;
-  bool ok = resolve(lib, "curl_global_init", api.global_init, err) &
-            resolve(lib, "curl_version_info", api.version_info, err) &
-            resolve(lib, "curl_easy_init", api.easy_init, err) &
-            resolve(lib, "curl_easy_setopt", api.easy_setopt, err) &
-            resolve(lib, "curl_easy_perform", api.easy_perform, err) &
-            resolve(lib, "curl_easy_getinfo", api.easy_getinfo, err) &
-            resolve(lib, "curl_easy_reset", api.easy_reset, err) &
-            resolve(lib, "curl_easy_cleanup", api.easy_cleanup, err) &
-            resolve(lib, "curl_easy_strerror", api.easy_strerror, err) &
-            resolve(lib, "curl_slist_append", api.slist_append, err) &
-            resolve(lib, "curl_slist_free_all", api.slist_free_all, err) &
-            resolve(lib, "curl_url", api.url, err) &
-            resolve(lib, "curl_url_cleanup", api.url_cleanup, err) &
-            resolve(lib, "curl_url_set", api.url_set, err) &
-            resolve(lib, "curl_url_get", api.url_get, err) &
+  bool ok = resolve(lib, "curl_global_init", api.global_init, err) &&
+            resolve(lib, "curl_version_info", api.version_info, err) &&
+            resolve(lib, "curl_easy_init", api.easy_init, err) &&
+            resolve(lib, "curl_easy_setopt", api.easy_setopt, err) &&
+            resolve(lib, "curl_easy_perform", api.easy_perform, err) &&
+            resolve(lib, "curl_easy_getinfo", api.easy_getinfo, err) &&
+            resolve(lib, "curl_easy_reset", api.easy_reset, err) &&
+            resolve(lib, "curl_easy_cleanup", api.easy_cleanup, err) &&
+            resolve(lib, "curl_easy_strerror", api.easy_strerror, err) &&
+            resolve(lib, "curl_slist_append", api.slist_append, err) &&
+            resolve(lib, "curl_slist_free_all", api.slist_free_all, err) &&
+            resolve(lib, "curl_url", api.url, err) &&
+            resolve(lib, "curl_url_cleanup", api.url_cleanup, err) &&
+            resolve(lib, "curl_url_set", api.url_set, err) &&
+            resolve(lib, "curl_url_get", api.url_get, err) &&
             resolve(lib, "curl_free", api.free, err);
   if (!ok) return Failf("load libcurl: {}", err);
   std::string ignored;

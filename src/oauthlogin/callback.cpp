@@ -38,17 +38,20 @@ qor::Result<CallbackResult> promptForCallback(std::istream* in, std::ostream* ou
     return CallbackResult{input, mustQuery(authorizeURL, "state")};
   }
   auto parsed = client::ParseURL(input);
+  CallbackResult result;
   if (!parsed) {
-    if (hasCodeKey) return parseQueryFallback(input);
-    return FailWrap(parsed.error(), "parse callback url");
-  }
-  client::QueryValues values = parsed->Query();
-  CallbackResult result{trimmed(client::FirstValue(values, "code")),
-                        trimmed(client::FirstValue(values, "state"))};
-  if (result.Code.empty() && parsed->RawQuery.empty() && hasCodeKey) {
-    // Query pairs pasted without their "?" read as a path; take them as the query they are.
+    if (!hasCodeKey) return FailWrap(parsed.error(), "parse callback url");
     result = parseQueryFallback(input);
+  } else {
+    client::QueryValues values = parsed->Query();
+    result = CallbackResult{trimmed(client::FirstValue(values, "code")),
+                            trimmed(client::FirstValue(values, "state"))};
+    if (result.Code.empty() && parsed->RawQuery.empty() && hasCodeKey) {
+      // Query pairs pasted without their "?" read as a path; take them as the query they are.
+      result = parseQueryFallback(input);
+    }
   }
+  // "code=" may stand where no query reads it, or with an empty value.
   if (result.Code.empty()) return Fail("callback url did not contain code");
   return result;
 }

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <boost/json/basic_parser_impl.hpp>
+
+#include "text/number.h"
 #include "text/utf8.h"
 
 namespace qor::text {
@@ -201,12 +204,96 @@ Result<void> appendValue(std::string& out, const boost::json::value& v, const JS
 
 namespace {
 
+using boost::system::error_code;
+
+// Builds the document as Boost.JSON's own parser does, except that a number with a fraction or
+// an exponent is read again from its text: Boost's reading may be off in the last place
+// (1.8446744070937513e+34 read as 1.8446744070937511e+34), which would change the number on its
+// way through the program.
+struct DocumentHandler {
+  static constexpr std::size_t max_object_size = boost::json::object::max_size();
+  static constexpr std::size_t max_array_size = boost::json::array::max_size();
+  static constexpr std::size_t max_key_size = boost::json::string::max_size();
+  static constexpr std::size_t max_string_size = boost::json::string::max_size();
+
+  boost::json::value_stack st;
+  std::string number;  // the first parts of a number that arrives in parts
+
+  explicit DocumentHandler(boost::json::storage_ptr sp, unsigned char* temp, std::size_t size)
+      : st(std::move(sp), temp, size) {}
+
+  bool on_document_begin(error_code&) { return true; }
+  bool on_document_end(error_code&) { return true; }
+  bool on_object_begin(error_code&) { return true; }
+  bool on_object_end(std::size_t n, error_code&) {
+    st.push_object(n);
+    return true;
+  }
+  bool on_array_begin(error_code&) { return true; }
+  bool on_array_end(std::size_t n, error_code&) {
+    st.push_array(n);
+    return true;
+  }
+  bool on_key_part(boost::json::string_view s, std::size_t, error_code&) {
+    st.push_chars(s);
+    return true;
+  }
+  bool on_key(boost::json::string_view s, std::size_t, error_code&) {
+    st.push_key(s);
+    return true;
+  }
+  bool on_string_part(boost::json::string_view s, std::size_t, error_code&) {
+    st.push_chars(s);
+    return true;
+  }
+  bool on_string(boost::json::string_view s, std::size_t, error_code&) {
+    st.push_string(s);
+    return true;
+  }
+  bool on_number_part(boost::json::string_view s, error_code&) {
+    number.append(s.data(), s.size());
+    return true;
+  }
+  bool on_int64(std::int64_t i, boost::json::string_view, error_code&) {
+    number.clear();
+    st.push_int64(i);
+    return true;
+  }
+  bool on_uint64(std::uint64_t u, boost::json::string_view, error_code&) {
+    number.clear();
+    st.push_uint64(u);
+    return true;
+  }
+  bool on_double(double d, boost::json::string_view s, error_code&) {
+    number.append(s.data(), s.size());
+    if (auto exact = ParseDouble(number)) d = *exact;
+    number.clear();
+    st.push_double(d);
+    return true;
+  }
+  bool on_bool(bool b, error_code&) {
+    st.push_bool(b);
+    return true;
+  }
+  bool on_null(error_code&) {
+    st.push_null();
+    return true;
+  }
+  bool on_comment_part(boost::json::string_view, error_code&) { return true; }
+  bool on_comment(boost::json::string_view, error_code&) { return true; }
+};
+
 Result<boost::json::value> parseWith(std::string_view text, boost::json::storage_ptr sp) {
   boost::json::parse_options opts;
   opts.max_depth = kMaxJSONDepth;
   opts.allow_invalid_utf8 = true;
-  boost::system::error_code ec;
-  boost::json::value v = boost::json::parse(text, ec, std::move(sp), opts);
+  unsigned char temp[BOOST_JSON_STACK_BUFFER_SIZE];
+  boost::json::basic_parser<DocumentHandler> parser(opts, boost::json::storage_ptr(), temp,
+                                                    sizeof temp);
+  parser.handler().st.reset(std::move(sp));
+  error_code ec;
+  std::size_t n = parser.write_some(false, text.data(), text.size(), ec);
+  if (!ec && n < text.size()) ec = boost::json::error::extra_data;
   if (ec) {
     if (ec == boost::json::error::too_deep) return Fail("document nested too deeply");
     if (ec == boost::json::error::incomplete ||
@@ -215,7 +302,7 @@ Result<boost::json::value> parseWith(std::string_view text, boost::json::storage
     }
     return Fail("invalid JSON: " + ec.message());
   }
-  return v;
+  return parser.handler().st.release();
 }
 
 }  // namespace

@@ -20,4 +20,14 @@ std::string FormatNumber(double d) {
   return std::string(buf, fixed.ptr);
 }
 
+std::optional<double> ParseDouble(std::string_view text) {
+  // from_chars would also take "inf" and "nan".
+  if (text.empty() || !(text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))) return std::nullopt;
+  double d = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, d);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return d;
+}
+
 }  // namespace qor::text

@@ -1,7 +1,9 @@
 // The default text of a number in display output (table cells, messages).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace qor::text {
 
@@ -10,5 +12,10 @@ namespace qor::text {
 // digits: 100000 -> "100000", 1000000 -> "1e+06", 1234567 -> "1.234567e+06", 0.00001 -> "1e-05",
 // 12.5 -> "12.5". Infinities give "+Inf" and "-Inf", NaN gives "NaN". Never fails.
 std::string FormatNumber(double d);
+
+// The double nearest to the decimal number text (a JSON number: "-1.25e+3"), rounded
+// correctly. Nothing when text is not such a number as a whole or lies beyond the range of a
+// double. JSON readers use it to read again the numbers they read inexactly.
+std::optional<double> ParseDouble(std::string_view text);
 
 }  // namespace qor::text

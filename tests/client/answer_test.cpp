@@ -16,6 +16,7 @@ TEST(Answer, EncodeAnswerMatchesDecodeSortEncode) {
       R"({"k":{"x":1,"x":{"q":2}}})",
       R"([{"b":2,"a":1},{},[],[[]],"s",-0,-0.0,1.5e300,1e-7,123456789012345678901234567890])",
       R"({"id":9007199254740993,"u":18446744073709551615,"i":-9223372036854775808,"t":1.0})",
+      R"({"inexact":[1.8446744070937514e+34,8.988465674311579e307,18446744070937514467440709375517890]})",
       R"({"esc":"\"\\\/\b\f\n\r\t\u0001\u2028\u2029<>&\ud83d\ude00","k\u0000":1})",
       "{\"bad\":\"a\xff\xfe\xc3(\",\"\xff\":1}",
       R"(  "top"  )",
@@ -67,6 +68,14 @@ TEST(Answer, EncodeAnswerMatchesDecodeSortEncode) {
     got->TakeText(text);
     EXPECT_EQ(text, *want);
   }
+}
+
+TEST(Answer, DoublesPassThroughUnchanged) {
+  auto got = EncodeAnswer("[1.8446744070937513e+34,8.988465674311579e307,0.1]");
+  ASSERT_TRUE(got.has_value());
+  std::string text;
+  got->TakeText(text);
+  EXPECT_EQ(text, "[1.8446744070937513e+34,8.988465674311579e+307,0.1]");
 }
 
 TEST(Answer, EncodedAnswerKeepsTopLevelMembersApart) {

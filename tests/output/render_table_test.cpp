@@ -99,6 +99,27 @@ TEST(RenderTable, ChineseColumnsLineUp) {
     EXPECT_EQ(text::DisplayWidth(line), 20u) << line;
 }
 
+TEST(RenderTable, ShowsControlCharactersEscaped) {
+  // A service's text must not retitle, clear or redraw the user's terminal, nor shift columns.
+  std::string got = render({"k"}, {{"bad\x1b]0;pwned\x07!"},
+                                   {"a\rb\tc\x7f"},
+                                   {"\xc2\x9b"
+                                    "2J"},
+                                   {std::string("x\0y", 3)}});
+  EXPECT_EQ(got,
+            "+--------------------+\n"
+            "| K                  |\n"
+            "+--------------------+\n"
+            "| bad\\x1b]0;pwned\\a! |\n"
+            "+--------------------+\n"
+            "| a\\rb\\tc\\x7f        |\n"
+            "+--------------------+\n"
+            "| \\u009b2J           |\n"
+            "+--------------------+\n"
+            "| x\\x00y             |\n"
+            "+--------------------+\n");
+}
+
 TEST(RenderTable, ReportsStreamErrors) {
   std::ostringstream out;
   out.setstate(std::ios::badbit);

@@ -15,6 +15,27 @@ TEST(JSON, RoundTripKeepsLargeIntegersAndOrder) {
   EXPECT_EQ(*out, in);
 }
 
+TEST(JSON, DoublesReadAsTheNearestValue) {
+  // Each reads back as the double nearest to its text and is written as that double's shortest
+  // text; Boost.JSON's own reading of the first two is off in the last place.
+  struct Case {
+    std::string in, want;
+  };
+  std::vector<Case> cases = {
+      {"1.8446744070937513e+34", "1.8446744070937513e+34"},
+      {"8.988465674311579e307", "8.988465674311579e+307"},
+      {"18446744070937514467440709375517890", "1.8446744070937516e+34"},
+      {"0.1", "0.1"},
+      {"-2.5E-3", "-0.0025"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    auto v = ParseJSON(c.in);
+    ASSERT_TRUE(v.has_value()) << v.error().message();
+    EXPECT_EQ(EncodeJSON(*v, {.indent = 0}).value(), c.want);
+  }
+}
+
 TEST(JSON, WriterForms) {
   struct Case {
     std::string in;

@@ -43,5 +43,15 @@ TEST(FormatNumber, PlainOrExponentForm) {
   }
 }
 
+TEST(ParseDouble, NearestValueOrNothing) {
+  EXPECT_EQ(ParseDouble("1.8446744070937513e+34"), 1.8446744070937513e+34);
+  EXPECT_EQ(ParseDouble("-12.5"), -12.5);
+  EXPECT_EQ(ParseDouble("7"), 7.0);
+  for (std::string_view bad : {"", "inf", "nan", "1e400", "1.5x", " 1", "+1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(ParseDouble(bad), std::nullopt);
+  }
+}
+
 }  // namespace
 }  // namespace qor::text

@@ -1,0 +1,74 @@
+// The configuration file decoder: whatever it accepts is normalised, encoded, decoded again and
+// compared; the encoded text is stable, and the profiles resolve their base URLs without fault.
+#include <sstream>
+#include <string>
+
+#include "check.h"
+#include "config/file.h"
+#include "text/utf8.h"
+
+namespace {
+
+// The file as it reads back from its encoding: tokens are never written.
+qor::config::File withoutTokens(qor::config::File f) {
+  for (auto& [name, profile] : f.Profiles) {
+    if (profile) profile->Token.clear();
+  }
+  return f;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view in = qor::fuzz::Text(data, size);
+  auto file = qor::config::decodeFile(in);
+  if (!file) {
+    QOR_FUZZ_CHECK(!file.error().message().empty());
+    return 0;
+  }
+  file->normalize();
+  auto text = qor::config::encodeFile(*file);
+  QOR_FUZZ_CHECK(text.has_value());
+  QOR_FUZZ_CHECK(text->ends_with("\n"));
+  QOR_FUZZ_CHECK(text->find("\"token\"") == std::string::npos);
+
+  auto back = qor::config::decodeFile(*text);
+  QOR_FUZZ_CHECK(back.has_value());
+  back->normalize();
+  // Invalid UTF-8 is written as the escape \ufffd, which reads back as U+FFFD: from the
+  // second writing on, the text is stable whatever the input.
+  const bool validUTF8 = qor::text::ToValidUTF8(in) == in;
+  if (validUTF8) QOR_FUZZ_CHECK(*back == withoutTokens(*file));
+  auto again = qor::config::encodeFile(*back);
+  QOR_FUZZ_CHECK(again.has_value());
+  if (validUTF8) QOR_FUZZ_CHECK_EQ(*again, *text);
+  auto third = qor::config::decodeFile(*again);
+  QOR_FUZZ_CHECK(third.has_value());
+  third->normalize();
+  QOR_FUZZ_CHECK(*third == *back);
+
+  // Normalising twice changes nothing.
+  qor::config::File twice = *file;
+  twice.normalize();
+  QOR_FUZZ_CHECK(twice == *file);
+
+  auto [name, active] = file->ActiveProfile("");
+  QOR_FUZZ_CHECK(active != nullptr);
+  QOR_FUZZ_CHECK(name == file->CurrentProfile);
+
+  // Each profile's base URL and domain, without and with an override from the environment.
+  qor::cmdutil::Environment plain;
+  qor::cmdutil::Environment overridden({{"QOR_CLI_API_BASE_URL", std::string(in.substr(0, 64))}});
+  int limit = 8;
+  for (const auto& [key, profile] : file->Profiles) {
+    if (!profile || --limit < 0) continue;
+    for (const auto* env : {&plain, &overridden}) {
+      std::ostringstream warnings;
+      std::string base = profile->ResolvedBaseURL(*env, warnings);
+      QOR_FUZZ_CHECK(!base.ends_with("/"));
+      (void)profile->ResolvedDomain(*env, warnings);
+    }
+    (void)profile->ResolvedEnvironment();
+  }
+  return 0;
+}
