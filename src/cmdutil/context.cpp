@@ -8,8 +8,10 @@ Result<ConfigContext> LoadConfigContext(Factory& f, const std::string& profileNa
   auto path = config::DefaultPath(f.env);
   if (!path) return std::unexpected(path.error());
   config::Store store(*path, f.env, f.programPath);
+  if (!f.configWarningsShown) store.Warnings = f.io.err;
   auto file = store.Load();
   if (!file) return std::unexpected(file.error());
+  f.configWarningsShown = true;
   auto [name, profile] = file->ActiveProfile(profileName);
   (void)profile;
   return ConfigContext{std::move(store), std::move(*file), name};

@@ -21,8 +21,9 @@ struct ConfigContext {
   config::Profile& profile() { return *file.ActiveProfile(profileName).second; }
 };
 
-// Loads the configuration (DefaultPath, Store::Load) and picks the profile named profileName,
-// else the file's current one. Fails with DefaultPath's or Load's error as it is.
+// Loads the configuration (DefaultPath, Store::Load, whose warnings about profiles without their
+// stored token go to standard error, once per run) and picks the profile named profileName, else
+// the file's current one. Fails with DefaultPath's or Load's error as it is.
 Result<ConfigContext> LoadConfigContext(Factory& f, const std::string& profileName);
 
 // Fails with "profile is nil" for an absent profile.

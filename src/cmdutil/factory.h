@@ -74,6 +74,9 @@ class Factory {
   std::function<Result<void>(const std::string& url)> openBrowser;
   // The wait between polls of a CLI authorization session; tests shorten it.
   std::chrono::nanoseconds loginPollInterval = std::chrono::seconds(2);
+  // Set once the configuration's load warnings (profiles without their stored token) have been
+  // written: the execution log loads the configuration a second time and must not repeat them.
+  bool configWarningsShown = false;
 
   // Command-tree metadata, keyed by the parser's objects (which live as long as the tree).
   std::map<const CLI::App*, CommandInfo> commands;

@@ -115,7 +115,7 @@ Result<std::optional<std::string>> readFileIfExists(const std::string& path) {
   return std::unexpected(content.error());
 }
 
-Result<void> makeDirs(const std::string& dir) {
+Result<void> makeDirs(const std::string& dir, mode_t mode) {
   struct stat st {};
   if (::stat(dir.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return {};
@@ -123,9 +123,9 @@ Result<void> makeDirs(const std::string& dir) {
   }
   std::string parent = dirName(dir);
   if (parent != dir && parent != "." && parent != "/") {
-    if (auto r = makeDirs(parent); !r) return r;
+    if (auto r = makeDirs(parent, mode); !r) return r;
   }
-  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+  if (::mkdir(dir.c_str(), mode) != 0 && errno != EEXIST) {
     return Fail(sysError("mkdir " + dir, errno));
   }
   return {};

@@ -24,9 +24,9 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view data, mod
 // "open <path>: ..." or "read <path>: ..." on other errors.
 Result<std::optional<std::string>> readFileIfExists(const std::string& path);
 
-// Creates dir and its missing parents with mode 0755 (less the umask); existing directories
-// are left as they are. Fails with "mkdir <dir>: ..." naming the directory that failed.
-Result<void> makeDirs(const std::string& dir);
+// Creates dir and its missing parents with mode (less the umask); existing directories are left
+// as they are. Fails with "mkdir <dir>: ..." naming the directory that failed.
+Result<void> makeDirs(const std::string& dir, mode_t mode);
 
 // The directory part of path ("." when it has none, "/" for a file in the root).
 std::string dirName(std::string_view path);

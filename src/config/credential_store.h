@@ -12,13 +12,19 @@ namespace qor::config {
 inline constexpr std::string_view kKeyringStoreName = "keyring";
 inline constexpr std::string_view kFileStoreName = "file";
 
+// The payload of a LoadToken error when the store is readable but holds no token under the
+// reference, as opposed to a store that cannot be read (FindCause<TokenNotFound> tells them
+// apart).
+struct TokenNotFound {};
+
 // The interface every token store implements. References are opaque keys (see tokenRef).
 class credentialStore {
  public:
   virtual ~credentialStore() = default;
   // Removes the token under ref; a missing entry is not an error.
   virtual Result<void> DeleteToken(const std::string& ref) = 0;
-  // The token under ref, trimmed; fails when the store does not hold ref.
+  // The token under ref, trimmed; fails when the store does not hold ref (with the payload
+  // TokenNotFound) or cannot be read.
   virtual Result<std::string> LoadToken(const std::string& ref) = 0;
   // "keyring" or "file".
   virtual std::string Name() const = 0;

@@ -1,5 +1,5 @@
-// The credential steps of loading and saving: backend choice, fallback, hydration, the
-// token-free copy written on save, and the migration of plain tokens from older files.
+// The credential steps of loading and saving: backend choice, fallback, hydration, storing or
+// deleting a profile's token on save, and the migration of plain tokens from older files.
 #include "config/atomic_file.h"
 #include "config/file_credential_store.h"
 #include "config/keyring_store.h"
@@ -53,60 +53,56 @@ Result<void> Store::hydrateCredentials(File& file) const {
     auto store = credentialStoreForProfile(name, *profile);
     if (!store) return Fail(store.error());
     auto token = (*store)->LoadToken(profile->TokenRef);
-    if (!token) {
-      return Fail(
-          WrapMessage(token.error(),
-                      fmt::format("load token for profile {} from {} store: {}", text::Quote(name),
-                                  (*store)->Name(), token.error().message())));
+    if (token) {
+      profile->Token = std::string(trimSpace(*token));
+      continue;
     }
-    profile->Token = std::string(trimSpace(*token));
+    std::string message = fmt::format("load token for profile {} from {} store: {}",
+                                      text::Quote(name), (*store)->Name(), token.error().message());
+    // A store that holds no such token, or a keyring that cannot be reached, leaves this profile
+    // signed out; it must not keep the user from every other profile, or from signing in again.
+    // A credentials file that cannot be read or parsed still fails: signing in could not store
+    // a token in it either, and it may hold the tokens of other profiles.
+    if (FindCause<TokenNotFound>(token.error()) == nullptr &&
+        (*store)->Name() != kKeyringStoreName) {
+      return Fail(WrapMessage(token.error(), message));
+    }
+    if (Warnings != nullptr) {
+      *Warnings << "warning: " << message << "; sign in again with qor-cli --profile "
+                << text::Quote(name) << " auth login\n";
+    }
   }
   return {};
 }
 
-Result<void> Store::prepareCredentialSnapshot(File& live, File& copy) const {
-  for (auto& [name, profile] : live.Profiles) {
-    if (!profile) continue;
-    std::optional<Profile>& mirror = copy.Profiles[name];
-    if (!mirror) {
-      mirror = Profile{};
-      mirror->Name = name;
-    }
-    if (profile->deleteStoredToken) {
-      auto store = credentialStoreForProfile(name, *profile);
-      if (!store) return Fail(store.error());
-      if (!trimSpace(profile->TokenRef).empty()) {
-        if (auto r = (*store)->DeleteToken(profile->TokenRef); !r) {
-          return Fail(WrapMessage(
-              r.error(), fmt::format("delete token for profile {} from {} store: {}",
-                                     text::Quote(name), (*store)->Name(), r.error().message())));
-        }
+Result<void> Store::storeCredential(const std::string& name, Profile& profile) const {
+  if (profile.deleteStoredToken) {
+    auto store = credentialStoreForProfile(name, profile);
+    if (!store) return Fail(store.error());
+    if (!trimSpace(profile.TokenRef).empty()) {
+      if (auto r = (*store)->DeleteToken(profile.TokenRef); !r) {
+        return Fail(WrapMessage(
+            r.error(), fmt::format("delete token for profile {} from {} store: {}",
+                                   text::Quote(name), (*store)->Name(), r.error().message())));
       }
-      profile->deleteStoredToken = false;
-      profile->TokenRef.clear();
-      profile->TokenStore.clear();
-      mirror->deleteStoredToken = false;
-      mirror->TokenRef.clear();
-      mirror->TokenStore.clear();
     }
-    // A token set after a sign-out in the same run (a new login) is stored like any other.
-    std::string token(trimSpace(profile->Token));
-    if (!token.empty()) {
-      if (trimSpace(profile->TokenRef).empty()) profile->TokenRef = tokenRef(Path, name);
-      auto store = credentialStoreForProfile(name, *profile);
-      if (!store) return Fail(store.error());
-      auto holder = saveTokenWithFallback(**store, profile->TokenRef, token);
-      if (!holder) {
-        return Fail(
-            WrapMessage(holder.error(), fmt::format("save token for profile {}: {}",
-                                                    text::Quote(name), holder.error().message())));
-      }
-      profile->TokenStore = *holder;
-    }
-    mirror->Token.clear();
-    mirror->TokenRef = profile->TokenRef;
-    mirror->TokenStore = profile->TokenStore;
+    profile.deleteStoredToken = false;
+    profile.TokenRef.clear();
+    profile.TokenStore.clear();
   }
+  // A token set after a sign-out in the same run (a new login) is stored like any other.
+  std::string token(trimSpace(profile.Token));
+  if (token.empty()) return {};
+  if (trimSpace(profile.TokenRef).empty()) profile.TokenRef = tokenRef(Path, name);
+  auto store = credentialStoreForProfile(name, profile);
+  if (!store) return Fail(store.error());
+  auto holder = saveTokenWithFallback(**store, profile.TokenRef, token);
+  if (!holder) {
+    return Fail(WrapMessage(
+        holder.error(),
+        fmt::format("save token for profile {}: {}", text::Quote(name), holder.error().message())));
+  }
+  profile.TokenStore = *holder;
   return {};
 }
 

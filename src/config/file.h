@@ -19,6 +19,8 @@ inline constexpr std::string_view kDefaultProfileName = "default";
 struct File {
   std::string CurrentProfile;                              // "current_profile"
   std::map<std::string, std::optional<Profile>> Profiles;  // "profiles", written in key order
+  // The top-level keys as read (keepKeys): keys a newer version wrote are written back in place.
+  boost::json::object keptKeys;
 
   // Repairs and completes the file in place: an empty CurrentProfile becomes "default";
   // absent profiles become empty ones; each profile gets its key as Name when it has none, its
@@ -44,14 +46,16 @@ struct File {
   friend bool operator==(const File&, const File&) = default;
 };
 
-// A File from the JSON text of a configuration file. Unknown keys are ignored; "null" stands
-// for an empty value. Fails when the text is not JSON or a known key holds the wrong type
-// (the message names the key).
+// A File from the JSON text of a configuration file. Keys this version does not know (at the top
+// level and in each profile) are kept in keptKeys for encodeFile; "null" stands for an empty
+// value. Fails when the text is not JSON or a known key holds the wrong type (the message names
+// the key).
 Result<File> decodeFile(std::string_view json);
 
 // The JSON text of file: indented by two blanks, "current_profile" then "profiles" (keys in
 // ascending order, absent profiles as null, each profile's non-empty fields in declaration
-// order), and a final newline. Token is never written.
+// order), and a final newline, with the kept unknown keys of the file and of each profile where
+// they stood when read. Token is never written.
 Result<std::string> encodeFile(const File& file);
 
 }  // namespace qor::config

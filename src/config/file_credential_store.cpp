@@ -1,6 +1,7 @@
 #include "config/file_credential_store.h"
 
 #include "config/atomic_file.h"
+#include "config/file_lock.h"
 #include "config/json_fields.h"
 #include "config/local_time.h"
 #include "config/strutil.h"
@@ -66,7 +67,8 @@ Result<credentialFile> fileCredentialStore::loadFile() const {
 }
 
 Result<void> fileCredentialStore::writeFile(const credentialFile& data) const {
-  if (auto r = makeDirs(dirName(path)); !r) return FailWrap(r.error(), "create credential dir");
+  if (auto r = makeDirs(dirName(path), 0700); !r)
+    return FailWrap(r.error(), "create credential dir");
   auto json = encodeCredentialFile(data);
   if (!json) return FailWrap(json.error(), "marshal credential file");
   if (auto r = WriteFileAtomic(path, *json, 0600); !r) {
@@ -76,7 +78,12 @@ Result<void> fileCredentialStore::writeFile(const credentialFile& data) const {
 }
 
 Result<void> fileCredentialStore::SaveToken(const std::string& ref, const std::string& token) {
-  auto data = loadFile();
+  if (auto data = loadFile(); !data) return Fail(data.error());
+  if (auto r = makeDirs(dirName(path), 0700); !r)
+    return FailWrap(r.error(), "create credential dir");
+  auto lock = FileLock::Acquire(path + ".lock");
+  if (!lock) return Fail(lock.error());
+  auto data = loadFile();  // again, now that no other process can change it
   if (!data) return Fail(data.error());
   data->Entries[ref] = {token, formatRFC3339Local(std::chrono::system_clock::now())};
   return writeFile(*data);
@@ -86,12 +93,20 @@ Result<std::string> fileCredentialStore::LoadToken(const std::string& ref) {
   auto data = loadFile();
   if (!data) return Fail(data.error());
   auto it = data->Entries.find(ref);
-  if (it == data->Entries.end()) return Failf("credential ref {} was not found", text::Quote(ref));
+  if (it == data->Entries.end()) {
+    return Fail(Error::WithPayload(fmt::format("credential ref {} was not found", text::Quote(ref)),
+                                   TokenNotFound{}));
+  }
   return std::string(trimSpace(it->second.Token));
 }
 
 Result<void> fileCredentialStore::DeleteToken(const std::string& ref) {
   auto data = loadFile();
+  if (!data) return Fail(data.error());
+  if (data->Entries.empty()) return {};
+  auto lock = FileLock::Acquire(path + ".lock");
+  if (!lock) return Fail(lock.error());
+  data = loadFile();  // again, now that no other process can change it
   if (!data) return Fail(data.error());
   if (data->Entries.empty()) return {};
   data->Entries.erase(ref);

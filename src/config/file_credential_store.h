@@ -19,19 +19,22 @@ struct credentialFile {
 };
 
 // A store in the credentials file at path, written atomically like the configuration file
-// (two-blank indent, references in ascending order, final newline, mode 0600, directory 0755).
+// (two-blank indent, references in ascending order, final newline, mode 0600, directory 0700).
+// Each change reads the file again and writes it while holding the lock file "<path>.lock", so
+// changes by parallel processes are never lost.
 class fileCredentialStore : public credentialStore {
  public:
   explicit fileCredentialStore(std::string path) : path(std::move(path)) {}
 
   // Clears the entry of ref and rewrites the file; a file without entries is left untouched.
-  // Fails with the errors of loadFile and writeFile.
+  // Fails with the errors of loadFile, writeFile and FileLock::Acquire.
   Result<void> DeleteToken(const std::string& ref) override;
-  // Fails with the errors of loadFile, or "credential ref \"<ref>\" was not found".
+  // Fails with the errors of loadFile, or "credential ref \"<ref>\" was not found" (with the
+  // payload TokenNotFound; also when the file does not exist).
   Result<std::string> LoadToken(const std::string& ref) override;
   std::string Name() const override { return std::string(kFileStoreName); }
-  // Sets the entry of ref to token and the current time and rewrites the file. Fails with the
-  // errors of loadFile and writeFile.
+  // Sets the entry of ref to token and the current time and rewrites the file. Fails with
+  // "create credential dir: ..." and the errors of loadFile, writeFile and FileLock::Acquire.
   Result<void> SaveToken(const std::string& ref, const std::string& token) override;
 
   // The file's entries: none when it is missing or empty. Fails with "credential file path is

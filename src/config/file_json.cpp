@@ -28,6 +28,15 @@ constexpr ProfileField kWrittenFields[] = {
     {"last_login_at", &Profile::LastLoginAt},
 };
 
+// Every key this version knows, in file order: the written fields with "token" (read only) where
+// the profile record has it.
+constexpr std::string_view kProfileKeys[] = {
+    "name",        "environment", "domain",        "token",   "token_ref",
+    "token_store", "tenant_id",   "tenant_name",   "user_id", "display_name",
+    "language",    "device_id",   "last_login_at",
+};
+constexpr std::string_view kFileKeys[] = {"current_profile", "profiles"};
+
 Result<Profile> decodeProfile(const boost::json::object& obj, const std::string& name) {
   Profile p;
   std::string where = "profiles." + name;
@@ -35,6 +44,7 @@ Result<Profile> decodeProfile(const boost::json::object& obj, const std::string&
   for (const ProfileField& f : kWrittenFields) {
     if (auto r = readStringField(obj, f.key, where, p.*f.member); !r) return Fail(r.error());
   }
+  p.keptKeys = keepKeys(obj, kProfileKeys);
   return p;
 }
 
@@ -47,6 +57,7 @@ Result<File> decodeFile(std::string_view json) {
   if (doc->is_null()) return file;
   if (!doc->is_object()) return Fail(typeError("", *doc, "an object"));
   const boost::json::object& root = doc->as_object();
+  file.keptKeys = keepKeys(root, kFileKeys);
   if (auto r = readStringField(root, "current_profile", "", file.CurrentProfile); !r) {
     return Fail(r.error());
   }
@@ -83,10 +94,10 @@ Result<std::string> encodeFile(const File& file) {
       const std::string& v = (*profile).*f.member;
       if (!v.empty()) p[f.key] = v;
     }
-    profiles[name] = std::move(p);
+    profiles[name] = placeKeys(profile->keptKeys, kProfileKeys, std::move(p));
   }
   root["profiles"] = std::move(profiles);
-  auto out = text::EncodeJSON(root);
+  auto out = text::EncodeJSON(placeKeys(file.keptKeys, kFileKeys, std::move(root)));
   if (!out) return Fail(out.error());
   *out += '\n';
   return out;

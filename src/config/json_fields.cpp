@@ -27,6 +27,11 @@ std::string_view kindName(const boost::json::value& v) {
   return "value";
 }
 
+// The position of key in known, or known.size() when it is not there.
+std::size_t rankOf(std::span<const std::string_view> known, std::string_view key) {
+  return static_cast<std::size_t>(std::find(known.begin(), known.end(), key) - known.begin());
+}
+
 }  // namespace
 
 Error typeError(std::string_view path, const boost::json::value& got, std::string_view want) {
@@ -44,6 +49,40 @@ Result<void> readStringField(const boost::json::object& obj, std::string_view ke
   }
   out = std::string(v->as_string());
   return {};
+}
+
+boost::json::object keepKeys(const boost::json::object& obj,
+                             std::span<const std::string_view> known) {
+  boost::json::object kept;
+  for (const auto& [key, value] : obj) {
+    if (rankOf(known, key) < known.size()) {
+      kept.emplace(key, nullptr);
+    } else {
+      kept.emplace(key, value);
+    }
+  }
+  return kept;
+}
+
+boost::json::object placeKeys(const boost::json::object& kept,
+                              std::span<const std::string_view> known, boost::json::object fields) {
+  boost::json::object out;
+  auto next = fields.begin();
+  auto flushUpTo = [&](std::size_t rank) {
+    for (; next != fields.end() && rankOf(known, next->key()) <= rank; ++next) {
+      out.emplace(next->key(), std::move(next->value()));
+    }
+  };
+  for (const auto& [key, value] : kept) {
+    std::size_t rank = rankOf(known, key);
+    if (rank < known.size()) {
+      flushUpTo(rank);
+    } else {
+      out.emplace(key, value);
+    }
+  }
+  flushUpTo(known.size());
+  return out;
 }
 
 }  // namespace qor::config

@@ -18,7 +18,10 @@ Result<void> keyringStore::SaveToken(const std::string& ref, const std::string& 
 Result<std::string> keyringStore::LoadToken(const std::string& ref) {
   auto secret = keyring::Get(env_, kKeyringService, ref);
   if (!secret) return FailWrap(secret.error(), "load token from OS keyring");
-  if (!*secret) return Fail("load token from OS keyring: secret not found in keyring");
+  if (!*secret) {
+    return Fail(Error::WithPayload("load token from OS keyring: secret not found in keyring",
+                                   TokenNotFound{}));
+  }
   return std::string(trimSpace(**secret));
 }
 

@@ -28,7 +28,8 @@ class keyringStore : public credentialStore {
 
   // A missing entry is success. Fails with "delete token from OS keyring: ...".
   Result<void> DeleteToken(const std::string& ref) override;
-  // Fails, also for a missing entry, with "load token from OS keyring: ...".
+  // Fails, also for a missing entry (then with the payload TokenNotFound), with "load token from
+  // OS keyring: ...".
   Result<std::string> LoadToken(const std::string& ref) override;
   std::string Name() const override { return std::string(kKeyringStoreName); }
   // Fails with "store token in OS keyring: ..." (also for tokens over 2560 bytes).

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <boost/json.hpp>
+
 #include "cmdutil/iostreams.h"
 #include "errors/error.h"
 
@@ -30,6 +32,8 @@ struct Profile {
   std::string LastLoginAt;  // "last_login_at": RFC 3339 with the local offset
   // In memory only: set by ClearAuth; the next Store::Save deletes the stored token.
   bool deleteStoredToken = false;
+  // The profile's keys as read (keepKeys): keys a newer version wrote are written back in place.
+  boost::json::object keptKeys;
 
   // DeviceID, first set to a new randomID() when empty. Never fails.
   std::string EnsureDeviceID();

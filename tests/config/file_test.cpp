@@ -154,6 +154,41 @@ TEST(File, EncodeLayout) {
 )");
 }
 
+// The keys of obj in their order.
+std::vector<std::string> keysOf(const boost::json::value& obj) {
+  std::vector<std::string> keys;
+  for (const auto& kv : obj.as_object())
+    keys.emplace_back(kv.key());
+  return keys;
+}
+
+TEST(File, UnknownKeysAreWrittenBackInPlace) {
+  File f = mustDecode(R"({"x_first":1,"current_profile":"a","x_mid":{"k":[1,2.5]},)"
+                      R"("profiles":{"a":{"x_lead":"l","name":"a","x_p":true,"environment":"lark",)"
+                      R"("token":"legacy","x_after_token":"v","user_id":"u","x_end":[]}},)"
+                      R"("x_last":null})");
+  Profile& a = *f.Profiles.at("a");
+  a.TenantID = "t";  // new: between the token's place and user_id
+  a.UserID.clear();  // gone: the unknown key after it stays where it was
+  a.Domain = "d";    // new: right after environment
+  f.Profiles["b"] = Profile{.Name = "b"};
+  auto json = encodeFile(f);
+  ASSERT_TRUE(json.has_value());
+  auto out = boost::json::parse(*json);
+  EXPECT_EQ(keysOf(out), (std::vector<std::string>{"x_first", "current_profile", "x_mid",
+                                                   "profiles", "x_last"}));
+  EXPECT_EQ(out.at("x_mid"), boost::json::parse(R"({"k":[1,2.5]})"));
+  EXPECT_TRUE(out.at("x_last").is_null());
+  const auto& profiles = out.at("profiles");
+  EXPECT_EQ(keysOf(profiles.at("a")),
+            (std::vector<std::string>{"x_lead", "name", "x_p", "environment", "domain",
+                                      "x_after_token", "tenant_id", "x_end"}));
+  EXPECT_EQ(profiles.at("a").at("x_p"), true);
+  EXPECT_EQ(profiles.at("a").at("x_end"), boost::json::array());
+  EXPECT_EQ(json->find("legacy"), std::string::npos);
+  EXPECT_EQ(keysOf(profiles.at("b")), std::vector<std::string>{"name"});
+}
+
 TEST(Profile, MarkLoggedIn) {
   struct Case {
     const char* tz;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "config/store.h"
@@ -51,6 +52,7 @@ TEST(keyringStore, SaveLoadDeleteRealEntry) {
   auto missing = store.LoadToken(ref);
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().message(), "load token from OS keyring: secret not found in keyring");
+  EXPECT_NE(FindCause<TokenNotFound>(missing.error()), nullptr);
 
   ASSERT_TRUE(store.SaveToken(ref, "first-token").has_value());
   auto saved = store.SaveToken(ref, " second-token ");
@@ -108,6 +110,31 @@ TEST(keyringStore, ConfigRoundTripThroughTheKeyring) {
   ASSERT_TRUE(gone.has_value()) << gone.error().message();
   EXPECT_FALSE(gone->has_value());
   EXPECT_TRUE(keyringStore(*env).DeleteToken(tokenRef(configPath, "long")).has_value());
+}
+
+TEST(keyringStore, MissingEntryLeavesOnlyThatProfileWithoutToken) {
+  REQUIRE_TEST_SESSION(env);
+  TempDir dir;
+  std::string configPath = dir.file("config.json");
+  std::string gone = tokenRef(configPath, "gone"), kept = tokenRef(configPath, "kept");
+  ASSERT_TRUE(keyringStore(*env).SaveToken(kept, "kept-token").has_value());
+  testing::writeAll(configPath, R"({"current_profile":"kept","profiles":{)"
+                                R"("gone":{"token_ref":")" +
+                                    gone + R"(","token_store":"keyring"},)" +
+                                    R"("kept":{"token_ref":")" + kept +
+                                    R"(","token_store":"keyring"}}})");
+  Store s(configPath, *env);
+  std::ostringstream warnings;
+  s.Warnings = &warnings;
+  auto f = s.Load();
+  ASSERT_TRUE(f.has_value()) << f.error().message();
+  EXPECT_EQ(f->Profiles.at("kept")->Token, "kept-token");
+  EXPECT_EQ(f->Profiles.at("gone")->Token, "");
+  EXPECT_EQ(warnings.str(),
+            "warning: load token for profile \"gone\" from keyring store: load token from OS "
+            "keyring: secret not found in keyring; sign in again with qor-cli --profile \"gone\" "
+            "auth login\n");
+  EXPECT_TRUE(keyringStore(*env).DeleteToken(kept).has_value());
 }
 
 // A peer that accepts connections on a Unix socket and never answers: a bus (or Secret

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "config/atomic_file.h"
 #include "config/build_hosts.h"
@@ -122,13 +123,14 @@ TEST_F(StoreTest, SaveStoresTokensOutsideTheConfig) {
   EXPECT_EQ(permissions(configPath), 0600u);
   EXPECT_EQ(permissions(credentialsPath), 0600u);
   EXPECT_EQ(
-      permissions(dir.file("cfg")), 0755u & ~[] {
+      permissions(dir.file("cfg")), 0700u & ~[] {
         mode_t m = ::umask(0);
         ::umask(m);
         return static_cast<unsigned>(m);
       }());
   EXPECT_EQ(listDir(dir.file("cfg")),
-            (std::vector<std::string>{"config.json", "credentials.json"}));
+            (std::vector<std::string>{"config.json", "config.json.lock", "credentials.json",
+                                      "credentials.json.lock"}));
 
   auto again = s.Load();
   ASSERT_TRUE(again.has_value()) << again.error().message();
@@ -320,20 +322,134 @@ TEST_F(StoreTest, LegacyPlainTokensAreMigrated) {
   EXPECT_EQ(readAll(configPath), text);
 }
 
-TEST_F(StoreTest, MissingStoredTokenFailsLoad) {
-  writeAll(configPath,
-           R"({"profiles":{"default":{"token_ref":"profile-x","token_store":"file"}}})");
-  writeAll(credentialsPath, R"({"entries":null})");
-  auto f = store().Load();
-  ASSERT_FALSE(f.has_value());
-  EXPECT_EQ(f.error().message(),
-            "load token for profile \"default\" from file store: credential ref \"profile-x\" was "
-            "not found");
-  auto viaKeyring = store({{"QOR_CLI_CREDENTIAL_BACKEND", "keyring"}}).Load();
-  ASSERT_FALSE(viaKeyring.has_value());
-  EXPECT_TRUE(viaKeyring.error().message().starts_with(
-      "load token for profile \"default\" from keyring store: load token from OS keyring: "))
-      << viaKeyring.error().message();
+// A token that its store lacks (or a keyring that cannot be reached) leaves that one profile
+// without a token, with one warning line naming it; other profiles load, and saving a change to
+// one profile leaves the others' references as they were.
+TEST_F(StoreTest, MissingStoredTokenLeavesOnlyThatProfileWithoutToken) {
+  std::string refA = tokenRef(configPath, "a"), refOld = tokenRef(configPath, "old");
+  auto warning = [](const std::string& profile, const std::string& cause) {
+    return "warning: load token for profile \"" + profile + "\" from " + cause +
+           "; sign in again with qor-cli --profile \"" + profile + "\" auth login\n";
+  };
+  auto notFound = [](const std::string& ref) {
+    return "file store: credential ref \"" + ref + "\" was not found";
+  };
+  struct Case {
+    std::string name;
+    std::string tokenStore;
+    std::optional<std::string> credentials;  // nothing: no credentials file
+    std::string wantTokenA;
+    std::string wantWarnings;  // a regular expression
+  };
+  std::string onlyA = R"({"entries":{")" + refA + R"(":{"token":"tok-a"}}})";
+  std::vector<Case> cases = {
+      {"credentials file removed", "file", std::nullopt, "",
+       warning("a", notFound(refA)) + warning("old", notFound(refOld))},
+      {"entries null", "file", R"({"entries":null})", "",
+       warning("a", notFound(refA)) + warning("old", notFound(refOld))},
+      {"unrelated profile's entry missing", "file", onlyA, "tok-a",
+       warning("old", notFound(refOld))},
+      {"keyring unreachable", "keyring", std::nullopt, "",
+       warning("a", "keyring store: load token from OS keyring: no session bus") +
+           warning("old", "keyring store: load token from OS keyring: no session bus")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.file("cfg"));
+    std::string config = R"({"current_profile":"a","profiles":{)"
+                         R"("a":{"token_ref":")" +
+                         refA + R"(","token_store":")" + c.tokenStore + R"("},)" +
+                         R"("old":{"token_ref":")" + refOld + R"(","token_store":")" +
+                         c.tokenStore + R"(","user_id":"u-old"}}})";
+    writeAll(configPath, config);
+    if (c.credentials) writeAll(credentialsPath, *c.credentials);
+    Store s = store();
+    std::ostringstream warnings;
+    s.Warnings = &warnings;
+    auto f = s.Load();
+    ASSERT_TRUE(f.has_value()) << f.error().message();
+    EXPECT_EQ(f->Profiles.at("a")->Token, c.wantTokenA);
+    EXPECT_EQ(f->Profiles.at("old")->Token, "");
+    std::string want = c.wantWarnings;
+    if (c.tokenStore == "keyring") {  // the bus error's details vary
+      EXPECT_TRUE(warnings.str().starts_with(want.substr(0, want.find("no session bus"))))
+          << warnings.str();
+      EXPECT_EQ(std::count(warnings.str().begin(), warnings.str().end(), '\n'), 2);
+    } else {
+      EXPECT_EQ(warnings.str(), want);
+    }
+    EXPECT_EQ(readAll(configPath), config);
+
+    // Signing in to "a" stores its token; "old" keeps its reference for a later sign-in.
+    f->Profiles.at("a")->Token = "new-a";
+    auto saved = s.Save(*f);
+    ASSERT_TRUE(saved.has_value()) << saved.error().message();
+    boost::json::value cfg = parsed(configPath);
+    EXPECT_EQ(
+        cfg.at("profiles").at("old"),
+        boost::json::parse(R"({"name":"old","token_ref":")" + refOld + R"(","token_store":")" +
+                           c.tokenStore + R"(","user_id":"u-old"})"));
+    Store again = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}});
+    auto reloaded = again.Load();
+    ASSERT_TRUE(reloaded.has_value()) << reloaded.error().message();
+    EXPECT_EQ(reloaded->Profiles.at("a")->Token, "new-a");
+  }
+}
+
+// Two runs that loaded the same configuration save different profiles: neither loses the
+// other's work, and a profile a run did not change is not written back with its old token.
+TEST_F(StoreTest, SaveKeepsWhatOthersSavedSinceLoad) {
+  auto vars = std::map<std::string, std::string>{{"QOR_CLI_CREDENTIAL_BACKEND", "file"}};
+  {
+    File seed;
+    seed.EnsureProfile("shared")->Token = "shared-1";
+    ASSERT_TRUE(store(vars).Save(seed).has_value());
+  }
+  Store first = store(vars), second = store(vars);
+  auto f1 = first.Load(), f2 = second.Load();
+  ASSERT_TRUE(f1 && f2);
+  f1->EnsureProfile("one")->Token = "tok-1";
+  f1->Profiles.at("shared")->Token = "shared-2";
+  ASSERT_TRUE(first.Save(*f1).has_value());
+  f2->EnsureProfile("two")->Token = "tok-2";
+  f2->Profiles.at("two")->UserID = "u2";
+  ASSERT_TRUE(second.Save(*f2).has_value());
+  // The same store saving again only writes its own changes.
+  f2->Profiles.at("two")->UserID = "u2b";
+  ASSERT_TRUE(second.Save(*f2).has_value());
+
+  auto merged = store(vars).Load();
+  ASSERT_TRUE(merged.has_value()) << merged.error().message();
+  EXPECT_EQ(merged->Profiles.at("one")->Token, "tok-1");
+  EXPECT_EQ(merged->Profiles.at("two")->Token, "tok-2");
+  EXPECT_EQ(merged->Profiles.at("two")->UserID, "u2b");
+  EXPECT_EQ(merged->Profiles.at("shared")->Token, "shared-2");
+  EXPECT_EQ(parsed(credentialsPath).at("entries").as_object().size(), 3u);
+}
+
+TEST_F(StoreTest, SaveKeepsUnknownKeysInPlace) {
+  writeAll(configPath, R"({"schema":3,"current_profile":"default","profiles":{"default":)"
+                       R"({"name":"default","sso":{"cache":true},"user_id":"u"}}})");
+  Store s = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}});
+  auto f = s.Load();
+  ASSERT_TRUE(f.has_value()) << f.error().message();
+  // A newer version adds a key while this run works.
+  writeAll(configPath, R"({"schema":3,"current_profile":"default","profiles":{"default":)"
+                       R"({"name":"default","sso":{"cache":true},"user_id":"u","x":1}},"y":2})");
+  f->Profiles.at("default")->Token = "tok";
+  ASSERT_TRUE(s.Save(*f).has_value());
+  boost::json::value cfg = parsed(configPath);
+  EXPECT_EQ(cfg.at("schema"), 3);
+  EXPECT_EQ(cfg.at("y"), 2);
+  EXPECT_TRUE(readAll(configPath).starts_with("{\n  \"schema\": 3,\n  \"current_profile\""))
+      << readAll(configPath);
+  const auto& p = cfg.at("profiles").at("default").as_object();
+  std::vector<std::string> keys;
+  for (const auto& kv : p)
+    keys.emplace_back(kv.key());
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"name", "sso", "token_ref", "token_store", "user_id", "x"}));
+  EXPECT_EQ(p.at("sso"), boost::json::parse(R"({"cache":true})"));
 }
 
 TEST(WriteFileAtomic, FailureLeavesTargetAndNoTemporaryFile) {
@@ -377,7 +493,8 @@ TEST_F(StoreTest, SaveFailureKeepsThePreviousConfig) {
   EXPECT_TRUE(r.error().message().starts_with("save token for profile \"default\": "))
       << r.error().message();
   EXPECT_EQ(readAll(configPath), before);
-  EXPECT_EQ(listDir(dir.file("cfg")), (std::vector<std::string>{"config.json"}));
+  EXPECT_EQ(listDir(dir.file("cfg")),
+            (std::vector<std::string>{"config.json", "config.json.lock"}));
 }
 
 }  // namespace
