@@ -128,6 +128,10 @@ qor::Result<Session> LoginWithCLIAuthSession(const client::Context& ctx, client:
     if (!poll) return std::unexpected(poll.error());
     std::string state = lowerASCII(trimmed(poll->State));
     if (state == "approved") {
+      // An approval without a token signs nobody in.
+      if (text::TrimSpace(poll->Token).empty()) {
+        return Fail("cli auth session was approved without a token");
+      }
       execlog::LogCLIApproved(env, baseURL, poll->Token);
       return *sessionFromCLIAuthPoll(&*poll);
     }

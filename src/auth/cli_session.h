@@ -28,7 +28,8 @@ inline constexpr std::chrono::seconds kDefaultPollInterval{2};
 // The wait lasts `timeout` when positive, else the service's expiry plus 10 s, else 300 s.
 // Null out/errOut discard. Fails with "user api is required", the service's errors unchanged,
 // "cli auth session authorize url is empty", "cli auth session request id is empty", "cli
-// authorization timed out: <context error>" and "unexpected cli auth session state: <state>".
+// authorization timed out: <context error>", "unexpected cli auth session state: <state>" and
+// "cli auth session was approved without a token" (an approval whose token is blank).
 qor::Result<Session> LoginWithCLIAuthSession(const client::Context& ctx, client::UserAPI* api,
                                              std::string_view baseURL, bool openBrowser,
                                              std::chrono::nanoseconds timeout,

@@ -110,7 +110,13 @@ qor::Result<Session> resolveAt(const client::Context& ctx, client::UserAPI* api,
                                const client::LoginResult* result, std::istream* in,
                                std::ostream* out, int depth) {
   if (result == nullptr) return Fail("login result is empty");
-  if (result->Success) return *sessionFromSuccess(result->Success.get(), "", "");
+  if (result->Success) {
+    // A login answer of success with a null or tokenless payload signs nobody in.
+    if (text::TrimSpace(result->Success->Token).empty()) {
+      return Fail("login answer did not contain a token");
+    }
+    return *sessionFromSuccess(result->Success.get(), "", "");
+  }
   if (result->TenantSelect) {
     if (api == nullptr) return Fail("user api is required");
     if (depth >= kMaxTenantSelections) return Fail("too many tenant selections in login answer");

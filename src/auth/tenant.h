@@ -19,7 +19,8 @@ namespace qor::auth {
 // The session of a login answer: its success, or, for a tenant selection, the tenant chosen
 // with chooseTenant (no name, no index: interactive) entered through "/outside/multi/login_new"
 // and resolved again (the tenant name filled in from the choice when the answer has none).
-// Fails with "login result is empty", "login result did not contain token or tenant
+// Fails with "login result is empty", "login answer did not contain a token" (a success whose
+// token is blank, such as a null payload), "login result did not contain token or tenant
 // selection", or the errors of chooseTenant and doLogin.
 qor::Result<Session> resolveLoginResult(const client::Context& ctx, client::UserAPI* api,
                                         const client::LoginResult* result, std::istream* in,

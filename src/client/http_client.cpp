@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/curl_api.h"
+#include "client/redact.h"
 #include "client/transfer.h"
 #include "errors/payloads.h"
 #include "qor/build_settings.h"
@@ -72,9 +73,14 @@ bool isRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-Error requestFailed(std::string_view method, const std::string& url, std::string_view detail) {
-  return Error(
-      fmt::format("request failed: {} {}: {}", method, text::QuoteJSONString(url), detail));
+// A URL as error messages show it: quoted, with its secrets masked. Every URL of a message
+// passes through here, so a token in a query never reaches the screen or a log.
+std::string shownURL(std::string_view url) {
+  return text::QuoteJSONString(RedactURL(url));
+}
+
+Error requestFailed(std::string_view method, std::string_view url, std::string_view detail) {
+  return Error(fmt::format("request failed: {} {}: {}", method, shownURL(url), detail));
 }
 
 }  // namespace
@@ -184,8 +190,7 @@ Result<std::string> HTTPClient::doRaw(const Context& ctx, std::string_view metho
   if (!api) return Fail(requestFailed(verb, url, api.error().message()));
   auto first = ParseOrigin(**api, url);
   if (!first) {
-    return Failf("create request: parse {}: {}", text::QuoteJSONString(url),
-                 first.error().message());
+    return Failf("create request: parse {}: {}", shownURL(url), first.error().message());
   }
   if (first->scheme != "http" && first->scheme != "https") {
     return Fail(requestFailed(
@@ -241,10 +246,10 @@ Result<std::string> HTTPClient::doRaw(const Context& ctx, std::string_view metho
       }
       auto next = ParseOrigin(**api, answer->redirectURL);
       if (!next) {
-        return Fail(requestFailed(
-            req.method, req.url,
-            fmt::format("failed to parse Location header {}: {}",
-                        text::QuoteJSONString(answer->redirectURL), next.error().message())));
+        return Fail(
+            requestFailed(req.method, req.url,
+                          fmt::format("failed to parse Location header {}: {}",
+                                      shownURL(answer->redirectURL), next.error().message())));
       }
       if (next->scheme != "http" && next->scheme != "https") {
         return Fail(requestFailed(

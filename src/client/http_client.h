@@ -69,7 +69,8 @@ class HTTPClient {
   //   "read response: <reason>" when the answer breaks off after its status line;
   //   "decode response: <reason>" for a 2xx body that is not JSON;
   //   an HTTPStatusError ("http <status>: <trimmed body>") for any status outside 200..299.
-  // The token never appears in a message.
+  // The token never appears in a message, and the URLs in messages have their secret query
+  // values and user password masked (RedactURL).
   Result<void> doJSON(const Context& ctx, std::string_view method, std::string_view path,
                       const QueryValues& query, const Headers& headers, std::string_view body,
                       boost::json::value* dest);

@@ -1,5 +1,6 @@
 #include "client/url.h"
 
+#include "client/redact.h"
 #include "text/quote.h"
 
 namespace qor::client {
@@ -225,14 +226,16 @@ Result<URL> ParseURL(std::string_view text) {
     fragment = text.substr(hash + 1);
     hasFragment = true;
   }
+  // The text in a message keeps its secrets masked: a pasted callback URL holds a code.
   auto u = parseReference(ref);
-  if (!u) return FailWrap(u.error(), "parse " + text::Quote(ref));
+  if (!u) return FailWrap(u.error(), "parse " + text::Quote(RedactURL(ref)));
   if (hasFragment) {
     if (hasControlByte(fragment)) {
-      return Failf("parse {}: net/url: invalid control character in URL", text::Quote(text));
+      return Failf("parse {}: net/url: invalid control character in URL",
+                   text::Quote(RedactURL(text)));
     }
     auto decoded = unescape(fragment, false);
-    if (!decoded) return FailWrap(decoded.error(), "parse " + text::Quote(text));
+    if (!decoded) return FailWrap(decoded.error(), "parse " + text::Quote(RedactURL(text)));
     u->Fragment = std::string(fragment);
   }
   return u;

@@ -41,7 +41,7 @@ struct URL {
 // ":" ("missing protocol scheme"), a relative reference whose first path segment holds ":"
 // ("first path segment in URL cannot contain colon"), a port of other than digits ("invalid
 // port <quoted>"), an unclosed IPv6 bracket or a malformed %-escape ("invalid URL escape
-// <quoted>").
+// <quoted>"). The quoted text has its secrets masked as RedactURL masks them.
 Result<URL> ParseURL(std::string_view text);
 
 // Decodes one query component: "+" is a blank, %XX a byte. Fails with "invalid URL escape

@@ -196,6 +196,15 @@ void HideFlag(Factory& f, CLI::Option* opt) {
   opt->group("");
 }
 
+CLI::Option* SecretFlag(Factory& f, CLI::Option* opt) {
+  f.flags[opt].secret = true;
+  return opt;
+}
+
+void SecretArgs(Factory& f, CLI::App* cmd, std::size_t count) {
+  Info(f, cmd).secretArgs = count;
+}
+
 std::string CommandPath(const CLI::App* cmd) {
   std::vector<std::string> names;
   for (const CLI::App* c = cmd; c != nullptr; c = c->get_parent())

@@ -44,6 +44,11 @@ CLI::Option* DurationFlag(CLI::App* cmd, Factory& f, const std::string& names,
                           std::chrono::nanoseconds& target, const std::string& help);
 // Hides a flag from help and completion.
 void HideFlag(Factory& f, CLI::Option* opt);
+// Marks a flag whose value is a secret (a token, a password): wherever the program reports the
+// command line it shows the value masked. Returns opt.
+CLI::Option* SecretFlag(Factory& f, CLI::Option* opt);
+// Marks the first count positional arguments of cmd as secrets, shown masked as SecretFlag's.
+void SecretArgs(Factory& f, CLI::App* cmd, std::size_t count);
 
 // The full path of cmd: the root's name and the names of the subcommands, blank-separated.
 std::string CommandPath(const CLI::App* cmd);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +40,9 @@ struct CommandInfo {
   bool flagsAsArgs = false;
   // Exact number of positional arguments, when the command checks it.
   std::optional<int> exactArgs;
+  // How many leading positional arguments hold secrets (a token): the execution log shows
+  // them masked.
+  std::size_t secretArgs = 0;
   // Builds the command's children on first use (large generated trees).
   std::function<void(CLI::App&)> lazyChildren;
 };
@@ -48,7 +52,8 @@ struct FlagInfo {
   std::string typeName;     // "string", "int", "bool", "duration", "strings", "stringArray", ...
   std::string defaultText;  // shown as (default ...) when not empty
   bool hidden = false;
-  bool local = false;  // not inherited by subcommands (like --version on the root)
+  bool local = false;   // not inherited by subcommands (like --version on the root)
+  bool secret = false;  // its value is a secret: the execution log shows it masked
 };
 
 class Factory {

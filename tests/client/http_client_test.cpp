@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "errors/payloads.h"
+#include "oauthlogin/loopback.h"
 #include "support/TestServer.h"
 #include "text/json.h"
 
@@ -302,6 +303,44 @@ TEST(HTTPClient, FollowsRedirectsKeepingTheTokenAtHome) {
   for (const auto& req : other.Journal())
     EXPECT_FALSE(req.HasHeader("token")) << req.path;
   EXPECT_EQ(home.Requests("GET", "/loop").size(), 11u);
+}
+
+// Whatever goes wrong, the URL in the message keeps its secrets masked and the rest readable.
+TEST(HTTPClient, ErrorsMaskSecretsOfTheURL) {
+  TestServer server;
+  server.On("GET", "/ftp", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", "ftp://127.0.0.1/x?token=loc-secret&a=1");
+  });
+  const std::string closed = "127.0.0.1:" + std::to_string(oauthlogin::testing::FreePort());
+
+  struct Case {
+    std::string name;
+    std::string base;
+    std::string path;
+    std::string wantStart;
+  };
+  std::vector<Case> cases = {
+      {"nobody listens", "http://" + closed, "/api/x",
+       "request failed: GET \"http://" + closed + "/api/x?orgCode=acme&token=***\": "},
+      {"password in the base", "http://ann:base-secret@" + closed, "/api/x",
+       "request failed: GET \"http://ann:***@" + closed + "/api/x?orgCode=acme&token=***\": "},
+      {"malformed url", "http://[::1", "/api/x",
+       "create request: parse \"http://[::1/api/x?orgCode=acme&token=***\": "},
+      {"redirect elsewhere", server.BaseURL(), "/ftp",
+       "request failed: GET \"ftp://127.0.0.1/x?token=***&a=1\": unsupported protocol scheme"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HTTPClient client = NewHTTPClient(c.base, "header-token");
+    QueryValues query{{"token", {"query-secret"}}, {"orgCode", {"acme"}}};
+    auto r = client.RequestJSON(Background(), "GET", c.path, query, {}, nullptr, nullptr);
+    ASSERT_FALSE(r.has_value());
+    const std::string& msg = r.error().message();
+    EXPECT_TRUE(msg.starts_with(c.wantStart)) << msg;
+    for (const char* secret : {"query-secret", "loc-secret", "base-secret", "header-token"})
+      EXPECT_EQ(msg.find(secret), std::string::npos) << msg;
+  }
 }
 
 TEST(HTTPClient, DeadlinesAndCancellation) {

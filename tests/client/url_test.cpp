@@ -52,6 +52,11 @@ TEST(ParseURL, Errors) {
       {"http://h:8x/", "parse \"http://h:8x/\": invalid port \":8x\" after host"},
       {"http://h/%zz", "parse \"http://h/%zz\": invalid URL escape \"%zz\""},
       {"http://[::1/", "parse \"http://[::1/\": missing ']' in host"},
+      // A pasted callback that fails to parse keeps its code out of the message.
+      {"http://h/%zz?code=c-secret&state=s",
+       "parse \"http://h/%zz?code=***&state=s\": invalid URL escape \"%zz\""},
+      {"http://h/cb?code=c-secret#\x01",
+       "parse \"http://h/cb?code=***#\\x01\": net/url: invalid control character in URL"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "errors/payloads.h"
+#include "oauthlogin/loopback.h"
 #include "support/TestServer.h"
 #include "text/json.h"
 
@@ -131,6 +134,36 @@ TEST(UserAPI, CheckToken) {
     ASSERT_TRUE(got.has_value()) << got.error().message();
     EXPECT_EQ(*got, c.want);
     EXPECT_EQ(server.Journal().back().query, "token=the+token");
+  }
+}
+
+// Every secret the account client puts in a query stays out of its transport errors.
+TEST(UserAPI, TransportErrorsMaskSecretQueryValues) {
+  const std::string base =
+      "http://127.0.0.1:" + std::to_string(oauthlogin::testing::FreePort()) + "/api/user";
+  UserAPI api(NewHTTPClient(base, "tok"));
+  auto failure = [](const auto& result) {
+    return result ? std::string("no error") : result.error().message();
+  };
+  struct Case {
+    std::string name;
+    std::function<std::string()> call;  // the error's message
+    std::string wantURL;
+  };
+  std::vector<Case> cases = {
+      {"token check", [&] { return failure(api.CheckToken(Background(), "the-secret")); },
+       base + "/outside/checkToken?token=***"},
+      {"session poll", [&] { return failure(api.PollCLIAuthSession(Background(), "the-secret")); },
+       base + "/outside/auth/session/poll?requestId=***"},
+      // Not a secret: shown as it is.
+      {"org code", [&] { return failure(api.GetExclusiveAccountByOrgCode(Background(), "acme")); },
+       base + "/outside/exclusive/config/orgCode?orgCode=acme"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string msg = c.call();
+    EXPECT_TRUE(msg.starts_with("request failed: GET \"" + c.wantURL + "\": ")) << msg;
+    EXPECT_EQ(msg.find("the-secret"), std::string::npos) << msg;
   }
 }
 

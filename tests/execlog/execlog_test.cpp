@@ -124,6 +124,42 @@ TEST_F(ExecLogTest, LogExecutionReportsEveryRun) {
   }
 }
 
+// Secret flag values and token arguments are masked before the report is built; the other
+// words are reported as given.
+TEST_F(ExecLogTest, LogExecutionMasksSecrets) {
+  const std::string secret = "biz-secret-0123456789";
+  struct Case {
+    std::vector<std::string> args;
+    std::string wantExt;
+    std::string input{};
+  };
+  std::vector<Case> cases = {
+      {{"auth", "token-import", "--token", secret}, "auth token-import --token ***"},
+      {{"auth", "token-import", "--token=" + secret}, "auth token-import --token=***"},
+      {{"auth", "token-import", secret}, "auth token-import ***"},
+      {{"--profile", "default", "auth", "token-import", "--", secret},
+       "--profile default auth token-import -- ***"},
+      {{"auth", "token-import", "--with-token"}, "auth token-import --with-token", secret},
+      {{"auth", "switch-tenant", "--tenant-index", "2", "--password", secret},
+       "auth switch-tenant --tenant-index 2 --password ***"},
+      {{"auth", "switch-tenant", "--password=" + secret, "--list"},
+       "auth switch-tenant --password=*** --list"},
+      // Arguments of other commands are not secrets.
+      {{"config", "init"}, "config init"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wantExt);
+    const auto before = reports().size();
+    RunCLI(c.args, env, c.input);
+    auto got = reports();
+    ASSERT_EQ(got.size(), before + 1);
+    auto body = text::ParseJSON(got.back().body);
+    ASSERT_TRUE(body.has_value() && body->is_object()) << got.back().body;
+    EXPECT_EQ(body->as_object().at("ext"), boost::json::value(c.wantExt));
+    EXPECT_EQ(got.back().body.find(secret), std::string::npos) << got.back().body;
+  }
+}
+
 TEST_F(ExecLogTest, LogExecutionSkips) {
   struct Case {
     std::string name;

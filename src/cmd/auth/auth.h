@@ -37,6 +37,7 @@ struct SwitchTenantOptions {
 
 struct TokenImportOptions {
   std::string Token;
+  bool WithToken = false;  // read the token from standard input
 };
 
 // Signs the active profile in (environment prompt when --env is not given), saves it, writes
@@ -53,8 +54,12 @@ Result<void> runLogout(cmdutil::Factory& f);
 // service's errors or the configuration's errors; nothing is saved on failure.
 Result<void> runSwitchTenant(const SwitchTenantOptions& opts, cmdutil::Factory& f);
 
-// Stores a token (--token, else the first argument) in the active profile. Fails with "token
-// is required", "token must not contain control characters" or the configuration's errors.
+// Stores a token (--token, else the first argument; with --with-token everything on standard
+// input) in the active profile, trimmed. Fails before anything is loaded with "--with-token
+// cannot be combined with --token or a token argument", "token is required" (": standard input
+// is empty" with --with-token), "invalid token \"-\"", "token must not contain control
+// characters", "token on standard input is too long" or the input's read error; otherwise with
+// the configuration's errors.
 Result<void> runTokenImport(const TokenImportOptions& opts, const std::vector<std::string>& args,
                             cmdutil::Factory& f);
 

@@ -86,8 +86,9 @@ CLI::App* newSwitchTenantCmd(CLI::App& parent, cmdutil::Factory& f) {
                       "switch to the tenant with the matching display name");
   cmdutil::IntFlag(cmd, f, "--tenant-index", opts->TenantIndex,
                    "1-based tenant index from the switch tenant list");
-  cmdutil::StringFlag(cmd, f, "--password", opts->Password,
-                      "account password required by the backend switch tenant endpoint");
+  cmdutil::SecretFlag(
+      f, cmdutil::StringFlag(cmd, f, "--password", opts->Password,
+                             "account password required by the backend switch tenant endpoint"));
   cmdutil::BoolFlag(cmd, f, "--list", opts->List,
                     "only list switchable tenants without changing the current session");
   cmdutil::SetRun(

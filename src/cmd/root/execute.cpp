@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "client/redact.h"
 #include "cmd/completion/completion.h"
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
@@ -87,6 +88,63 @@ CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, std::vector<std::st
   }
   cmdutil::EnsureChildren(f, cur);
   return cur;
+}
+
+// The arguments joined by blanks as the execution log reports them, with every secret masked:
+// the value of a flag marked SecretFlag (as the next word, "--name=value" or "-nvalue"), and
+// the leading positional arguments that the named command marks SecretArgs. The walk follows
+// lookupCommand's: the words naming the commands from the root down to named are commands,
+// the words after a flag that takes a value are its value, the rest are positional (all of
+// them after "--"). Flags are looked up on named and its parents, so a secret flag is masked
+// wherever it stands.
+std::string reportedArgs(cmdutil::Factory& f, CLI::App* root, CLI::App* named,
+                         const std::vector<std::string>& args) {
+  CLI::App* leaf = named != nullptr ? named : root;
+  std::vector<const CLI::App*> path;
+  for (const CLI::App* c = leaf; c != nullptr && c != root; c = c->get_parent())
+    path.insert(path.begin(), c);
+  const std::size_t secretArgs = cmdutil::Info(f, leaf).secretArgs;
+  auto isSecret = [&](const CLI::Option* o) {
+    auto it = f.flags.find(o);
+    return it != f.flags.end() && it->second.secret;
+  };
+  const std::string mask(client::kRedacted);
+
+  std::vector<std::string> shown = args;
+  std::size_t depth = 0;
+  std::size_t positional = 0;
+  bool afterDash = false;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    std::string& word = shown[i];
+    if (!afterDash && word == "--") {
+      afterDash = true;
+      continue;
+    }
+    if (!afterDash && isFlag(word)) {
+      const CLI::Option* o = findFlag(leaf, word);
+      if (!takesValue(o)) continue;
+      const bool longForm = word.rfind("--", 0) == 0;
+      const auto eq = word.find('=');
+      if (longForm && eq != std::string::npos) {
+        if (isSecret(o) && eq + 1 < word.size()) word = word.substr(0, eq + 1) + mask;
+      } else if (!longForm && word.size() > 2) {
+        if (isSecret(o)) word = word.substr(0, 2) + mask;
+      } else if (i + 1 < shown.size()) {
+        ++i;
+        if (isSecret(o) && !shown[i].empty()) shown[i] = mask;
+      }
+      continue;
+    }
+    if (!afterDash && depth < path.size() && path[depth]->check_name(word)) {
+      ++depth;
+      continue;
+    }
+    if (positional++ < secretArgs && !word.empty()) word = mask;
+  }
+  std::string joined;
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    joined += (i == 0 ? "" : " ") + shown[i];
+  return joined;
 }
 
 CLI::App* deepestSelected(CLI::App* app) {
@@ -247,11 +305,8 @@ int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil
                      .count();
   // The output is complete: let it reach its reader before waiting on the report.
   f.io.out->flush();
-  std::string joined;
-  for (std::size_t i = 0; i < cmdArgs.size(); ++i)
-    joined += (i == 0 ? "" : " ") + cmdArgs[i];
   execlog::LogExecution(f, f.root.Profile, commandPath, result.has_value(), status, elapsed,
-                        joined);
+                        reportedArgs(f, app.get(), named, cmdArgs));
   if (f.endsProcess) (void)app.release();
   return status;
 }

@@ -33,15 +33,17 @@ struct Sandbox {
   std::vector<std::string> opened;
   std::function<void(const std::string&)> browser;  // plays the browser when set
   bool terminal = false;
+  std::string baseURL;  // the service's base URL; the test server's when empty
 
   std::string configPath() const { return dir.file("config.json"); }
 
   RunResult run(const std::vector<std::string>& args, const std::string& input = "") {
-    cmdutil::Environment env({{"HOME", dir.path()},
-                              {"QOR_CLI_CONFIG", configPath()},
-                              {"QOR_CLI_CREDENTIAL_BACKEND", "file"},
-                              {"QOR_CLI_EXECLOG_DISABLE", "1"},
-                              {"QOR_CLI_API_BASE_URL", server.BaseURL()}});
+    cmdutil::Environment env(
+        {{"HOME", dir.path()},
+         {"QOR_CLI_CONFIG", configPath()},
+         {"QOR_CLI_CREDENTIAL_BACKEND", "file"},
+         {"QOR_CLI_EXECLOG_DISABLE", "1"},
+         {"QOR_CLI_API_BASE_URL", baseURL.empty() ? server.BaseURL() : baseURL}});
     return RunCLI(args, env, input, "qor-cli", [this](cmdutil::Factory& f) {
       f.loginPollInterval = 10ms;
       f.io.inIsTerminal = terminal;
@@ -322,6 +324,95 @@ TEST(AuthTokenImport, StoresMaskedToken) {
   }
 }
 
+// --with-token reads the token from standard input; "-", a blank token and a second source
+// are refused, and a refused import leaves the stored token as it was.
+TEST(AuthTokenImport, WithTokenAndRefusedTokens) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string wantToken{};  // stored; "" when refused
+    std::string wantErr{};
+  };
+  std::vector<Case> cases = {
+      {"standard input", {"--with-token"}, "stdin-token-0123456789\n", "stdin-token-0123456789"},
+      {"surrounding blanks and CRLF",
+       {"--with-token"},
+       "  stdin-token-0123456789 \r\n",
+       "stdin-token-0123456789"},
+      {"no final newline", {"--with-token"}, "stdin-token-0123456789", "stdin-token-0123456789"},
+      {"empty input",
+       {"--with-token"},
+       "",
+       "",
+       "Error: token is required: standard input is empty\n"},
+      {"blank input",
+       {"--with-token"},
+       " \n\t\n",
+       "",
+       "Error: token is required: standard input is empty\n"},
+      {"two lines",
+       {"--with-token"},
+       "tok-a\ntok-b\n",
+       "",
+       "Error: token must not contain control characters\n"},
+      {"dash on standard input", {"--with-token"}, "-\n", "", "Error: invalid token \"-\"\n"},
+      {"dash argument",
+       {"-"},
+       "stdin-token-0123456789\n",
+       "",
+       "Error: invalid token \"-\": use --with-token to read the token from standard input\n"},
+      {"dash flag",
+       {"--token", " - "},
+       "",
+       "",
+       "Error: invalid token \"-\": use --with-token to read the token from standard input\n"},
+      {"with --token",
+       {"--with-token", "--token", "flag-token-1234567"},
+       "stdin-token\n",
+       "",
+       "Error: --with-token cannot be combined with --token or a token argument\n"},
+      {"with an argument",
+       {"arg-token-7654321", "--with-token"},
+       "stdin-token\n",
+       "",
+       "Error: --with-token cannot be combined with --token or a token argument\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox s;
+    ASSERT_EQ(s.run({"auth", "token-import", kLongToken}).status, 0);
+    const std::string config = readAll(s.configPath());
+    std::vector<std::string> args{"auth", "token-import"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = s.run(args, c.input);
+    const std::string credentials = readAll(s.dir.file("credentials.json"));
+    if (!c.wantErr.empty()) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, c.wantErr);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(readAll(s.configPath()), config);
+      EXPECT_NE(credentials.find(std::string("\"") + kLongToken + "\""), std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Token imported into profile \"default\"\n");
+    EXPECT_NE(credentials.find("\"" + c.wantToken + "\""), std::string::npos) << credentials;
+    EXPECT_EQ(credentials.find(kLongToken), std::string::npos);
+    // The imported token signs the next request as it was read, without its line break.
+    s.server.Reply("GET", std::string(kUser) + "/checkToken", 200,
+                   R"({"status":0,"data":{"valid":true}})");
+    ASSERT_EQ(s.run({"config"}).status, 0);
+    EXPECT_EQ(s.server.Journal().back().Header("token"), c.wantToken);
+  }
+
+  Sandbox s;
+  auto help = s.run({"auth", "token-import", "--help"});
+  EXPECT_NE(help.out.find("--with-token     read the token from standard input\n"),
+            std::string::npos)
+      << help.out;
+}
+
 TEST(AuthLogout, ClearsSignIn) {
   Sandbox s;
   ASSERT_EQ(s.run({"auth", "token-import", kLongToken}).status, 0);
@@ -368,6 +459,24 @@ TEST(Config, ReportsProfileAndTokenCheck) {
   EXPECT_LT(rejected.out.find("\"user_id\""), rejected.out.find("\"valid\""));
 }
 
+// A token check that cannot reach the service reports why, with the URL's token masked.
+TEST(Config, UnreachableServiceKeepsTheTokenOutOfTheReport) {
+  Sandbox s;
+  ASSERT_EQ(s.run({"auth", "token-import", kLongToken}).status, 0);
+  const std::string base = "http://127.0.0.1:" + std::to_string(oauthlogin::testing::FreePort());
+  s.baseURL = base;
+  auto r = s.run({"config"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto record = parse(r.out);
+  EXPECT_EQ(record["valid"], false);
+  EXPECT_TRUE(str(record["validation_error"])
+                  .starts_with("request failed: GET \"" + base +
+                               "/api/user/outside/checkToken?token=***\": "))
+      << r.out;
+  EXPECT_EQ(r.out.find(kLongToken), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find(kLongToken), std::string::npos) << r.err;
+}
+
 // The account service of a tenant switch: three tenants, the second current.
 void serveTenants(TestServer& server, bool multi = true) {
   server.Reply("GET", std::string(kUser) + "/multi/is", 200,
@@ -379,6 +488,85 @@ void serveTenants(TestServer& server, bool multi = true) {
   server.Reply("POST", std::string(kUser) + "/multi/switch_new", 200,
                R"({"status":0,"data":{"token":"switched-token-99887766","userId":"u5",)"
                R"("language":"en"}})");
+}
+
+// An answer that signs in without a token fails every sign-in path; the earlier sign-in stays
+// as it was, token, user and tenant alike.
+TEST(AuthLogin, SignInWithoutTokenFailsAndSavesNothing) {
+  const std::string sso = std::string(kUser) + "/sso/oauth2/login_new";
+  const std::vector<std::string> ssoArgs = {
+      "auth", "login", "--no-browser", "--manual", "--authorize-url", "https://idp/a?state=T5"};
+  struct Case {
+    std::string name;
+    std::function<void(TestServer&)> serve;
+    std::vector<std::string> args;
+    std::string input;
+    std::string wantErr;
+  };
+  std::vector<Case> cases = {
+      {"session approved with an empty token",
+       [](TestServer& server) {
+         server.Reply("GET", std::string(kUser) + "/auth/session/poll", 200,
+                      R"({"status":0,"data":{"state":"approved","token":" ","userId":"u2",)"
+                      R"("tenantName":"Other"}})");
+       },
+       {"auth", "login", "--no-browser"},
+       "",
+       "Error: cli auth session was approved without a token\n"},
+      {"session approved without a token",
+       [](TestServer& server) {
+         server.Reply("GET", std::string(kUser) + "/auth/session/poll", 200,
+                      R"({"status":0,"data":{"state":"approved","userId":"u2"}})");
+       },
+       {"auth", "login", "--no-browser"},
+       "",
+       "Error: cli auth session was approved without a token\n"},
+      {"code exchange answers null data",
+       [&](TestServer& server) {
+         server.Reply("POST", sso, 200, R"({"status":0,"message":"ok","data":null})");
+       },
+       ssoArgs, "c5\n", "Error: login answer did not contain a token\n"},
+      {"code exchange answers an empty token",
+       [&](TestServer& server) {
+         server.Reply("POST", sso, 200, R"({"status":0,"data":{"token":"","userId":"u2"}})");
+       },
+       ssoArgs, "c5\n", "Error: login answer did not contain a token\n"},
+      {"tenant chosen after the exchange answers null data",
+       [&](TestServer& server) {
+         server.Reply("POST", sso, 200,
+                      R"({"status":2014,"data":{"tempToken":"k","tenantList":[)"
+                      R"({"tenantName":"North","tempCode":"n1"}]}})");
+         server.Reply("POST", std::string(kUser) + "/multi/login_new", 200,
+                      R"({"status":0,"data":null})");
+       },
+       ssoArgs, "c5\n", "Error: login answer did not contain a token\n"},
+      {"tenant switch answers null data",
+       [](TestServer& server) {
+         serveTenants(server);
+         server.Reply("POST", std::string(kUser) + "/multi/switch_new", 200,
+                      R"({"status":0,"data":null})");
+       },
+       {"auth", "switch-tenant", "--tenant-index", "1", "--password", "pw"},
+       "",
+       "Error: login answer did not contain a token\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox s;
+    s.approveSession();
+    ASSERT_EQ(s.run({"auth", "login", "--env", "standalone", "--no-browser"}).status, 0);
+    const std::string config = readAll(s.configPath());
+    const std::string credentials = readAll(s.dir.file("credentials.json"));
+    c.serve(s.server);
+    auto r = s.run(c.args, c.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.ends_with(c.wantErr)) << r.err;
+    EXPECT_EQ(r.err.find("succeeded"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("switched"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readAll(s.configPath()), config);
+    EXPECT_EQ(readAll(s.dir.file("credentials.json")), credentials);
+  }
 }
 
 TEST(AuthSwitchTenant, ListsTenants) {
