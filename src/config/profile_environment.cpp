@@ -7,9 +7,10 @@ namespace qor::config {
 
 namespace {
 
-// A non-blank domain that is not one of the built-in default hosts.
+// A domain that is not one of the built-in default hosts and is not blank once its trailing '/'
+// are removed ("/" alone would give the base URL "https://").
 bool isCustomDomain(std::string_view domain) {
-  return !trimSpace(domain).empty() && !isDefaultHost(domain);
+  return !trimTrailingSlashes(trimSpace(domain)).empty() && !isDefaultHost(domain);
 }
 
 // The base URL a custom domain stands for: trimmed, without trailing '/', and with "https://"

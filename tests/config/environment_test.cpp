@@ -171,6 +171,8 @@ TEST(Environment, ProfileResolution) {
        "https://Tenant.Example/base", "tenant.example"},
       {"custom bare host gets https", "lark", "tenant.example", "", "lark",
        "https://tenant.example", "tenant.example"},
+      {"slashes alone are no custom domain", "dingtalk", " // ", "", "dingtalk",
+       "https://api.ding.example", "api.ding.example"},
       {"port is never a default host", "", "api.main.example:8443", "", "standalone",
        "https://api.main.example:8443", "api.main.example:8443"},
       {"override wins", "dingtalk", "tenant.example", "HTTP://LOCAL.Example:9/x/", "dingtalk",
