@@ -20,9 +20,7 @@ Result<std::string> ReadBodyFile(const std::string& path) {
   if (!body) return FailWrap(body.error(), "read body file");
   if (text::TrimSpace(*body).empty()) return Failf("read body file: {} is empty", path);
   if (auto ok = text::ValidateJSON(*body); !ok) {
-    return std::unexpected(WrapMessage(
-        ok.error(),
-        fmt::format("read body file: {} is not valid json: {}", path, ok.error().message())));
+    return FailWrap(ok.error(), "read body file: " + path);
   }
   return body;
 }

@@ -16,9 +16,9 @@ using QueryValues = std::map<std::string, std::vector<std::string>>;
 
 // The content of the body file at path, which must be a JSON text: every body the program
 // sends goes out as JSON. Fails with "read body file: %w" (sys::ReadFile's error: a missing or
-// unreadable file, a directory), "read body file: <path> is empty" or "read body file: <path>
-// is not valid json: %w", so that a file that cannot serve as the body never turns into an
-// empty or default request.
+// unreadable file, a directory), "read body file: <path> is empty" or "read body file: <path>:
+// %w" (the JSON parser's error, "invalid JSON: syntax error" and the like), so that a file that
+// cannot serve as the body never turns into an empty or default request.
 Result<std::string> ReadBodyFile(const std::string& path);
 
 // The body from --file (ReadBodyFile of the path as given; wins), else --data (as given, not

@@ -62,7 +62,7 @@ TEST(ParseBodyFlags, FileThatIsNoJSONBody) {
        "read body file: open " + base + "/missing.json: no such file or directory"},
       {base + "/empty.json", "read body file: " + base + "/empty.json is empty"},
       {base + "/blank.json", "read body file: " + base + "/blank.json is empty"},
-      {base + "/text.json", "read body file: " + base + "/text.json is not valid json: "},
+      {base + "/text.json", "read body file: " + base + "/text.json: invalid JSON: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

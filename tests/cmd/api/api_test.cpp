@@ -104,7 +104,7 @@ TEST(APICall, SendsOrRefuses) {
        "",
        "",
        "",
-       "read body file: " + notJSON + " is not valid json: syntax error"},
+       "read body file: " + notJSON + ": invalid JSON: syntax error"},
       {"a path parameter of dots stays one segment",
        {"--service", "task", "--path", "/partV2/category/stock/{id}", "--query", "id=.."},
        "GET",
