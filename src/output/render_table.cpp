@@ -1,10 +1,12 @@
 #include "output/render_table.h"
 
 #include <algorithm>
+#include <deque>
 
 #include <utf8proc.h>
 
 #include "output/stream.h"
+#include "text/controls.h"
 #include "text/utf8.h"
 #include "text/width.h"
 
@@ -13,13 +15,16 @@ namespace {
 
 using Lines = std::vector<std::string_view>;
 
-// Splits a cell at line breaks ("\n" or "\r\n").
-Lines splitLines(std::string_view cell) {
+// Splits a cell at line breaks ("\n" or "\r\n") and shows the control characters left in each
+// line as escapes, so a cell cannot steer the terminal and is measured as it is shown. Escaped
+// lines are kept in store (whose elements never move); the others view the cell.
+Lines splitLines(std::string_view cell, std::deque<std::string>& store) {
   Lines lines;
   while (true) {
     auto nl = cell.find('\n');
     std::string_view line = cell.substr(0, nl);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (text::HasControls(line)) line = store.emplace_back(text::EscapeControls(line));
     lines.push_back(line);
     if (nl == std::string_view::npos) break;
     cell.remove_prefix(nl + 1);
@@ -108,16 +113,17 @@ Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& head
   titles.reserve(header.size());
   for (const auto& h : header)
     titles.push_back(HeaderTitle(h));
+  std::deque<std::string> escaped;
   std::vector<Lines> headerCells;
   for (const auto& t : titles)
-    headerCells.push_back(splitLines(t));
+    headerCells.push_back(splitLines(t, escaped));
   std::vector<std::vector<Lines>> rowCells;
   rowCells.reserve(rows.size());
   for (const auto& row : rows) {
     std::vector<Lines> cells;
     cells.reserve(row.size());
     for (const auto& cell : row)
-      cells.push_back(splitLines(cell));
+      cells.push_back(splitLines(cell, escaped));
     rowCells.push_back(std::move(cells));
   }
 
