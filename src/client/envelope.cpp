@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "errors/payloads.h"
+#include "client/answer_errors.h"
 #include "text/utf8.h"
 
 namespace qor::client {
@@ -55,13 +55,13 @@ Result<Unwrapped> unwrapCommonData(std::string_view service, const boost::json::
   }
   long long code = EnvelopeNumber(envelope.if_contains("code"));
   if (code == 0) code = EnvelopeNumber(envelope.if_contains("status"));
-  return Fail(MakeAPIError(std::string(service), code, trimmedMessage(envelope)));
+  return Fail(ServiceError(std::string(service), code, trimmedMessage(envelope)));
 }
 
 Result<Unwrapped> unwrapUser(const boost::json::object& envelope) {
   long long status = EnvelopeNumber(envelope.if_contains("status"));
   if (status != 0 && status != kUserStatusChooseTenant) {
-    return Fail(MakeAPIError("user", status, trimmedMessage(envelope)));
+    return Fail(ServiceError("user", status, trimmedMessage(envelope)));
   }
   return memberOrNull(envelope, "data");
 }

@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "client/answer_errors.h"
 #include "client/curl_api.h"
 #include "client/redact.h"
 #include "client/transfer.h"
-#include "errors/payloads.h"
 #include "qor/build_settings.h"
 #include "text/ascii.h"
 #include "text/json.h"
@@ -272,8 +272,8 @@ Result<std::string> HTTPClient::doRaw(const Context& ctx, std::string_view metho
     }
 
     if (answer->status < 200 || answer->status > 299) {
-      return Fail(MakeHTTPStatusError(static_cast<int>(answer->status),
-                                      std::string(text::TrimSpace(answer->body))));
+      return Fail(StatusError(static_cast<int>(answer->status),
+                              std::string(text::TrimSpace(answer->body))));
     }
     return std::move(answer->body);
   }

@@ -3,7 +3,7 @@
 #include <boost/json.hpp>
 #include <limits>
 
-#include "errors/payloads.h"
+#include "client/answer_errors.h"
 #include "text/json.h"
 
 namespace qor::client {
@@ -213,7 +213,7 @@ Result<T> typedCall(HTTPClient& client, const Context& ctx, std::string_view met
       return FailWrap(ok.error(), "decode response");
     hasRecord = true;
   }
-  if (env->Status != 0) return Fail(MakeAPIError("user", env->Status, env->Message));
+  if (env->Status != 0) return Fail(ServiceError("user", env->Status, env->Message));
   if (!hasRecord) return Fail(std::string(emptyMessage));
   return record;
 }
@@ -332,7 +332,7 @@ Result<bool> UserAPI::CheckToken(const Context& ctx, std::string_view token) {
     }
     check.Data = std::move(data);
   }
-  if (check.Status != 0) return Fail(MakeAPIError("user", check.Status, check.Message));
+  if (check.Status != 0) return Fail(ServiceError("user", check.Status, check.Message));
   if (!check.Data) return false;
   auto it = check.Data->find("valid");
   return it != check.Data->end() && it->second;
@@ -370,7 +370,7 @@ Result<LoginResult> UserAPI::doLogin(const Context& ctx, std::string_view path,
     result.TenantSelect = std::move(*select);
     return result;
   }
-  return Fail(MakeAPIError("user", raw->Status, raw->Message));
+  return Fail(ServiceError("user", raw->Status, raw->Message));
 }
 
 }  // namespace qor::client

@@ -18,6 +18,9 @@ struct IOStreams {
   bool errIsTerminal = false;
   // The descriptor behind `in` when it is a real terminal (for reading passwords without echo).
   int inFd = -1;
+  // The descriptor behind `out` when it is a real file, pipe or terminal (to tell a reader that
+  // went away from other write failures).
+  int outFd = -1;
 };
 
 // The process environment as seen by a run. Commands never call getenv; they read this.

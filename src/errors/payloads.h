@@ -2,34 +2,49 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "errors/error.h"
 
 namespace qor {
 
-// An HTTP answer whose status is outside 200 to 299. Message: "http <status>: <trimmed body>".
+// An HTTP answer whose status is outside 200 to 299. Message: "http <status>: <body>", where the
+// service's client may show a one-line summary of a long body; `body` is the whole trimmed body.
 struct HTTPStatusError {
   int status = 0;
   std::string body;
 };
 
 // A service-level failure inside an HTTP 200 answer. Message: "<service> api error [<code>]:
-// <msg>".
+// <msg>", where the service's client may cut a long message short; `message` is the whole one.
 struct APIError {
   std::string service;
   long long code = 0;
   std::string message;
 };
 
-inline Error MakeHTTPStatusError(int status, std::string body) {
-  std::string text = fmt::format("http {}: {}", status, body);
+// shown: the text that stands for the body in the message (a long body is summed up there); the
+// payload keeps the whole body.
+inline Error MakeHTTPStatusError(int status, std::string body, std::string_view shown) {
+  std::string text = fmt::format("http {}: {}", status, shown);
   return Error::WithPayload(std::move(text), HTTPStatusError{status, std::move(body)});
 }
+inline Error MakeHTTPStatusError(int status, std::string body) {
+  std::string shown = body;
+  return MakeHTTPStatusError(status, std::move(body), shown);
+}
 
-inline Error MakeAPIError(std::string service, long long code, std::string message) {
-  std::string text = fmt::format("{} api error [{}]: {}", service, code, message);
+// shown: the text that stands for the message in the error's own message (a long one is cut
+// there); the payload keeps the whole message.
+inline Error MakeAPIError(std::string service, long long code, std::string message,
+                          std::string_view shown) {
+  std::string text = fmt::format("{} api error [{}]: {}", service, code, shown);
   return Error::WithPayload(std::move(text),
                             APIError{std::move(service), code, std::move(message)});
+}
+inline Error MakeAPIError(std::string service, long long code, std::string message) {
+  std::string shown = message;
+  return MakeAPIError(std::move(service), code, std::move(message), shown);
 }
 
 // The exit status of a failed run: 41 when a 401 or 403 status error stands anywhere in the

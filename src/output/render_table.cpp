@@ -1,77 +1,31 @@
 #include "output/render_table.h"
 
 #include <algorithm>
+#include <deque>
 
 #include <utf8proc.h>
 
 #include "output/stream.h"
+#include "text/controls.h"
 #include "text/utf8.h"
 #include "text/width.h"
 
 namespace qor::output {
 namespace {
 
-using Lines = std::vector<std::string>;
+using Lines = std::vector<std::string_view>;
 
-// line with its control characters written as escapes, so that the terminal shows them instead
-// of acting on them (moving the cursor, changing the title, clearing the screen): \a \b \t \v
-// \f \r, \xNN for the other C0 controls and DEL, \u00NN for the C1 controls U+0080 to U+009F.
-std::string escapeControls(std::string_view line) {
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  out.reserve(line.size());
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    auto c = static_cast<unsigned char>(line[i]);
-    if (c == 0xC2 && i + 1 < line.size()) {
-      auto next = static_cast<unsigned char>(line[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) {
-        out += "\\u00";
-        out.push_back(hex[next >> 4]);
-        out.push_back(hex[next & 0xF]);
-        ++i;
-        continue;
-      }
-    }
-    if (c >= 0x20 && c != 0x7F) {
-      out.push_back(static_cast<char>(c));
-      continue;
-    }
-    switch (c) {
-      case '\a':
-        out += "\\a";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\v':
-        out += "\\v";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += "\\x";
-        out.push_back(hex[c >> 4]);
-        out.push_back(hex[c & 0xF]);
-    }
-  }
-  return out;
-}
-
-// Splits a cell at line breaks ("\n" or "\r\n") into lines with their controls escaped.
-Lines splitLines(std::string_view cell) {
+// Splits a cell at line breaks ("\n" or "\r\n") and shows the control characters left in each
+// line as escapes, so a cell cannot steer the terminal and is measured as it is shown. Escaped
+// lines are kept in store (whose elements never move); the others view the cell.
+Lines splitLines(std::string_view cell, std::deque<std::string>& store) {
   Lines lines;
   while (true) {
     auto nl = cell.find('\n');
     std::string_view line = cell.substr(0, nl);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(escapeControls(line));
+    if (text::HasControls(line)) line = store.emplace_back(text::EscapeControls(line));
+    lines.push_back(line);
     if (nl == std::string_view::npos) break;
     cell.remove_prefix(nl + 1);
   }
@@ -159,23 +113,24 @@ Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& head
   titles.reserve(header.size());
   for (const auto& h : header)
     titles.push_back(HeaderTitle(h));
+  std::deque<std::string> escaped;
   std::vector<Lines> headerCells;
   for (const auto& t : titles)
-    headerCells.push_back(splitLines(t));
+    headerCells.push_back(splitLines(t, escaped));
   std::vector<std::vector<Lines>> rowCells;
   rowCells.reserve(rows.size());
   for (const auto& row : rows) {
     std::vector<Lines> cells;
     cells.reserve(row.size());
     for (const auto& cell : row)
-      cells.push_back(splitLines(cell));
+      cells.push_back(splitLines(cell, escaped));
     rowCells.push_back(std::move(cells));
   }
 
   std::vector<std::size_t> widths(columns, 0);
   auto measure = [&](const std::vector<Lines>& cells) {
     for (std::size_t col = 0; col < cells.size(); ++col) {
-      for (const auto& line : cells[col])
+      for (auto line : cells[col])
         widths[col] = std::max(widths[col], text::DisplayWidth(line));
     }
   };

@@ -23,11 +23,11 @@ std::string HeaderTitle(std::string_view name);
 //   | a   | 1     |
 //   +-----+-------+
 // Header cells are styled by HeaderTitle; an empty header draws no header row. Columns are as
-// wide as their widest line by display width; a cell with line breaks spans several lines;
-// missing cells are empty. Other control characters in cells and header are shown escaped (\r,
-// \t, \x1b, \u009b), so that the terminal neither acts on them nor loses the columns. Writes
-// nothing when there are no columns. Fails ("write output failed") only when out reports an
-// error after the table was written.
+// wide as their widest line by display width; a cell with line breaks spans several lines, and
+// the other control characters in a cell (ESC, CR, C1 controls, ...) are shown as escapes by
+// text::EscapeControls, the escapes counting toward the width; missing cells are empty. Writes
+// nothing when there are no columns. Fails ("write output failed") only when out reports an error
+// after the table was written.
 Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& header,
                          const std::vector<std::vector<std::string>>& rows);
 

@@ -120,6 +120,29 @@ TEST(RenderTable, ShowsControlCharactersEscaped) {
             "+--------------------+\n");
 }
 
+TEST(RenderTable, ControlCharactersAreShownEscaped) {
+  // A service's text that would retitle the terminal, ring its bell, move the cursor back or
+  // start a C1 control sequence; line breaks still make lines, a lone CR does not.
+  std::string got = render({"name", "note\a"}, {{"bad\x1b]0;pwned\a", "ok\rfake"},
+                                                {"x\xC2\x9B"
+                                                 "2J",
+                                                 "a\r\nb\tc"}});
+  EXPECT_EQ(got,
+            "+-------------------+----------+\n"
+            "| NAME              | NOTE\\a   |\n"
+            "+-------------------+----------+\n"
+            "| bad\\x1b]0;pwned\\a | ok\\rfake |\n"
+            "+-------------------+----------+\n"
+            "| x\\u009b2J         | a        |\n"
+            "|                   | b\\tc     |\n"
+            "+-------------------+----------+\n");
+  // The escapes count toward the width: every line ends in the same column.
+  std::istringstream lines(got);
+  std::string line;
+  while (std::getline(lines, line))
+    EXPECT_EQ(text::DisplayWidth(line), 32u) << line;
+}
+
 TEST(RenderTable, ReportsStreamErrors) {
   std::ostringstream out;
   out.setstate(std::ios::badbit);

@@ -16,31 +16,62 @@ std::string ident(const std::string& name) {
 }  // namespace
 
 std::string BashScript(const std::string& name) {
-  return fmt::format(R"(# bash completion for {0}
+  // Candidates come with descriptions. With several, each is shown as "value  (description)",
+  // the descriptions lined up and cut to the terminal's width; a lone candidate is inserted as
+  // its value alone.
+  return fmt::format(R"sh(# bash completion for {0}
 # Load it with: source <({0} completion bash)
+__{1}_describe() {{
+  local longest=$1 columns=${{COLUMNS:-80}} tab=$'\t'
+  local i value desc width
+  for i in "${{!COMPREPLY[@]}}"; do
+    [[ "${{COMPREPLY[i]}}" == *$tab* ]] || continue
+    value="${{COMPREPLY[i]%%$tab*}}"
+    desc="${{COMPREPLY[i]#*$tab}}"
+    width=$(( columns - longest - 4 ))
+    if (( width > 8 )); then
+      printf -v value '%-*s' "$longest" "$value"
+    else
+      width=$(( columns - ${{#value}} - 4 ))
+    fi
+    if (( width > 0 )); then
+      (( ${{#desc}} > width )) && desc="${{desc:0:width-1}}…"
+      value+="  ($desc)"
+    fi
+    COMPREPLY[i]=$value
+  done
+}}
 __{1}_complete() {{
   local cur="${{COMP_WORDS[COMP_CWORD]}}"
   local -a args=("${{COMP_WORDS[@]:1:COMP_CWORD-1}}")
   local out
-  out=$("${{COMP_WORDS[0]}}" __completeNoDesc "${{args[@]}}" "$cur" 2>/dev/null) || return 0
+  out=$("${{COMP_WORDS[0]}}" {2} "${{args[@]}}" "$cur" 2>/dev/null) || return 0
   local -a lines
   mapfile -t lines <<<"$out"
   local last=$(( ${{#lines[@]}} - 1 ))
   local directive="${{lines[$last]#:}}"
   unset 'lines[$last]'
   COMPREPLY=()
-  local line
+  local line value longest=0 tab=$'\t'
   for line in "${{lines[@]}}"; do
-    [ -n "$line" ] && COMPREPLY+=("$line")
+    [ -n "$line" ] || continue
+    COMPREPLY+=("$line")
+    value="${{line%%$tab*}}"
+    (( ${{#value}} > longest )) && longest=${{#value}}
   done
+  if [ ${{#COMPREPLY[@]}} -eq 1 ]; then
+    COMPREPLY[0]="${{COMPREPLY[0]%%$tab*}}"
+  elif [ ${{#COMPREPLY[@]}} -gt 1 ]; then
+    __{1}_describe "$longest"
+  fi
   if [ ${{#COMPREPLY[@]}} -eq 0 ] && [ $(( directive & 4 )) -eq 0 ]; then
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
   fi
   return 0
 }}
 complete -o nosort -F __{1}_complete {0} 2>/dev/null || complete -F __{1}_complete {0}
-)",
-                     name, ident(name));
+)sh",
+                     name, ident(name), kCompleteCmd);
 }
 
 std::string ZshScript(const std::string& name) {

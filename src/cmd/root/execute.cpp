@@ -15,6 +15,8 @@
 #include "errors/payloads.h"
 #include "execlog/execlog.h"
 #include "output/format.h"
+#include "output/stream.h"
+#include "text/controls.h"
 
 namespace qor::cmd::root {
 namespace {
@@ -236,6 +238,34 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
   return info.run(positional);
 }
 
+// Settles the run's outcome once its output is flushed. Output that was not delivered fails the
+// run ("write output failed"), whichever command wrote it and however. A reader that went away
+// (`| head -1`) only chose to stop reading: the run then ends quietly and successfully, its
+// failure to write being no failure, while a failure of its own still counts.
+Result<void> settleOutput(cmdutil::IOStreams& io, Result<void> result) {
+  if (io.out == nullptr) return result;
+  switch (output::FinishOutput(*io.out, io.outFd)) {
+    case output::Delivery::Delivered:
+      return result;
+    case output::Delivery::ReaderGone:
+      if (!result && FindCause<output::WriteFailed>(result.error()) == nullptr) return result;
+      return {};
+    case output::Delivery::Failed:
+      if (!result) return result;
+      return Fail(Error::WithPayload("write output failed", output::WriteFailed{}));
+  }
+  return result;
+}
+
+// Prints the run's error, if any, as the one line "Error: <message>" (control characters in it
+// escaped: the message may quote a service's text) and returns the exit status.
+int reportOutcome(cmdutil::IOStreams& io, const Result<void>& result) {
+  if (result) return 0;
+  *io.err << "Error: " << text::EscapeControls(result.error().message()) << "\n";
+  io.err->flush();
+  return ExitStatusFor(result.error());
+}
+
 }  // namespace
 
 void Main(int argc, char** argv) {
@@ -250,6 +280,7 @@ void Main(int argc, char** argv) {
   io.outIsTerminal = isatty(1) == 1;
   io.errIsTerminal = isatty(2) == 1;
   io.inFd = 0;
+  io.outFd = 1;
   int status = Execute(args, io, cmdutil::Environment::FromProcess(),
                        [](cmdutil::Factory& f) { f.endsProcess = true; });
   std::cout.flush();
@@ -284,7 +315,7 @@ int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil
     std::unique_ptr<CLI::App> app = NewRootCommandFor(f, settled);
     completion::RunComplete(f, *app, words, descriptions);
     if (f.endsProcess) (void)app.release();
-    return 0;
+    return reportOutcome(f.io, settleOutput(f.io, {}));
   }
   std::unique_ptr<CLI::App> app = agent ? NewAgentStubCommand(f) : NewRootCommandFor(f, cmdArgs);
 
@@ -293,13 +324,10 @@ int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil
   CLI::App* named = lookupCommand(f, app.get(), parseArgs);
   std::string commandPath = named != nullptr ? cmdutil::CommandPath(named) : f.programPath;
 
-  Result<void> result = runCommand(f, *app, parseArgs);
-  int status = 0;
-  if (!result) {
-    f.io.out->flush();
-    *f.io.err << "Error: " << result.error().message() << "\n";
-    status = ExitStatusFor(result.error());
-  }
+  // The output is flushed here, before the exit status is decided and before the report is
+  // waited on, so it reaches its reader at once.
+  Result<void> result = settleOutput(f.io, runCommand(f, *app, parseArgs));
+  int status = reportOutcome(f.io, result);
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now() - start)
                      .count();

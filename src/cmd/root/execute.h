@@ -14,7 +14,11 @@ namespace qor::cmd::root {
 [[noreturn]] void Main(int argc, char** argv);
 
 // Runs one command in-process. args[0] is the program path. Returns the exit status:
-// 0, 1, or 41 when a 401/403 status error stands anywhere in the error chain.
+// 0, 1, or 41 when a 401/403 status error stands anywhere in the error chain. Whatever the
+// command, its output is flushed and checked before the status is decided: output that was not
+// delivered fails the run ("write output failed"), except when io.outFd is a pipe or socket
+// whose reader went away: that alone ends the run quietly with status 0. An error is printed on
+// io.err as one line, "Error: " and the message with control characters escaped.
 int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil::Environment env);
 
 // As Execute, calling setup on the run's Factory before the command tree is built (tests

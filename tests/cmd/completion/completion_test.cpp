@@ -96,22 +96,43 @@ bool have(const std::string& shell) {
 
 TEST(CompletionShells, Bash) {
   if (!have("bash")) GTEST_SKIP() << "bash is not installed";
+  // A lone candidate is inserted as its word; several are listed with their descriptions, lined
+  // up and cut to the terminal's width.
   std::string out = runShell("bash", R"(
 source <(qor-cli completion bash)
 complete -p qor-cli >/dev/null && echo registered
-try() { COMP_WORDS=("$@"); COMP_CWORD=$(( $# - 1 )); COMPREPLY=(); __qor_cli_complete; echo "[$*] ${COMPREPLY[*]}"; }
+try() { COMP_WORDS=("$@"); COMP_CWORD=$(( $# - 1 )); COMPREPLY=(); __qor_cli_complete;
+        printf '[%s]\n' "$*"; printf '<%s>\n' "${COMPREPLY[@]}"; }
+COLUMNS=80
 try qor-cli ta
 try qor-cli completion ""
 try qor-cli version --js
 try qor-cli service cust
 try qor-cli service call --dr
+COLUMNS=40
+try qor-cli completion ""
+COLUMNS=12
+try qor-cli completion ""
 )");
-  EXPECT_NE(out.find("registered"), std::string::npos) << out;
-  EXPECT_NE(out.find("[qor-cli ta] task\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("[qor-cli completion ] bash zsh fish powershell\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("[qor-cli version --js] --json\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("[qor-cli service cust] customer\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("[qor-cli service call --dr] --dry-run\n"), std::string::npos) << out;
+  auto has = [&](const std::string& want) { EXPECT_NE(out.find(want), std::string::npos) << out; };
+  has("registered");
+  has("[qor-cli ta]\n<task>\n[");
+  has("[qor-cli completion ]\n"
+      "<bash        (Generate bash completion script)>\n"
+      "<zsh         (Generate zsh completion script)>\n"
+      "<fish        (Generate fish completion script)>\n"
+      "<powershell  (Generate powershell completion script)>\n"
+      "[");
+  has("[qor-cli version --js]\n<--json>\n[");
+  has("[qor-cli service cust]\n<customer>\n[");
+  has("[qor-cli service call --dr]\n<--dry-run>\n[");
+  // 40 columns leave 26 for a description: cut, marked with an ellipsis.
+  has("[qor-cli completion ]\n"
+      "<bash        (Generate bash completion …)>\n");
+  // Too narrow to line descriptions up: each follows its word directly, if anything fits.
+  has("[qor-cli completion ]\n"
+      "<bash  (Gen…)>\n"
+      "<zsh  (Gene…)>\n");
 }
 
 TEST(CompletionShells, Zsh) {

@@ -1,0 +1,89 @@
+#include "client/answer_errors.h"
+
+#include <gtest/gtest.h>
+
+#include "client/api_client.h"
+#include "client/context.h"
+#include "errors/payloads.h"
+#include "support/TestServer.h"
+
+namespace qor::client {
+namespace {
+
+// n copies of c, cut: followed by the mark.
+std::string cut(std::size_t n, char c) {
+  std::string s(n, c);
+  s += "...";
+  return s;
+}
+
+TEST(StatusBodySummary, OneShortLine) {
+  const std::string longLine(300, 'a');
+  const std::string longTitle = "<html><head><title>" + std::string(300, 'x') + "</title>";
+  std::string cjk;
+  for (int i = 0; i < 250; ++i)
+    cjk += "错";
+  struct Case {
+    std::string name, body, want;
+  };
+  std::vector<Case> cases = {
+      {"empty", " \n ", ""},
+      {"one line", "  bad gateway \n", "bad gateway"},
+      {"first non-blank line", "\n \r\n  first line \r\nsecond\n", "first line"},
+      {"HTML title",
+       "<!DOCTYPE html>\n<html><head>\n<TITLE class=\"t\">\n  502 Bad &amp; Gateway\n</TITLE>"
+       "</head><body><h1>502</h1></body></html>",
+       "502 Bad & Gateway"},
+      {"HTML without a title", "<html>\n<body>oops</body></html>", "<html>"},
+      {"not a title element", "<html><titles>x</titles>\n</html>", "<html><titles>x</titles>"},
+      {"pretty JSON on one line", "{\n  \"message\": \"expired\",\n  \"code\": 7\n}\n",
+       R"({ "message": "expired", "code": 7 })"},
+      {"compact JSON", R"({"message":"expired"})", R"({"message":"expired"})"},
+      {"long line", longLine, cut(200, 'a')},
+      {"long title", longTitle, cut(200, 'x')},
+      {"cut between characters", cjk, cjk.substr(0, 200 * 3) + "..."},
+      // Control characters stay: the error line shows them escaped.
+      {"controls", "bad\x1b]0;pwned\a\nmore", "bad\x1b]0;pwned\a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(StatusBodySummary(c.body), c.want);
+  }
+}
+
+// A gateway's error page or a stack trace in an envelope gives a short one-line message; the
+// error's payload keeps all of it.
+TEST(AnswerErrors, LongAnswersGiveShortMessages) {
+  test::TestServer server;
+  std::string page =
+      "<!DOCTYPE html>\n<html>\n<head><title>502 Bad Gateway</title></head>\n<body>\n";
+  while (page.size() < 100000)
+    page += "<p>upstream connect error or disconnect/reset before headers</p>\n";
+  page += "</body>\n</html>\n";
+  server.Reply("POST", "/page", 502, page);
+  std::string trace(100000, 'e');
+  server.Reply("POST", "/trace", 200,
+               R"({"success":false,"code":500,"message":"NullPointerException )" + trace + R"("})");
+
+  auto client = ClientForServiceUnwrap("task", server.BaseURL(), "tok");
+  ASSERT_TRUE(client.has_value());
+
+  auto got = client->Do(Background(), "POST", "/page", {}, "{}");
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().message(), "http 502: 502 Bad Gateway");
+  const auto* status = FindCause<HTTPStatusError>(got.error());
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->status, 502);
+  EXPECT_EQ(status->body.size(), page.size() - 1);  // trimmed of the final line break
+
+  got = client->Do(Background(), "POST", "/trace", {}, "{}");
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().message(),
+            "task api error [500]: NullPointerException " + trace.substr(0, 179) + "...");
+  const auto* api = FindCause<APIError>(got.error());
+  ASSERT_NE(api, nullptr);
+  EXPECT_EQ(api->message, "NullPointerException " + trace);
+}
+
+}  // namespace
+}  // namespace qor::client
