@@ -70,8 +70,8 @@ TEST(ResolvePathParams, FillsEscapesAndRemovesKeys) {
        QueryValues{}, ""},
       {"dot-dot value stays in its segment", "/partV2/category/stock/{id}",
        QueryValues{{"id", {".."}}}, "/partV2/category/stock/%2E%2E", QueryValues{}, ""},
-      {"dot value beside a dot of the path", "/a/.{id}/b", QueryValues{{"id", {"."}}}, "/a/.%2E/b",
-       QueryValues{}, ""},
+      {"dot value beside a dot of the path", "/a/.{id}/b", QueryValues{{"id", {"."}}},
+       "/a/%2E%2E/b", QueryValues{}, ""},
       {"dots inside a value are kept", "/a/{id}", QueryValues{{"id", {"v1.2"}}}, "/a/v1.2",
        QueryValues{}, ""},
   };

@@ -10,6 +10,7 @@
 #include "config/file_credential_store.h"
 #include "config/store.h"
 #include "config/temp_dir.h"
+#include "support/paths.h"
 
 namespace qor::cmd::auth {
 namespace {
@@ -34,7 +35,7 @@ TEST(AuthTokenImport, ParallelProcessesLoseNoLogin) {
   for (auto& e : envText)
     envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string program = std::string(QOR_BINARY_DIR) + "/qor-cli";
+  std::string program = qor::testing::BinaryDir() + "/qor-cli";
 
   std::vector<pid_t> children;
   for (int i = 0; i < kProcesses; ++i) {
@@ -64,7 +65,8 @@ TEST(AuthTokenImport, ParallelProcessesLoseNoLogin) {
         << "p" << i << ": " << readAll(dir.file("err-" + std::to_string(i)));
   }
 
-  config::Store store(configPath, cmdutil::Environment({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}}));
+  config::Store store(configPath, cmdutil::Environment(std::map<std::string, std::string>{
+                                      {"QOR_CLI_CREDENTIAL_BACKEND", "file"}}));
   std::ostringstream warnings;
   store.Warnings = &warnings;
   auto file = store.Load();

@@ -14,6 +14,7 @@
 
 #include "spec/scratch_dir.h"
 #include "support/cli.h"
+#include "support/paths.h"
 
 namespace qor::cmd::root {
 namespace {
@@ -27,7 +28,7 @@ struct Exit {
 // usage reports; returns the exit status and standard error.
 Exit runBinary(const std::vector<std::string>& args, int outFd) {
   static testing::ScratchDir home;
-  std::string binary = QOR_BINARY_DIR "/qor-cli";
+  std::string binary = qor::testing::BinaryDir() + "/qor-cli";
   std::vector<std::string> env = {
       "HOME=" + home.path().string(), "QOR_CLI_CONFIG=" + (home.path() / "config.json").string(),
       "QOR_CLI_CREDENTIAL_BACKEND=file", "QOR_CLI_EXECLOG_DISABLE=1", "PATH=/usr/bin:/bin"};
