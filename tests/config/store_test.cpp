@@ -372,9 +372,9 @@ TEST_F(StoreTest, MissingStoredTokenLeavesOnlyThatProfileWithoutToken) {
     EXPECT_EQ(f->Profiles.at("old")->Token, "");
     std::string want = c.wantWarnings;
     if (c.tokenStore == "keyring") {  // the bus error's details vary
-      EXPECT_TRUE(warnings.str().starts_with(want.substr(0, want.find("no session bus"))))
-          << warnings.str();
-      EXPECT_EQ(std::count(warnings.str().begin(), warnings.str().end(), '\n'), 2);
+      std::string got = warnings.str();
+      EXPECT_TRUE(got.starts_with(want.substr(0, want.find("no session bus")))) << got;
+      EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 2);
     } else {
       EXPECT_EQ(warnings.str(), want);
     }
