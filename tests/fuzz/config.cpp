@@ -10,9 +10,20 @@
 namespace {
 
 // The file as it reads back from its encoding: tokens are never written.
+// keptKeys marks where each known key stood with a null; which known keys a file holds changes
+// with normalising (a legacy "token" goes, a "token_ref" comes), so only unknown keys compare.
+void dropKnownKeyMarks(boost::json::object& kept) {
+  for (auto it = kept.begin(); it != kept.end();) {
+    it = it->value().is_null() ? kept.erase(it) : std::next(it);
+  }
+}
+
 qor::config::File withoutTokens(qor::config::File f) {
+  dropKnownKeyMarks(f.keptKeys);
   for (auto& [name, profile] : f.Profiles) {
-    if (profile) profile->Token.clear();
+    if (!profile) continue;
+    profile->Token.clear();
+    dropKnownKeyMarks(profile->keptKeys);
   }
   return f;
 }
@@ -38,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Invalid UTF-8 is written as the escape \ufffd, which reads back as U+FFFD: from the
   // second writing on, the text is stable whatever the input.
   const bool validUTF8 = qor::text::ToValidUTF8(in) == in;
-  if (validUTF8) QOR_FUZZ_CHECK(*back == withoutTokens(*file));
+  if (validUTF8) QOR_FUZZ_CHECK(withoutTokens(*back) == withoutTokens(*file));
   auto again = qor::config::encodeFile(*back);
   QOR_FUZZ_CHECK(again.has_value());
   if (validUTF8) QOR_FUZZ_CHECK_EQ(*again, *text);
