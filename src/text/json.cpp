@@ -50,6 +50,17 @@ void appendString(std::string& out, std::string_view s, bool escapeHTML) {
         continue;
       }
       if (cls == 3) {
+        // Three-byte characters (CJK text among them) with lead bytes that have neither
+        // overlong nor surrogate forms are checked here; only U+2028 and U+2029 need escaping.
+        if (c >= 0xE1 && c <= 0xEF && c != 0xED && run + 2 < s.size()) {
+          auto c1 = static_cast<unsigned char>(s[run + 1]);
+          auto c2 = static_cast<unsigned char>(s[run + 2]);
+          if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80 &&
+              !(c == 0xE2 && c1 == 0x80 && (c2 == 0xA8 || c2 == 0xA9))) {
+            run += 3;
+            continue;
+          }
+        }
         char32_t cp = 0;
         std::size_t len = DecodeRune(s, run, cp);
         if (len == 0 || needsEscape(cp)) break;
