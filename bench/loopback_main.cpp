@@ -1,20 +1,22 @@
 // bench-loopback: a loopback stand-in for the task search endpoint, for comparing qor-cli with
 // curl on the same request.
 //
-//   bench-loopback PORTFILE   listens on 127.0.0.1 (free port), writes the port to PORTFILE,
-//                             answers POST /api/elasticsearch/outside/es/task/search with a
-//                             common-envelope page of 10 tasks, and serves until killed
+//   bench-loopback PORTFILE [ANSWER]   listens on 127.0.0.1 (free port), writes the port to
+//                                      PORTFILE and answers POST
+//                                      /api/elasticsearch/outside/es/task/search until killed:
+//                                      with the contents of the file ANSWER when given (read
+//                                      once, served from memory), otherwise with a
+//                                      common-envelope page of 10 tasks
 #include <httplib.h>
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bench-loopback PORTFILE\n");
-    return 2;
-  }
+namespace {
+
+std::string smallAnswer() {
   std::string content = "[";
   for (int i = 0; i < 10; ++i) {
     if (i > 0) content += ",";
@@ -24,9 +26,30 @@ int main(int argc, char** argv) {
                std::to_string(i) + R"("})";
   }
   content += "]";
-  const std::string answer =
-      R"({"success":true,"code":0,"message":"ok","result":{"totalElements":10,"content":)" +
-      content + "}}";
+  return R"({"success":true,"code":0,"message":"ok","result":{"totalElements":10,"content":)" +
+         content + "}}";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: bench-loopback PORTFILE [ANSWER]\n");
+    return 2;
+  }
+  std::string answer;
+  if (argc == 3) {
+    std::ifstream f(argv[2], std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    if (!f) {
+      std::fprintf(stderr, "bench-loopback: cannot read %s\n", argv[2]);
+      return 1;
+    }
+    answer = std::move(s).str();
+  } else {
+    answer = smallAnswer();
+  }
 
   httplib::Server server;
   server.Post("/api/elasticsearch/outside/es/task/search",

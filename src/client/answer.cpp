@@ -7,15 +7,13 @@
 #include <boost/json/basic_parser_impl.hpp>
 
 #include "text/json.h"
-#include "text/number.h"
+#include "text/json_number.h"
 
 namespace qor::client {
 namespace {
 
 namespace json = boost::json;
 using boost::system::error_code;
-
-constexpr text::JSONStyle kCompact{.indent = 0, .escapeHTML = true};
 
 // A member of an object being read. Short texts sit in the frame's arena; long ones keep a rope
 // of their own so that they move instead of being copied.
@@ -67,7 +65,6 @@ class Encoder {
   static constexpr std::size_t max_key_size = static_cast<std::size_t>(-1);
 
   EncodedAnswer answer;
-  std::string failure;  // an error of the writer, which the parser cannot express
 
   bool on_document_begin(error_code&) { return true; }
   bool on_document_end(error_code&) { return true; }
@@ -187,18 +184,19 @@ class Encoder {
     if (atTopObject()) shallow(u);
     return integer(u);
   }
-  bool on_double(double d, json::string_view s, error_code& ec) {
-    // Read again from the text: the parser's own reading may be off in the last place.
-    number_.append(s.data(), s.size());
-    if (auto exact = text::ParseDouble(number_)) d = *exact;
+  bool on_double(double d, json::string_view s, error_code&) {
+    std::string_view literal(s.data(), s.size());
+    if (!number_.empty()) {
+      number_.append(literal);
+      literal = number_;
+    }
+    // Read again as the document reader does: exactly, keeping what no double can hold.
+    json::value n = text::ReadNumber(literal);
     number_.clear();
     scratch_.clear();
-    if (auto r = text::AppendJSON(scratch_, json::value(d), kCompact); !r) {
-      failure = r.error().message();
-      ec = json::error::exception;
-      return false;
-    }
-    if (atTopObject()) shallow(d);
+    (void)text::AppendJSONNumber(scratch_, n);  // a number read from text is always finite
+    // The envelope reads numbers as values: a kept literal counts as the parser's double.
+    if (atTopObject()) shallow(n.is_double() && text::NumberLiteral(n.get_double()) ? d : n);
     emit(std::string_view(scratch_));
     return true;
   }
@@ -337,7 +335,7 @@ class Encoder {
   std::size_t depth_ = 0;
   std::vector<Slot*> order_;
   std::string part_;     // a string or key that arrives in parts
-  std::string number_;   // the first parts of a number that arrives in parts
+  std::string number_;   // a number that arrives in parts
   std::string scratch_;  // the text of the scalar being written
   std::string keyText_;  // the text of the key being written
 };
@@ -371,24 +369,54 @@ void EncodedAnswer::TakeText(std::string& out) {
   text.MoveInto(out);
 }
 
-Result<EncodedAnswer> EncodeAnswer(std::string_view body) {
-  json::parse_options opts;
-  opts.max_depth = text::kMaxJSONDepth;
-  opts.allow_invalid_utf8 = true;
-  json::basic_parser<Encoder> parser(opts);
+struct AnswerEncoder::State {
+  json::basic_parser<Encoder> parser;
   error_code ec;
-  std::size_t n = parser.write_some(false, body.data(), body.size(), ec);
-  if (!parser.handler().failure.empty()) return Fail(parser.handler().failure);
-  if (!ec && n < body.size()) ec = json::error::extra_data;
-  if (ec) {
-    if (ec == json::error::too_deep) return Fail("document nested too deeply");
-    if (ec == json::error::incomplete ||
-        body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-      return Fail("unexpected end of JSON input");
-    }
-    return Fail("invalid JSON: " + ec.message());
+  bool empty = true;
+  bool blank = true;  // nothing but white space so far
+
+  State() : parser(options()) {}
+  static json::parse_options options() {
+    json::parse_options opts;
+    opts.max_depth = text::kMaxJSONDepth;
+    opts.allow_invalid_utf8 = true;
+    return opts;
   }
-  return std::move(parser.handler().answer);
+};
+
+AnswerEncoder::AnswerEncoder() : state_(std::make_unique<State>()) {}
+AnswerEncoder::~AnswerEncoder() = default;
+
+bool AnswerEncoder::Consume(std::string_view piece) {
+  State& s = *state_;
+  if (s.ec) return false;
+  if (piece.empty()) return true;
+  s.empty = false;
+  if (s.blank && !text::IsJSONBlank(piece)) s.blank = false;
+  std::size_t n = s.parser.write_some(true, piece.data(), piece.size(), s.ec);
+  if (!s.ec && n < piece.size()) s.ec = json::error::extra_data;
+  return !s.ec;
+}
+
+bool AnswerEncoder::Empty() const {
+  return state_->empty;
+}
+
+bool AnswerEncoder::Failed() const {
+  return static_cast<bool>(state_->ec);
+}
+
+Result<EncodedAnswer> AnswerEncoder::Finish() {
+  State& s = *state_;
+  if (!s.ec) s.parser.write_some(false, nullptr, 0, s.ec);
+  if (s.ec) return std::unexpected(text::JSONParseError(s.ec, s.blank));
+  return std::move(s.parser.handler().answer);
+}
+
+Result<EncodedAnswer> EncodeAnswer(std::string_view body) {
+  AnswerEncoder encoder;
+  encoder.Consume(body);
+  return encoder.Finish();
 }
 
 }  // namespace qor::client

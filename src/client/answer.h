@@ -4,12 +4,14 @@
 // payload being decoded into a document tree or copied.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <boost/json/object.hpp>
 
+#include "client/body_consumer.h"
 #include "client/rope.h"
 #include "errors/error.h"
 
@@ -37,10 +39,33 @@ struct EncodedAnswer {
   void TakeText(std::string& out);
 };
 
-// Decodes body as one JSON document (invalid UTF-8 in texts becomes U+FFFD) and encodes it
-// again. Fails as text::ParseJSON does ("unexpected end of JSON input", "invalid JSON:
-// <reason>", "document nested too deeply"), or with the writer's error for a number out of
-// range ("json: unsupported value: +Inf").
+// Decodes body as one JSON document (invalid UTF-8 in texts becomes U+FFFD, numbers are read as
+// text::ReadNumber reads them, so one that no integer or double holds keeps its literal) and
+// encodes it again. Fails as text::ParseJSON does ("unexpected end of JSON input", "invalid
+// JSON: <reason>", "document nested too deeply").
 Result<EncodedAnswer> EncodeAnswer(std::string_view body);
+
+// The same for a body given piece by piece as it arrives, so that it is never held whole.
+class AnswerEncoder : public BodyConsumer {
+ public:
+  AnswerEncoder();
+  ~AnswerEncoder() override;
+  AnswerEncoder(const AnswerEncoder&) = delete;
+  AnswerEncoder& operator=(const AnswerEncoder&) = delete;
+
+  // Reads the next piece of the body; false once it cannot be one JSON document (Finish then
+  // fails and tells why).
+  bool Consume(std::string_view piece) override;
+  // Whether no byte has been given.
+  bool Empty() const;
+  // Whether a piece given was refused.
+  bool Failed() const;
+  // Ends the body and returns the answer; fails as EncodeAnswer does.
+  Result<EncodedAnswer> Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace qor::client

@@ -50,14 +50,18 @@ Result<std::string> APIClient::Do(const Context& ctx, std::string_view method,
                                   std::string_view path, const QueryValues& query,
                                   std::string_view body) const {
   if (!Client) return Fail("http client is nil");
-  auto answer = Client->doRaw(ctx, method, path, query, {}, body);
-  if (!answer) return std::unexpected(answer.error());
+  // The answer is decoded as it arrives, so its text is never held beside the payload.
+  AnswerEncoder encoder;
+  auto sent = Client->doStream(ctx, method, path, query, {}, body, encoder);
+  if (!sent) {
+    if (!encoder.Failed()) return std::unexpected(sent.error());
+    return FailWrap(encoder.Finish().error(), "decode response");
+  }
   // An empty answer decodes to nothing: the payload is null.
-  if (answer->empty()) return std::string("null");
-  auto encoded = EncodeAnswer(*answer);
+  if (encoder.Empty()) return std::string("null");
+  auto encoded = encoder.Finish();
   if (!encoded) return FailWrap(encoded.error(), "decode response");
-  // The answer's text is no longer needed: its memory takes the payload.
-  return PayloadBytes(std::move(*encoded), Unwrap, std::move(*answer));
+  return PayloadBytes(std::move(*encoded), Unwrap);
 }
 
 Result<APIClient> ClientForServiceUnwrap(std::string_view service, std::string_view baseURL,

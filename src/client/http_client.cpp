@@ -146,6 +146,22 @@ Result<void> HTTPClient::doJSON(const Context& ctx, std::string_view method, std
 Result<std::string> HTTPClient::doRaw(const Context& ctx, std::string_view method,
                                       std::string_view path, const QueryValues& query,
                                       const Headers& headers, std::string_view body) {
+  return send(ctx, method, path, query, headers, body, nullptr);
+}
+
+Result<void> HTTPClient::doStream(const Context& ctx, std::string_view method,
+                                  std::string_view path, const QueryValues& query,
+                                  const Headers& headers, std::string_view body,
+                                  BodyConsumer& consumer) {
+  auto sent = send(ctx, method, path, query, headers, body, &consumer);
+  if (!sent) return std::unexpected(sent.error());
+  return {};
+}
+
+Result<std::string> HTTPClient::send(const Context& ctx, std::string_view method,
+                                     std::string_view path, const QueryValues& query,
+                                     const Headers& headers, std::string_view body,
+                                     BodyConsumer* consumer) {
   if (BaseURL.empty()) return Fail("base url is empty");
 
   std::string url = BaseURL;
@@ -212,6 +228,7 @@ Result<std::string> HTTPClient::doRaw(const Context& ctx, std::string_view metho
   req.body = body;
   req.deadline = contextFirst ? *ctx.Deadline() : clientDeadline;
   req.ctx = &ctx;
+  req.consumer = consumer;
   bool sameOrigin = true;
 
   for (int redirects = 0;; ++redirects) {
@@ -227,6 +244,7 @@ Result<std::string> HTTPClient::doRaw(const Context& ctx, std::string_view metho
     auto answer = transfer_->Perform(req);
     if (!answer) {
       const TransferFailure& f = answer.error();
+      if (f.consumerStopped) return Fail(Wrap(Error("stopped by its reader"), "read response"));
       std::string detail = f.detail;
       if (f.aborted || ctx.Cancelled()) {
         detail = "context canceled";

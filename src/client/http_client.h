@@ -11,6 +11,7 @@
 
 #include <boost/json/value.hpp>
 
+#include "client/body_consumer.h"
 #include "client/context.h"
 #include "client/query.h"
 #include "errors/error.h"
@@ -80,7 +81,19 @@ class HTTPClient {
                             const QueryValues& query, const Headers& headers,
                             std::string_view body);
 
+  // As doRaw, but the body of a 2xx answer goes to consumer piece by piece as it arrives, and
+  // is not kept. When consumer stops the transfer, fails with "read response: stopped by its
+  // reader" (the consumer knows why).
+  Result<void> doStream(const Context& ctx, std::string_view method, std::string_view path,
+                        const QueryValues& query, const Headers& headers, std::string_view body,
+                        BodyConsumer& consumer);
+
  private:
+  // doRaw, with the body of a 2xx answer going to consumer when one is given.
+  Result<std::string> send(const Context& ctx, std::string_view method, std::string_view path,
+                           const QueryValues& query, const Headers& headers, std::string_view body,
+                           BodyConsumer* consumer);
+
   std::unique_ptr<Transfer> transfer_;
 };
 

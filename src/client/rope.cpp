@@ -74,7 +74,11 @@ void Rope::Adopt(std::string&& s) {
 }
 
 void Rope::MoveInto(std::string& out) {
-  out.reserve(out.size() + size_);
+  if (out.capacity() < out.size() + size_) {
+    out.reserve(out.size() + size_);
+    // Fresh memory for a large text: fault it in by the huge page, not by the 4 KB page.
+    AdviseHugePages(out.data(), out.capacity());
+  }
   out.append(head_);
   std::string().swap(head_);
   for (auto& p : tail_) {

@@ -41,12 +41,32 @@ struct Sink {
   const CurlAPI* api;
   CURL* h;
   std::string* body;
+  BodyConsumer* consumer = nullptr;
   bool outOfMemory = false;
+  bool decided = false;    // whether the body goes to the consumer is known
+  bool streaming = false;  // the body goes to the consumer
+  bool consumerStopped = false;
 };
 
 size_t onData(char* data, size_t size, size_t count, void* userdata) {
   auto* sink = static_cast<Sink*>(userdata);
   size_t n = size * count;
+  if (!sink->decided) {
+    // Data flows once the status line and headers are in.
+    sink->decided = true;
+    long status = 0;
+    sink->api->easy_getinfo(sink->h, CURLINFO_RESPONSE_CODE, &status);
+    sink->streaming = sink->consumer != nullptr && status >= 200 && status <= 299;
+  }
+  if (sink->streaming) {
+    try {
+      if (sink->consumer->Consume(std::string_view(data, n))) return n;
+      sink->consumerStopped = true;
+    } catch (const std::bad_alloc&) {
+      sink->outOfMemory = true;
+    }
+    return 0;  // aborts the transfer with CURLE_WRITE_ERROR
+  }
   try {
     if (sink->body->empty()) {
       // Reserve what the answer announces (bounded, so a false length cannot exhaust memory
@@ -139,7 +159,7 @@ std::expected<TransferAnswer, TransferFailure> Transfer::Perform(const TransferR
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerGuard(headers, api.slist_free_all);
 
   char errbuf[CURL_ERROR_SIZE] = {0};
-  Sink sink{&api, h_, &answer.body};
+  Sink sink{&api, h_, &answer.body, req.consumer};
 
   // reset keeps the handle's live connections, so the next request reuses them.
   api.easy_reset(h_);
@@ -192,6 +212,7 @@ std::expected<TransferAnswer, TransferFailure> Transfer::Perform(const TransferR
     failure.afterHeaders = status != 0;
     failure.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
     failure.aborted = rc == CURLE_ABORTED_BY_CALLBACK;
+    failure.consumerStopped = sink.consumerStopped;
     if (sink.outOfMemory) {
       failure.detail = "out of memory";
     } else {

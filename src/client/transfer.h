@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/body_consumer.h"
 #include "client/context.h"
 #include "client/curl_api.h"
 #include "errors/error.h"
@@ -35,6 +36,9 @@ struct TransferRequest {
   // The request fails when the context is cancelled or this moment passes.
   Context::Clock::time_point deadline;
   const Context* ctx = nullptr;
+  // When given, takes the body of a 2xx answer as it arrives (TransferAnswer::body stays
+  // empty); the bodies of other answers are collected as usual.
+  BodyConsumer* consumer = nullptr;
 };
 
 struct TransferAnswer {
@@ -46,10 +50,11 @@ struct TransferAnswer {
 
 // Why a transfer failed, for the caller to phrase its message.
 struct TransferFailure {
-  std::string detail;         // libcurl's explanation
-  bool afterHeaders = false;  // the status line had arrived (a failure reading the body)
-  bool timedOut = false;      // the deadline passed
-  bool aborted = false;       // the context was cancelled
+  std::string detail;            // libcurl's explanation
+  bool afterHeaders = false;     // the status line had arrived (a failure reading the body)
+  bool timedOut = false;         // the deadline passed
+  bool aborted = false;          // the context was cancelled
+  bool consumerStopped = false;  // the request's consumer refused the body
 };
 
 class Transfer {

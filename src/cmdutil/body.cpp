@@ -74,14 +74,13 @@ Result<std::optional<QueryValues>> ParseQueryPairs(const std::vector<std::string
 }
 
 Result<void> PrintRawJSON(IOStreams& io, const std::string& payload) {
-  boost::json::value v;
-  std::string t = trim(payload);
-  if (!t.empty() && t != "null") {
-    auto parsed = text::ParseJSON(payload);
-    if (!parsed) return FailWrap(parsed.error(), "decode response payload");
-    v = std::move(*parsed);
-  }
-  return output::JSON(io, v);
+  std::string_view t = text::TrimSpace(payload);
+  if (t.empty() || t == "null") return output::JSON(io, nullptr);
+  // The payload is written straight from its text: a large one is never held twice.
+  auto shape = text::CheckJSONText(payload);
+  if (!shape) return FailWrap(shape.error(), "decode response payload");
+  if (io.out == nullptr) return Fail("write output failed: no output stream");
+  return output::WriteJSONText(*io.out, output::CurrentFormat(), payload, *shape);
 }
 
 }  // namespace qor::cmdutil

@@ -9,31 +9,36 @@
 namespace qor::output {
 namespace {
 
-Result<void> appendCell(std::string& out, const boost::json::value& v, std::size_t depth) {
+using Kind = text::JSONView::Kind;
+
+constexpr std::size_t kLargeValue = 1 << 20;
+
+double asDouble(const boost::json::value& n) {
+  if (n.is_int64()) return static_cast<double>(n.get_int64());
+  if (n.is_uint64()) return static_cast<double>(n.get_uint64());
+  return n.get_double();
+}
+
+Result<void> appendCell(std::string& out, const text::JSONView& v, std::size_t depth) {
   if (depth > text::kMaxJSONDepth) return Fail("cell value nested too deeply");
   switch (v.kind()) {
-    case boost::json::kind::null:
+    case Kind::Null:
       out += "<nil>";
       break;
-    case boost::json::kind::bool_:
-      out += v.get_bool() ? "true" : "false";
+    case Kind::Bool:
+      out += v.Boolean() ? "true" : "false";
       break;
-    case boost::json::kind::int64:
-      out += text::FormatNumber(static_cast<double>(v.get_int64()));
+    case Kind::Number:
+      out += text::FormatNumber(asDouble(v.Number()));
       break;
-    case boost::json::kind::uint64:
-      out += text::FormatNumber(static_cast<double>(v.get_uint64()));
+    case Kind::String:
+      v.AppendText(out);
       break;
-    case boost::json::kind::double_:
-      out += text::FormatNumber(v.get_double());
-      break;
-    case boost::json::kind::string:
-      out += v.get_string();
-      break;
-    case boost::json::kind::array: {
+    case Kind::Array: {
       out.push_back('[');
       bool first = true;
-      for (const auto& e : v.get_array()) {
+      text::JSONView e;
+      for (text::JSONView::Elements it(v); it.Next(e);) {
         if (!first) out.push_back(' ');
         first = false;
         if (auto r = appendCell(out, e, depth + 1); !r) return r;
@@ -41,21 +46,19 @@ Result<void> appendCell(std::string& out, const boost::json::value& v, std::size
       out.push_back(']');
       break;
     }
-    case boost::json::kind::object: {
-      const auto& o = v.get_object();
-      std::vector<const boost::json::key_value_pair*> kvs;
-      kvs.reserve(o.size());
-      for (const auto& kv : o)
-        kvs.push_back(&kv);
-      std::sort(kvs.begin(), kvs.end(), [](auto* a, auto* b) { return a->key() < b->key(); });
+    case Kind::Object: {
+      std::vector<text::JSONView::Member> members;
+      v.Members(members);
+      std::stable_sort(members.begin(), members.end(),
+                       [](const auto& a, const auto& b) { return a.key < b.key; });
       out += "map[";
       bool first = true;
-      for (const auto* kv : kvs) {
+      for (const auto& m : members) {
         if (!first) out.push_back(' ');
         first = false;
-        out += kv->key();
+        out += m.key;
         out.push_back(':');
-        if (auto r = appendCell(out, kv->value(), depth + 1); !r) return r;
+        if (auto r = appendCell(out, m.value, depth + 1); !r) return r;
       }
       out.push_back(']');
       break;
@@ -64,11 +67,37 @@ Result<void> appendCell(std::string& out, const boost::json::value& v, std::size
   return {};
 }
 
+bool tooDeep(const boost::json::value& v, std::size_t depth) {
+  if (depth > text::kMaxJSONDepth) return true;
+  if (v.is_array()) {
+    for (const auto& e : v.get_array())
+      if (tooDeep(e, depth + 1)) return true;
+  } else if (v.is_object()) {
+    for (const auto& kv : v.get_object())
+      if (tooDeep(kv.value(), depth + 1)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
+Result<void> AppendCellText(std::string& out, const text::JSONView& v) {
+  // A large value's text is about as long as its JSON and seldom twice as long: taking the room
+  // at once spares the copies of growing into it. Room never written to costs no memory.
+  if (v.raw().size() >= kLargeValue) out.reserve(out.size() + 2 * v.raw().size());
+  std::size_t mark = out.size();
+  auto r = appendCell(out, v, 0);
+  if (!r) out.resize(mark);
+  return r;
+}
+
 Result<std::string> CellText(const boost::json::value& v) {
+  if (tooDeep(v, 0)) return Fail("cell value nested too deeply");
+  auto json = text::EncodeJSON(v, {.indent = 0, .keepDoubles = true});
+  if (!json) return std::unexpected(json.error());
   std::string out;
-  if (auto r = appendCell(out, v, 0); !r) return std::unexpected(r.error());
+  if (auto r = AppendCellText(out, text::JSONView::Of(*json)); !r)
+    return std::unexpected(r.error());
   return out;
 }
 

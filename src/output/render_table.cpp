@@ -32,7 +32,7 @@ Lines splitLines(std::string_view cell, std::deque<std::string>& store) {
   return lines;
 }
 
-void appendBorder(std::string& out, const std::vector<std::size_t>& widths) {
+void appendBorder(StreamWriter& out, const std::vector<std::size_t>& widths) {
   out.push_back('+');
   for (std::size_t w : widths) {
     out.append(w + 2, '-');
@@ -41,7 +41,7 @@ void appendBorder(std::string& out, const std::vector<std::size_t>& widths) {
   out.push_back('\n');
 }
 
-void appendRow(std::string& out, const std::vector<Lines>& cells,
+void appendRow(StreamWriter& out, const std::vector<Lines>& cells,
                const std::vector<std::size_t>& widths) {
   std::size_t height = 1;
   for (const auto& c : cells)
@@ -104,11 +104,15 @@ std::string HeaderTitle(std::string_view name) {
 
 Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& header,
                          const std::vector<std::vector<std::string>>& rows) {
-  std::size_t columns = header.size();
-  for (const auto& row : rows)
-    columns = std::max(columns, row.size());
-  if (columns == 0) return {};
+  return RenderTable(out, header, [&rows](const RowVisitor& visit) -> Result<void> {
+    for (const auto& row : rows)
+      if (auto r = visit(row); !r) return r;
+    return {};
+  });
+}
 
+Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& header,
+                         const TableRows& rows) {
   std::vector<std::string> titles;
   titles.reserve(header.size());
   for (const auto& h : header)
@@ -117,38 +121,48 @@ Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& head
   std::vector<Lines> headerCells;
   for (const auto& t : titles)
     headerCells.push_back(splitLines(t, escaped));
-  std::vector<std::vector<Lines>> rowCells;
-  rowCells.reserve(rows.size());
-  for (const auto& row : rows) {
-    std::vector<Lines> cells;
-    cells.reserve(row.size());
-    for (const auto& cell : row)
-      cells.push_back(splitLines(cell, escaped));
-    rowCells.push_back(std::move(cells));
-  }
 
-  std::vector<std::size_t> widths(columns, 0);
+  // First pass: the width of every column.
+  std::vector<std::size_t> widths(header.size(), 0);
   auto measure = [&](const std::vector<Lines>& cells) {
+    if (widths.size() < cells.size()) widths.resize(cells.size(), 0);
     for (std::size_t col = 0; col < cells.size(); ++col) {
       for (auto line : cells[col])
         widths[col] = std::max(widths[col], text::DisplayWidth(line));
     }
   };
   measure(headerCells);
-  for (const auto& cells : rowCells)
+  std::vector<Lines> cells;
+  std::deque<std::string> rowEscaped;  // the escaped lines of the current row
+  auto split = [&cells, &rowEscaped](const std::vector<std::string>& row) {
+    cells.clear();
+    rowEscaped.clear();
+    for (const auto& cell : row)
+      cells.push_back(splitLines(cell, rowEscaped));
+  };
+  auto measured = rows([&](const std::vector<std::string>& row) -> Result<void> {
+    split(row);
     measure(cells);
+    return {};
+  });
+  if (!measured) return measured;
+  if (widths.empty()) return {};
 
-  std::string text;
-  appendBorder(text, widths);
+  // Second pass: the table, row by row.
+  StreamWriter w(out);
+  appendBorder(w, widths);
   if (!header.empty()) {
-    appendRow(text, headerCells, widths);
-    appendBorder(text, widths);
+    appendRow(w, headerCells, widths);
+    appendBorder(w, widths);
   }
-  for (const auto& cells : rowCells) {
-    appendRow(text, cells, widths);
-    appendBorder(text, widths);
-  }
-  return WriteAll(out, text);
+  auto written = rows([&](const std::vector<std::string>& row) -> Result<void> {
+    split(row);
+    appendRow(w, cells, widths);
+    appendBorder(w, widths);
+    return {};
+  });
+  if (!written) return written;
+  return w.Finish();
 }
 
 }  // namespace qor::output

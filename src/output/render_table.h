@@ -1,6 +1,7 @@
 // The bordered text table renderer used by every table the program prints.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,5 +31,19 @@ std::string HeaderTitle(std::string_view name);
 // after the table was written.
 Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& header,
                          const std::vector<std::vector<std::string>>& rows);
+
+// Receives the cells of one table row; returns a failure to stop the rows.
+using RowVisitor = std::function<Result<void>(const std::vector<std::string>& cells)>;
+// Calls the visitor with the cells of every row in order and returns its first failure, or a
+// failure of its own.
+using TableRows = std::function<Result<void>(const RowVisitor& visit)>;
+
+// Writes the same table with its rows taken from rows, which is called twice: once to measure
+// the columns and once to write them, so that no more than one row is held at a time and the
+// text goes out as it is written. Fails with the first failure of rows (nothing is written when
+// it fails while the columns are measured), or with "write output failed" when out reports an
+// error.
+Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& header,
+                         const TableRows& rows);
 
 }  // namespace qor::output

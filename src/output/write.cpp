@@ -4,25 +4,34 @@
 #include "output/stream.h"
 #include "output/table.h"
 #include "output/yaml.h"
-#include "text/json.h"
+#include "text/json_view.h"
 
 namespace qor::output {
 namespace {
 
-Result<std::string> encode(std::string_view format, const boost::json::value& v) {
-  if (format == "yaml") return EncodeYAML(v);
-  if (format == "table") return EncodeTable(v);
-  auto s = format == "raw" ? text::EncodeCompact(v) : text::EncodeJSON(v);
-  if (s) s->push_back('\n');
-  return s;
+text::JSONStyle styleOf(std::string_view format) {
+  if (format == "raw") return {.indent = 0, .escapeHTML = true};
+  return {};
 }
 
 }  // namespace
 
 Result<void> Write(std::ostream& out, std::string_view format, const boost::json::value& v) {
-  auto s = encode(format, v);
-  if (!s) return std::unexpected(s.error());
-  return WriteAll(out, *s);
+  if (format == "yaml" || format == "table") {
+    // Both formats write the value's JSON, read back generically.
+    auto json = text::EncodeJSON(v, {.indent = 0, .keepDoubles = true});
+    if (!json) return std::unexpected(json.error());
+    auto view = text::JSONView::Of(*json);
+    return format == "yaml" ? WriteYAML(out, view) : WriteTableFormat(out, view);
+  }
+  return StreamJSONLine(out, v, styleOf(format));
+}
+
+Result<void> WriteJSONText(std::ostream& out, std::string_view format, std::string_view json,
+                           const text::JSONTextShape& shape) {
+  if (format == "yaml") return WriteYAML(out, text::JSONView::Of(json));
+  if (format == "table") return WriteTableFormat(out, text::JSONView::Of(json));
+  return StreamJSONLine(out, json, shape, styleOf(format));
 }
 
 Result<void> JSON(cmdutil::IOStreams& io, const boost::json::value& v) {

@@ -7,15 +7,22 @@
 
 #include "cmdutil/iostreams.h"
 #include "errors/error.h"
+#include "text/json.h"
 
 namespace qor::output {
 
 // Writes v to out in the named format: "yaml" (EncodeYAML), "table" (EncodeTable), "raw"
 // (compact JSON with <, > and & escaped, then a newline) and anything else indented JSON (two
-// blanks, <, > and & as they are, then a newline). Object keys keep the order of v. Fails with
-// the encoder's error (NaN, infinity, nesting too deep), writing nothing, or with "write output
-// failed" when out reports an error.
+// blanks, <, > and & as they are, then a newline). Object keys keep the order of v. The text goes
+// out in pieces as it is made. Fails with the encoder's error (NaN, infinity, nesting too deep),
+// writing nothing, or with "write output failed" when out reports an error.
 Result<void> Write(std::ostream& out, std::string_view format, const boost::json::value& v);
+
+// Writes the JSON text json, which text::CheckJSONText accepted with shape, as Write writes
+// ParseJSON(json), without building the document: a large service payload is written with no
+// more memory than its text. Fails with "write output failed" when out reports an error.
+Result<void> WriteJSONText(std::ostream& out, std::string_view format, std::string_view json,
+                           const text::JSONTextShape& shape);
 
 // Writes v to io.out in the current format (CurrentFormat); fails like Write.
 Result<void> JSON(cmdutil::IOStreams& io, const boost::json::value& v);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <vector>
 
 #include <yaml.h>
 
 #include "text/ascii.h"
 #include "text/json.h"
+#include "text/json_number.h"
 #include "text/natural.h"
 #include "text/number.h"
 #include "text/utf8.h"
@@ -16,9 +18,11 @@
 namespace qor::output {
 namespace {
 
-int appendToString(void* data, unsigned char* buffer, size_t size) {
-  static_cast<std::string*>(data)->append(reinterpret_cast<const char*>(buffer), size);
-  return 1;
+// The emitter hands its text over in pieces of its own buffer's size.
+int writeToStream(void* data, unsigned char* buffer, size_t size) {
+  auto* out = static_cast<std::ostream*>(data);
+  out->write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(size));
+  return *out ? 1 : 0;
 }
 
 // A plain scalar with this text would read back as something other than a string (null,
@@ -56,10 +60,10 @@ std::string doubleText(double d) {
 
 class Writer {
  public:
-  Writer() {
+  explicit Writer(std::ostream& out) : out_(out) {
     ok_ = yaml_emitter_initialize(&emitter_) != 0;
     if (!ok_) return;
-    yaml_emitter_set_output(&emitter_, appendToString, &out_);
+    yaml_emitter_set_output(&emitter_, writeToStream, &out_);
     yaml_emitter_set_encoding(&emitter_, YAML_UTF8_ENCODING);
     yaml_emitter_set_indent(&emitter_, 2);
     yaml_emitter_set_width(&emitter_, -1);
@@ -72,7 +76,7 @@ class Writer {
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
-  Result<std::string> Document(const boost::json::value& v) {
+  Result<void> Document(const text::JSONView& v) {
     if (!ok_) return Fail("yaml: cannot create emitter");
     yaml_event_t event;
     yaml_stream_start_event_initialize(&event, YAML_UTF8_ENCODING);
@@ -85,7 +89,7 @@ class Writer {
     yaml_stream_end_event_initialize(&event);
     if (auto r = emit(event); !r) return std::unexpected(r.error());
     if (yaml_emitter_flush(&emitter_) == 0) return problem();
-    return std::move(out_);
+    return {};
   }
 
  private:
@@ -95,6 +99,7 @@ class Writer {
   }
 
   std::unexpected<Error> problem() {
+    if (emitter_.error == YAML_WRITER_ERROR) return Fail("write output failed");
     return Fail(std::string("yaml: ") +
                 (emitter_.problem != nullptr ? emitter_.problem : "emitter error"));
   }
@@ -102,16 +107,15 @@ class Writer {
   // A scalar that reads back as a number, boolean or null.
   Result<void> plain(const std::string& text) { return scalar(text, 1, YAML_PLAIN_SCALAR_STYLE); }
 
-  // A scalar that reads back as a string: quoted wherever a plain one would not.
-  Result<void> quoted(std::string_view raw) {
-    std::string s = text::ToValidUTF8(raw);
+  // A scalar that reads back as a string (valid UTF-8): quoted wherever a plain one would not.
+  Result<void> quoted(std::string_view s) {
     yaml_scalar_style_t style = YAML_ANY_SCALAR_STYLE;
-    if (s.find('\n') != std::string::npos) style = YAML_LITERAL_SCALAR_STYLE;
+    if (s.find('\n') != std::string_view::npos) style = YAML_LITERAL_SCALAR_STYLE;
     // Without plain_implicit the emitter never chooses the plain style.
     return scalar(s, needsQuotes(s) ? 0 : 1, style);
   }
 
-  Result<void> scalar(const std::string& text, int plainImplicit, yaml_scalar_style_t style) {
+  Result<void> scalar(std::string_view text, int plainImplicit, yaml_scalar_style_t style) {
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
       return Fail("yaml: string too long");
     }
@@ -124,58 +128,58 @@ class Writer {
     return emit(event);
   }
 
-  Result<void> node(const boost::json::value& v, std::size_t depth) {
+  Result<void> node(const text::JSONView& v, std::size_t depth) {
     if (depth > text::kMaxJSONDepth) return Fail("json: value nested too deeply");
     switch (v.kind()) {
-      case boost::json::kind::null:
+      case text::JSONView::Kind::Null:
         return plain("null");
-      case boost::json::kind::bool_:
-        return plain(v.get_bool() ? "true" : "false");
-      case boost::json::kind::int64:
-        return plain(std::to_string(v.get_int64()));
-      case boost::json::kind::uint64:
-        return plain(std::to_string(v.get_uint64()));
-      case boost::json::kind::double_: {
-        double d = v.get_double();
-        if (std::isnan(d)) return Fail("json: unsupported value: NaN");
-        if (std::isinf(d))
-          return Fail(d > 0 ? "json: unsupported value: +Inf" : "json: unsupported value: -Inf");
-        return plain(doubleText(d));
-      }
-      case boost::json::kind::string:
-        return quoted(v.get_string());
-      case boost::json::kind::array:
-        return sequence(v.get_array(), depth);
-      case boost::json::kind::object:
-        return mapping(v.get_object(), depth);
+      case text::JSONView::Kind::Bool:
+        return plain(v.Boolean() ? "true" : "false");
+      case text::JSONView::Kind::Number:
+        return number(v.Number());
+      case text::JSONView::Kind::String:
+        scratch_.clear();
+        v.AppendText(scratch_);
+        return quoted(scratch_);
+      case text::JSONView::Kind::Array:
+        return sequence(v, depth);
+      case text::JSONView::Kind::Object:
+        return mapping(v, depth);
     }
     return {};
   }
 
-  Result<void> sequence(const boost::json::array& a, std::size_t depth) {
+  Result<void> number(const boost::json::value& n) {
+    if (n.is_int64()) return plain(std::to_string(n.get_int64()));
+    if (n.is_uint64()) return plain(std::to_string(n.get_uint64()));
+    double d = n.get_double();
+    if (auto literal = text::NumberLiteral(d)) return plain(std::string(*literal));
+    return plain(doubleText(d));
+  }
+
+  Result<void> sequence(const text::JSONView& a, std::size_t depth) {
     yaml_event_t event;
     yaml_sequence_start_event_initialize(&event, nullptr, nullptr, 1, YAML_BLOCK_SEQUENCE_STYLE);
     if (auto r = emit(event); !r) return r;
-    for (const auto& e : a) {
+    text::JSONView e;
+    for (text::JSONView::Elements it(a); it.Next(e);) {
       if (auto r = node(e, depth + 1); !r) return r;
     }
     yaml_sequence_end_event_initialize(&event);
     return emit(event);
   }
 
-  Result<void> mapping(const boost::json::object& o, std::size_t depth) {
-    std::vector<const boost::json::key_value_pair*> kvs;
-    kvs.reserve(o.size());
-    for (const auto& kv : o)
-      kvs.push_back(&kv);
-    std::sort(kvs.begin(), kvs.end(),
-              [](auto* a, auto* b) { return text::NaturalLess(a->key(), b->key()); });
+  Result<void> mapping(const text::JSONView& o, std::size_t depth) {
+    std::vector<text::JSONView::Member> members;
+    o.Members(members);
+    std::stable_sort(members.begin(), members.end(),
+                     [](const auto& a, const auto& b) { return text::NaturalLess(a.key, b.key); });
     yaml_event_t event;
     yaml_mapping_start_event_initialize(&event, nullptr, nullptr, 1, YAML_BLOCK_MAPPING_STYLE);
     if (auto r = emit(event); !r) return r;
-    for (const auto* kv : kvs) {
-      if (auto r = quoted(kv->key()); !r) return r;
-      if (auto r = node(kv->value(), depth + 1); !r) return r;
+    for (const auto& m : members) {
+      if (auto r = quoted(m.key); !r) return r;
+      if (auto r = node(m.value, depth + 1); !r) return r;
     }
     yaml_mapping_end_event_initialize(&event);
     return emit(event);
@@ -183,14 +187,27 @@ class Writer {
 
   yaml_emitter_t emitter_{};
   bool ok_ = false;
-  std::string out_;
+  std::ostream& out_;
+  std::string scratch_;  // the text of the string being written
 };
 
 }  // namespace
 
+Result<void> WriteYAML(std::ostream& out, const text::JSONView& v) {
+  Writer w(out);
+  if (auto r = w.Document(v); !r) return r;
+  out.flush();
+  if (!out) return Fail("write output failed");
+  return {};
+}
+
 Result<std::string> EncodeYAML(const boost::json::value& v) {
-  Writer w;
-  return w.Document(v);
+  // As the output format is defined: the value's JSON, read back generically.
+  auto text = text::EncodeJSON(v, {.indent = 0, .keepDoubles = true});
+  if (!text) return std::unexpected(text.error());
+  std::ostringstream out;
+  if (auto r = WriteYAML(out, text::JSONView::Of(*text)); !r) return std::unexpected(r.error());
+  return std::move(out).str();
 }
 
 }  // namespace qor::output

@@ -7,7 +7,7 @@
 
 #include <boost/json/basic_parser_impl.hpp>
 
-#include "text/number.h"
+#include "text/json_number.h"
 #include "text/utf8.h"
 
 namespace qor::text {
@@ -29,6 +29,12 @@ constexpr std::array<unsigned char, 256> kByteClass = [] {
   return t;
 }();
 
+// The multi-byte characters written as escapes: C1 controls and the two line separators that
+// JavaScript does not allow in string literals.
+bool needsEscape(char32_t cp) {
+  return cp < 0xA0 || cp == 0x2028 || cp == 0x2029;
+}
+
 void appendString(std::string& out, std::string_view s, bool escapeHTML) {
   static const char* hex = "0123456789abcdef";
   out.push_back('"');
@@ -44,9 +50,20 @@ void appendString(std::string& out, std::string_view s, bool escapeHTML) {
         continue;
       }
       if (cls == 3) {
+        // Three-byte characters (CJK text among them) with lead bytes that have neither
+        // overlong nor surrogate forms are checked here; only U+2028 and U+2029 need escaping.
+        if (c >= 0xE1 && c <= 0xEF && c != 0xED && run + 2 < s.size()) {
+          auto c1 = static_cast<unsigned char>(s[run + 1]);
+          auto c2 = static_cast<unsigned char>(s[run + 2]);
+          if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80 &&
+              !(c == 0xE2 && c1 == 0x80 && (c2 == 0xA8 || c2 == 0xA9))) {
+            run += 3;
+            continue;
+          }
+        }
         char32_t cp = 0;
         std::size_t len = DecodeRune(s, run, cp);
-        if (len == 0 || cp == 0x2028 || cp == 0x2029) break;
+        if (len == 0 || needsEscape(cp)) break;
         run += len;
         continue;
       }
@@ -100,7 +117,12 @@ void appendString(std::string& out, std::string_view s, bool escapeHTML) {
       ++i;
       continue;
     }
-    if (cp == 0x2028 || cp == 0x2029) {
+    if (cp < 0xA0) {
+      // C1 control characters: a terminal would act on them.
+      out += "\\u00";
+      out.push_back(hex[cp >> 4]);
+      out.push_back(hex[cp & 0xF]);
+    } else if (cp == 0x2028 || cp == 0x2029) {
       out += cp == 0x2028 ? "\\u2028" : "\\u2029";
     } else {
       out.append(s.substr(i, len));
@@ -110,7 +132,11 @@ void appendString(std::string& out, std::string_view s, bool escapeHTML) {
   out.push_back('"');
 }
 
-Result<void> appendDouble(std::string& out, double d) {
+Result<void> appendDouble(std::string& out, double d, bool keepDouble = false) {
+  if (auto literal = NumberLiteral(d)) {
+    out += *literal;
+    return {};
+  }
   if (std::isnan(d)) return Fail("json: unsupported value: NaN");
   if (std::isinf(d))
     return Fail(d > 0 ? "json: unsupported value: +Inf" : "json: unsupported value: -Inf");
@@ -118,18 +144,30 @@ Result<void> appendDouble(std::string& out, double d) {
   double a = std::fabs(d);
   if (a != 0 && (a < 1e-6 || a >= 1e21)) {
     auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-    std::string t(buf, r.ptr);
+    std::string_view t(buf, static_cast<std::size_t>(r.ptr - buf));
     // e-07 -> e-7, as the JSON encoder of the service's peers writes it.
     auto e = t.find('e');
-    if (e != std::string::npos && e + 3 < t.size() + 1 && t[e + 2] == '0' && t.size() - e == 4) {
-      t.erase(e + 2, 1);
+    if (t.size() - e == 4 && t[e + 2] == '0') {
+      out.append(t.substr(0, e + 2));
+      out.push_back(t[e + 3]);
+    } else {
+      out += t;
     }
-    out += t;
   } else {
     auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
     out.append(buf, r.ptr);
+    if (keepDouble && std::string_view(buf, r.ptr).find('.') == std::string_view::npos) {
+      out += ".0";
+    }
   }
   return {};
+}
+
+template <class Int>
+void appendInteger(std::string& out, Int i) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, i);
+  out.append(buf, r.ptr);
 }
 
 void newline(std::string& out, int indent, std::size_t depth) {
@@ -137,192 +175,427 @@ void newline(std::string& out, int indent, std::size_t depth) {
   out.append(static_cast<std::size_t>(indent) * depth, ' ');
 }
 
-Result<void> appendValue(std::string& out, const boost::json::value& v, const JSONStyle& style,
+// Text is passed on in pieces of about this size.
+constexpr std::size_t kPieceSize = 64 << 10;
+
+// Where the writers put their text: a string, handed to the sink (when there is one) whenever
+// it has grown to a piece.
+struct Out {
+  std::string& text;
+  const TextSink* sink = nullptr;
+
+  // Hands the text over when a piece is full; false when the sink failed.
+  bool Spill() {
+    if (sink == nullptr || text.size() < kPieceSize) return true;
+    if (!(*sink)(text)) return false;
+    text.clear();
+    return true;
+  }
+  // Hands the rest over.
+  bool Finish() {
+    if (sink == nullptr || text.empty()) return true;
+    if (!(*sink)(text)) return false;
+    text.clear();
+    return true;
+  }
+};
+
+std::unexpected<Error> writeStopped() {
+  return Fail("write stopped");
+}
+
+Result<void> appendValue(Out& out, const boost::json::value& v, const JSONStyle& style,
                          std::size_t depth) {
   if (depth > kMaxJSONDepth) return Fail("json: value nested too deeply");
+  std::string& s = out.text;
   switch (v.kind()) {
     case boost::json::kind::null:
-      out += "null";
+      s += "null";
       return {};
     case boost::json::kind::bool_:
-      out += v.get_bool() ? "true" : "false";
+      s += v.get_bool() ? "true" : "false";
       return {};
     case boost::json::kind::int64:
-      out += std::to_string(v.get_int64());
+      appendInteger(s, v.get_int64());
       return {};
     case boost::json::kind::uint64:
-      out += std::to_string(v.get_uint64());
+      appendInteger(s, v.get_uint64());
       return {};
     case boost::json::kind::double_:
-      return appendDouble(out, v.get_double());
+      return appendDouble(s, v.get_double(), style.keepDoubles);
     case boost::json::kind::string:
-      appendString(out, v.get_string(), style.escapeHTML);
+      appendString(s, v.get_string(), style.escapeHTML);
       return {};
     case boost::json::kind::array: {
       const auto& a = v.get_array();
       if (a.empty()) {
-        out += "[]";
+        s += "[]";
         return {};
       }
-      out.push_back('[');
+      s.push_back('[');
       bool first = true;
       for (const auto& e : a) {
-        if (!first) out.push_back(',');
+        if (!first) s.push_back(',');
         first = false;
-        if (style.indent > 0) newline(out, style.indent, depth + 1);
+        if (style.indent > 0) newline(s, style.indent, depth + 1);
         if (auto r = appendValue(out, e, style, depth + 1); !r) return r;
+        if (!out.Spill()) return writeStopped();
       }
-      if (style.indent > 0) newline(out, style.indent, depth);
-      out.push_back(']');
+      if (style.indent > 0) newline(s, style.indent, depth);
+      s.push_back(']');
       return {};
     }
     case boost::json::kind::object: {
       const auto& o = v.get_object();
       if (o.empty()) {
-        out += "{}";
+        s += "{}";
         return {};
       }
-      out.push_back('{');
+      s.push_back('{');
       bool first = true;
       for (const auto& kv : o) {
-        if (!first) out.push_back(',');
+        if (!first) s.push_back(',');
         first = false;
-        if (style.indent > 0) newline(out, style.indent, depth + 1);
-        appendString(out, kv.key(), style.escapeHTML);
-        out += style.indent > 0 ? ": " : ":";
+        if (style.indent > 0) newline(s, style.indent, depth + 1);
+        appendString(s, kv.key(), style.escapeHTML);
+        s += style.indent > 0 ? ": " : ":";
         if (auto r = appendValue(out, kv.value(), style, depth + 1); !r) return r;
+        if (!out.Spill()) return writeStopped();
       }
-      if (style.indent > 0) newline(out, style.indent, depth);
-      out.push_back('}');
+      if (style.indent > 0) newline(s, style.indent, depth);
+      s.push_back('}');
       return {};
     }
   }
   return {};
 }
 
-}  // namespace
+// Fails where appendValue would, without writing anything.
+Result<void> checkWritable(const boost::json::value& v, std::size_t depth) {
+  if (depth > kMaxJSONDepth) return Fail("json: value nested too deeply");
+  if (v.is_double()) {
+    std::string scratch;
+    return appendDouble(scratch, v.get_double());
+  }
+  if (v.is_array()) {
+    for (const auto& e : v.get_array())
+      if (auto r = checkWritable(e, depth + 1); !r) return r;
+  } else if (v.is_object()) {
+    for (const auto& kv : v.get_object())
+      if (auto r = checkWritable(kv.value(), depth + 1); !r) return r;
+  }
+  return {};
+}
 
-namespace {
-
+namespace json = boost::json;
 using boost::system::error_code;
 
-// Builds the document as Boost.JSON's own parser does, except that a number with a fraction or
-// an exponent is read again from its text: Boost's reading may be off in the last place
-// (1.8446744070937513e+34 read as 1.8446744070937511e+34), which would change the number on its
-// way through the program.
-struct DocumentHandler {
-  static constexpr std::size_t max_object_size = boost::json::object::max_size();
-  static constexpr std::size_t max_array_size = boost::json::array::max_size();
-  static constexpr std::size_t max_key_size = boost::json::string::max_size();
-  static constexpr std::size_t max_string_size = boost::json::string::max_size();
-
-  boost::json::value_stack st;
-  std::string number;  // the first parts of a number that arrives in parts
-
-  explicit DocumentHandler(boost::json::storage_ptr sp, unsigned char* temp, std::size_t size)
-      : st(std::move(sp), temp, size) {}
+// Handlers of Boost.JSON's basic_parser. None of them limits sizes; nesting is limited by the
+// parse options.
+struct HandlerBase {
+  static constexpr std::size_t max_array_size = static_cast<std::size_t>(-1);
+  static constexpr std::size_t max_object_size = static_cast<std::size_t>(-1);
+  static constexpr std::size_t max_string_size = static_cast<std::size_t>(-1);
+  static constexpr std::size_t max_key_size = static_cast<std::size_t>(-1);
 
   bool on_document_begin(error_code&) { return true; }
   bool on_document_end(error_code&) { return true; }
+  bool on_comment_part(json::string_view, error_code&) { return true; }
+  bool on_comment(json::string_view, error_code&) { return true; }
+
+  // The whole literal of a number whose last part is s.
+  std::string_view numberText(json::string_view s) {
+    if (number_.empty()) return {s.data(), s.size()};
+    number_.append(s.data(), s.size());
+    return number_;
+  }
+  bool on_number_part(json::string_view s, error_code&) {
+    number_.append(s.data(), s.size());
+    return true;
+  }
+
+ protected:
+  std::string number_;  // a number that arrives in parts
+};
+
+// Builds the document, as Boost.JSON's own parser does, but reads numbers with ReadNumber.
+class DocumentBuilder : public HandlerBase {
+ public:
+  DocumentBuilder() { stack_.reset(); }
+  json::value Release() { return stack_.release(); }
+
   bool on_object_begin(error_code&) { return true; }
   bool on_object_end(std::size_t n, error_code&) {
-    st.push_object(n);
+    stack_.push_object(n);
     return true;
   }
   bool on_array_begin(error_code&) { return true; }
   bool on_array_end(std::size_t n, error_code&) {
-    st.push_array(n);
+    stack_.push_array(n);
     return true;
   }
-  bool on_key_part(boost::json::string_view s, std::size_t, error_code&) {
-    st.push_chars(s);
+  bool on_key_part(json::string_view s, std::size_t, error_code&) {
+    stack_.push_chars(s);
     return true;
   }
-  bool on_key(boost::json::string_view s, std::size_t, error_code&) {
-    st.push_key(s);
+  bool on_key(json::string_view s, std::size_t, error_code&) {
+    stack_.push_key(s);
     return true;
   }
-  bool on_string_part(boost::json::string_view s, std::size_t, error_code&) {
-    st.push_chars(s);
+  bool on_string_part(json::string_view s, std::size_t, error_code&) {
+    stack_.push_chars(s);
     return true;
   }
-  bool on_string(boost::json::string_view s, std::size_t, error_code&) {
-    st.push_string(s);
+  bool on_string(json::string_view s, std::size_t, error_code&) {
+    stack_.push_string(s);
     return true;
   }
-  bool on_number_part(boost::json::string_view s, error_code&) {
-    number.append(s.data(), s.size());
+  bool on_int64(std::int64_t i, json::string_view, error_code&) {
+    number_.clear();
+    stack_.push_int64(i);
     return true;
   }
-  bool on_int64(std::int64_t i, boost::json::string_view, error_code&) {
-    number.clear();
-    st.push_int64(i);
+  bool on_uint64(std::uint64_t u, json::string_view, error_code&) {
+    number_.clear();
+    stack_.push_uint64(u);
     return true;
   }
-  bool on_uint64(std::uint64_t u, boost::json::string_view, error_code&) {
-    number.clear();
-    st.push_uint64(u);
-    return true;
-  }
-  bool on_double(double d, boost::json::string_view s, error_code&) {
-    number.append(s.data(), s.size());
-    if (auto exact = ParseDouble(number)) d = *exact;
-    number.clear();
-    st.push_double(d);
+  bool on_double(double, json::string_view s, error_code&) {
+    json::value v = ReadNumber(numberText(s));
+    number_.clear();
+    if (v.is_int64()) {
+      stack_.push_int64(v.get_int64());
+    } else if (v.is_uint64()) {
+      stack_.push_uint64(v.get_uint64());
+    } else {
+      stack_.push_double(v.get_double());
+    }
     return true;
   }
   bool on_bool(bool b, error_code&) {
-    st.push_bool(b);
+    stack_.push_bool(b);
     return true;
   }
   bool on_null(error_code&) {
-    st.push_null();
+    stack_.push_null();
     return true;
   }
-  bool on_comment_part(boost::json::string_view, error_code&) { return true; }
-  bool on_comment(boost::json::string_view, error_code&) { return true; }
+
+ private:
+  json::value_stack stack_;
 };
 
-Result<boost::json::value> parseWith(std::string_view text, boost::json::storage_ptr sp) {
-  boost::json::parse_options opts;
+// Reads a document without keeping it, noting whether every object's keys ascend.
+class Checker : public HandlerBase {
+ public:
+  JSONTextShape shape{.keysAscending = true};
+
+  bool on_object_begin(error_code&) {
+    if (depth_ == keys_.size()) keys_.emplace_back();
+    keys_[depth_].clear();
+    hasKey_.resize(depth_ + 1);
+    hasKey_[depth_++] = false;
+    return true;
+  }
+  bool on_object_end(std::size_t, error_code&) {
+    --depth_;
+    return true;
+  }
+  bool on_array_begin(error_code&) { return true; }
+  bool on_array_end(std::size_t, error_code&) { return true; }
+  bool on_key_part(json::string_view s, std::size_t, error_code&) {
+    part_.append(s.data(), s.size());
+    return true;
+  }
+  bool on_key(json::string_view s, std::size_t, error_code&) {
+    std::string_view key(s.data(), s.size());
+    if (!part_.empty()) {
+      part_.append(key);
+      key = part_;
+    }
+    std::string& last = keys_[depth_ - 1];
+    if (hasKey_[depth_ - 1] && !(std::string_view(last) < key)) shape.keysAscending = false;
+    last.assign(key);
+    hasKey_[depth_ - 1] = true;
+    part_.clear();
+    return true;
+  }
+  bool on_string_part(json::string_view, std::size_t, error_code&) { return true; }
+  bool on_string(json::string_view, std::size_t, error_code&) { return true; }
+  bool on_int64(std::int64_t, json::string_view, error_code&) { return true; }
+  bool on_uint64(std::uint64_t, json::string_view, error_code&) { return true; }
+  bool on_double(double, json::string_view, error_code&) { return true; }
+  bool on_number_part(json::string_view, error_code&) { return true; }
+  bool on_bool(bool, error_code&) { return true; }
+  bool on_null(error_code&) { return true; }
+
+ private:
+  std::vector<std::string> keys_;  // per open object: its last key
+  std::vector<bool> hasKey_;
+  std::size_t depth_ = 0;
+  std::string part_;
+};
+
+// Writes a document as it is read, in the given style: what parsing it and writing the
+// document gives when no object repeats a key.
+class Transcoder : public HandlerBase {
+ public:
+  Transcoder(Out& out, JSONStyle style) : out_(out), style_(style) {}
+  bool stopped = false;
+
+  bool on_object_begin(error_code&) { return open('{'); }
+  bool on_object_end(std::size_t, error_code& ec) { return close('}', ec); }
+  bool on_array_begin(error_code&) { return open('['); }
+  bool on_array_end(std::size_t, error_code& ec) { return close(']', ec); }
+  bool on_key_part(json::string_view s, std::size_t, error_code&) {
+    part_.append(s.data(), s.size());
+    return true;
+  }
+  bool on_key(json::string_view s, std::size_t, error_code&) {
+    beginValue();
+    appendString(out_.text, joined(s), style_.escapeHTML);
+    out_.text += style_.indent > 0 ? ": " : ":";
+    afterKey_ = true;
+    return true;
+  }
+  bool on_string_part(json::string_view s, std::size_t, error_code&) {
+    part_.append(s.data(), s.size());
+    return true;
+  }
+  bool on_string(json::string_view s, std::size_t, error_code& ec) {
+    beginValue();
+    appendString(out_.text, joined(s), style_.escapeHTML);
+    return spill(ec);
+  }
+  bool on_int64(std::int64_t i, json::string_view, error_code& ec) {
+    number_.clear();
+    beginValue();
+    appendInteger(out_.text, i);
+    return spill(ec);
+  }
+  bool on_uint64(std::uint64_t u, json::string_view, error_code& ec) {
+    number_.clear();
+    beginValue();
+    appendInteger(out_.text, u);
+    return spill(ec);
+  }
+  bool on_double(double, json::string_view s, error_code& ec) {
+    json::value v = ReadNumber(numberText(s));
+    number_.clear();
+    beginValue();
+    // A number read from text is never NaN or infinite.
+    (void)AppendJSONNumber(out_.text, v);
+    return spill(ec);
+  }
+  bool on_bool(bool b, error_code& ec) {
+    beginValue();
+    out_.text += b ? "true" : "false";
+    return spill(ec);
+  }
+  bool on_null(error_code& ec) {
+    beginValue();
+    out_.text += "null";
+    return spill(ec);
+  }
+
+ private:
+  std::string_view joined(json::string_view s) {
+    if (part_.empty()) return {s.data(), s.size()};
+    part_.append(s.data(), s.size());
+    scratch_.swap(part_);
+    part_.clear();
+    return scratch_;
+  }
+  // Separates a value from the one before it and puts it on its own line.
+  void beginValue() {
+    if (afterKey_) {
+      afterKey_ = false;
+      return;
+    }
+    if (empty_.empty()) return;
+    if (!empty_.back()) out_.text.push_back(',');
+    empty_.back() = false;
+    if (style_.indent > 0) newline(out_.text, style_.indent, empty_.size());
+  }
+  bool open(char c) {
+    beginValue();
+    out_.text.push_back(c);
+    empty_.push_back(true);
+    return true;
+  }
+  bool close(char c, error_code& ec) {
+    bool wasEmpty = empty_.back();
+    empty_.pop_back();
+    if (!wasEmpty && style_.indent > 0) newline(out_.text, style_.indent, empty_.size());
+    out_.text.push_back(c);
+    return spill(ec);
+  }
+  bool spill(error_code& ec) {
+    if (out_.Spill()) return true;
+    stopped = true;
+    ec = json::error::exception;
+    return false;
+  }
+
+  Out& out_;
+  JSONStyle style_;
+  std::vector<bool> empty_;  // per open array or object: no element written yet
+  bool afterKey_ = false;
+  std::string part_;     // a string or key that arrives in parts
+  std::string scratch_;  // the whole of such a string
+};
+
+json::parse_options parseOptions() {
+  json::parse_options opts;
   opts.max_depth = kMaxJSONDepth;
   opts.allow_invalid_utf8 = true;
-  unsigned char temp[BOOST_JSON_STACK_BUFFER_SIZE];
-  boost::json::basic_parser<DocumentHandler> parser(opts, boost::json::storage_ptr(), temp,
-                                                    sizeof temp);
-  parser.handler().st.reset(std::move(sp));
+  return opts;
+}
+
+// Runs parser over the whole of text; fails with ParseJSON's messages.
+template <class Handler>
+Result<void> run(json::basic_parser<Handler>& parser, std::string_view text) {
   error_code ec;
   std::size_t n = parser.write_some(false, text.data(), text.size(), ec);
-  if (!ec && n < text.size()) ec = boost::json::error::extra_data;
-  if (ec) {
-    if (ec == boost::json::error::too_deep) return Fail("document nested too deeply");
-    if (ec == boost::json::error::incomplete ||
-        text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-      return Fail("unexpected end of JSON input");
-    }
-    return Fail("invalid JSON: " + ec.message());
-  }
-  return parser.handler().st.release();
+  if (!ec && n < text.size()) ec = json::error::extra_data;
+  if (ec) return std::unexpected(JSONParseError(ec, IsJSONBlank(text)));
+  return {};
 }
 
 }  // namespace
 
+Error JSONParseError(const boost::system::error_code& ec, bool blank) {
+  if (ec == json::error::too_deep) return Error("document nested too deeply");
+  if (ec == json::error::incomplete || blank) return Error("unexpected end of JSON input");
+  return Error("invalid JSON: " + ec.message());
+}
+
+bool IsJSONBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 Result<boost::json::value> ParseJSON(std::string_view text) {
-  return parseWith(text, {});
+  json::basic_parser<DocumentBuilder> parser(parseOptions());
+  if (auto r = run(parser, text); !r) return std::unexpected(r.error());
+  return parser.handler().Release();
+}
+
+Result<JSONTextShape> CheckJSONText(std::string_view text) {
+  json::basic_parser<Checker> parser(parseOptions());
+  if (auto r = run(parser, text); !r) return std::unexpected(r.error());
+  return parser.handler().shape;
 }
 
 Result<void> ValidateJSON(std::string_view text) {
-  // The document lives in a scratch arena, released at once.
-  unsigned char scratch[4096];
-  boost::json::monotonic_resource arena(scratch, sizeof scratch);
-  auto v = parseWith(text, &arena);
-  if (!v) return std::unexpected(v.error());
+  auto shape = CheckJSONText(text);
+  if (!shape) return std::unexpected(shape.error());
   return {};
 }
 
 Result<void> AppendJSON(std::string& out, const boost::json::value& value, JSONStyle style) {
   std::size_t mark = out.size();
-  auto r = appendValue(out, value, style, 0);
+  Out o{out};
+  auto r = appendValue(o, value, style, 0);
   if (!r) out.resize(mark);
   return r;
 }
@@ -331,6 +604,34 @@ Result<std::string> EncodeJSON(const boost::json::value& value, JSONStyle style)
   std::string out;
   if (auto r = AppendJSON(out, value, style); !r) return std::unexpected(r.error());
   return out;
+}
+
+Result<void> StreamJSON(const boost::json::value& value, JSONStyle style, const TextSink& sink) {
+  if (auto r = checkWritable(value, 0); !r) return r;
+  std::string text;
+  Out out{text, &sink};
+  if (auto r = appendValue(out, value, style, 0); !r) return r;
+  if (!out.Finish()) return writeStopped();
+  return {};
+}
+
+Result<void> StreamJSONText(std::string_view text, const JSONTextShape& shape, JSONStyle style,
+                            const TextSink& sink) {
+  if (!shape.keysAscending) {
+    // A key may be repeated: the document decides which of its values stays, and where.
+    auto v = ParseJSON(text);
+    if (!v) return std::unexpected(v.error());
+    return StreamJSON(*v, style, sink);
+  }
+  std::string buffer;
+  Out out{buffer, &sink};
+  json::basic_parser<Transcoder> parser(parseOptions(), out, style);
+  if (auto r = run(parser, text); !r) {
+    if (parser.handler().stopped) return writeStopped();
+    return r;
+  }
+  if (!out.Finish()) return writeStopped();
+  return {};
 }
 
 Result<std::string> EncodeCompact(const boost::json::value& value) {
@@ -345,6 +646,17 @@ std::string QuoteJSONString(std::string_view s, bool escapeHTML) {
 
 void AppendQuotedJSONString(std::string& out, std::string_view s, bool escapeHTML) {
   appendString(out, s, escapeHTML);
+}
+
+Result<void> AppendJSONNumber(std::string& out, const boost::json::value& v) {
+  if (v.is_int64()) {
+    appendInteger(out, v.get_int64());
+  } else if (v.is_uint64()) {
+    appendInteger(out, v.get_uint64());
+  } else if (v.is_double()) {
+    return appendDouble(out, v.get_double());
+  }
+  return {};
 }
 
 boost::json::value SortedKeys(const boost::json::value& value) {

@@ -1,10 +1,12 @@
 // JSON reading and writing with the program's own output rules.
 //
 // Values are Boost.JSON values: objects keep their insertion order, integers stay exact
-// (int64/uint64), so IDs above 2^53 pass through a decode and re-encode unchanged.
+// (int64/uint64), so IDs above 2^53 pass through a decode and re-encode unchanged. Numbers that
+// neither an integer nor a double can hold are kept as their literal text (text/json_number.h).
 #pragma once
 
 #include <boost/json.hpp>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -21,24 +23,62 @@ struct JSONStyle {
   int indent = 2;
   // Write <, > and & as \u003c, \u003e and \u0026.
   bool escapeHTML = false;
+  // Write a double with an integral value with a fraction (3.0, 1000000.0), so that the text
+  // reads back as a double, not as an integer: the form in which a document is handed to the
+  // readers of text (JSONView).
+  bool keepDoubles = false;
 };
 
+// Receives written text piece by piece (pieces of about 64 KB); returns false when the
+// destination failed, which stops the writer.
+using TextSink = std::function<bool(std::string_view)>;
+
 // Parses one JSON document (surrounding white space allowed). Integers that fit int64 or
-// uint64 stay integers; others become doubles. Invalid UTF-8 inside strings is accepted.
-// Fails with the parser's message ("syntax error", "document too deep", ...).
+// uint64 stay integers; other numbers become the nearest double, except integers beyond 64 bits
+// and numbers beyond the range of a double, which keep their literal text (ReadNumber). Invalid
+// UTF-8 inside strings is accepted. Fails with "unexpected end of JSON input", "invalid JSON:
+// <reason>" or "document nested too deeply".
 Result<boost::json::value> ParseJSON(std::string_view text);
 
-// Whether ParseJSON accepts text, failing with the same message when it does not; cheaper,
-// since the document is dropped as soon as it is read.
+// Whether ParseJSON accepts text, failing with the same message when it does not; no document
+// is built.
 Result<void> ValidateJSON(std::string_view text);
 
-// Writes value. Objects keep their order; strings escape ", \, control characters, U+2028 and
-// U+2029 (and <>& with escapeHTML); invalid UTF-8 is written as U+FFFD. Doubles use the
-// shortest text that reads back the same, with an exponent only below 1e-6 or from 1e21 up.
-// Fails on NaN or infinity ("json: unsupported value: NaN") and on nesting deeper than
-// kMaxJSONDepth; nothing is appended to out then.
+// What CheckJSONText learns of a text that ParseJSON accepts.
+struct JSONTextShape {
+  // Every object's keys are in strictly ascending byte order, so no key is repeated: the form
+  // the service client gives payloads in.
+  bool keysAscending = false;
+};
+// Validates text as ValidateJSON does and tells its shape.
+Result<JSONTextShape> CheckJSONText(std::string_view text);
+
+// The failure ParseJSON reports for the parser's error ec, on a text that holds nothing but
+// white space when blank.
+Error JSONParseError(const boost::system::error_code& ec, bool blank);
+
+// Whether text holds nothing but JSON white space.
+bool IsJSONBlank(std::string_view text);
+
+// Writes value. Objects keep their order; strings escape ", \, control characters (C0 and C1,
+// U+0080..U+009F), U+2028 and U+2029 (and <>& with escapeHTML); invalid UTF-8 is written as
+// U+FFFD. Doubles use the shortest text that reads back the same, with an exponent only below
+// 1e-6 or from 1e21 up; a kept literal is written as it is. Fails on NaN or infinity ("json:
+// unsupported value: NaN") and on nesting deeper than kMaxJSONDepth; nothing is appended to out
+// then.
 Result<void> AppendJSON(std::string& out, const boost::json::value& value, JSONStyle style = {});
 Result<std::string> EncodeJSON(const boost::json::value& value, JSONStyle style = {});
+
+// Writes value as AppendJSON does, to sink in pieces instead of one string. The value is checked
+// whole first, so on AppendJSON's failures nothing reaches sink. Fails with "write stopped" when
+// sink returns false.
+Result<void> StreamJSON(const boost::json::value& value, JSONStyle style, const TextSink& sink);
+
+// Writes the JSON document text, which CheckJSONText accepted with shape, as
+// StreamJSON(ParseJSON(text)) does; the document is not built when every object's keys ascend.
+// Fails with "write stopped" when sink returns false.
+Result<void> StreamJSONText(std::string_view text, const JSONTextShape& shape, JSONStyle style,
+                            const TextSink& sink);
 
 // Compact JSON with HTML escaping, the form used for request bodies and one-line records.
 Result<std::string> EncodeCompact(const boost::json::value& value);
@@ -47,6 +87,10 @@ Result<std::string> EncodeCompact(const boost::json::value& value);
 std::string QuoteJSONString(std::string_view s, bool escapeHTML = false);
 // The same, appended to out.
 void AppendQuotedJSONString(std::string& out, std::string_view s, bool escapeHTML = false);
+
+// Appends the JSON text of the number v (an int64, uint64 or double value, a kept literal among
+// them). Fails as AppendJSON does on NaN and infinity, appending nothing.
+Result<void> AppendJSONNumber(std::string& out, const boost::json::value& v);
 
 // Returns a copy of value whose objects, at every depth, have their keys in ascending byte
 // order (the order in which string-keyed maps are written).

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "text/json_number.h"
+
 namespace qor::text {
 
 std::string FormatNumber(double d) {
+  if (auto literal = NumberLiteral(d)) return std::string(*literal);
   if (std::isnan(d)) return "NaN";
   if (std::isinf(d)) return d > 0 ? "+Inf" : "-Inf";
   char buf[64];

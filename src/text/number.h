@@ -10,7 +10,8 @@ namespace qor::text {
 // Returns the shortest decimal text that reads back as d. It is written plainly when the decimal
 // exponent lies in [-4, 5] and otherwise in exponent form with a sign and at least two exponent
 // digits: 100000 -> "100000", 1000000 -> "1e+06", 1234567 -> "1.234567e+06", 0.00001 -> "1e-05",
-// 12.5 -> "12.5". Infinities give "+Inf" and "-Inf", NaN gives "NaN". Never fails.
+// 12.5 -> "12.5". Infinities give "+Inf" and "-Inf", NaN gives "NaN"; a number kept as its
+// literal (text::KeepNumberLiteral) gives that literal. Never fails.
 std::string FormatNumber(double d);
 
 // The double nearest to the decimal number text (a JSON number: "-1.25e+3"), rounded

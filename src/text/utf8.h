@@ -15,6 +15,9 @@ std::size_t DecodeRune(std::string_view s, std::size_t i, char32_t& cp);
 // Appends the UTF-8 encoding of cp (a Unicode scalar value) to out.
 void AppendRune(std::string& out, char32_t cp);
 
+// Whether s is valid UTF-8 throughout. Never fails.
+bool IsValidUTF8(std::string_view s);
+
 // Returns s with every byte that is not part of a valid UTF-8 sequence replaced by U+FFFD.
 // Never fails.
 std::string ToValidUTF8(std::string_view s);

@@ -21,6 +21,7 @@ TEST(Answer, EncodeAnswerMatchesDecodeSortEncode) {
       "{\"bad\":\"a\xff\xfe\xc3(\",\"\xff\":1}",
       R"(  "top"  )",
       "  \n 42 \t",
+      R"([1E400,-1e999,18446744073709551617,1.7161392603081718e+277,5e-324])",
       "true",
       "null",
       R"({"long":")" + std::string(70000, 'x') + R"(","n":[)" + std::string(3000, '7') + "]}",
@@ -33,7 +34,6 @@ TEST(Answer, EncodeAnswerMatchesDecodeSortEncode) {
       "{\"a\":",
       "<html>",
       "\"\\ud800\"",
-      "1E400",
       std::string(5000, '['),
       std::string(4000, '[') + std::string(4000, ']'),
   };
@@ -50,23 +50,35 @@ TEST(Answer, EncodeAnswerMatchesDecodeSortEncode) {
 
   for (const auto& in : inputs) {
     SCOPED_TRACE(in.substr(0, 80));
+    // Read whole, and read as it arrives from the network: in pieces that split strings,
+    // escapes, numbers and multi-byte characters.
+    auto pieces = [&](std::size_t size) -> Result<EncodedAnswer> {
+      AnswerEncoder encoder;
+      for (std::size_t at = 0; at < in.size(); at += size) {
+        if (!encoder.Consume(std::string_view(in).substr(at, size))) break;
+      }
+      return encoder.Finish();
+    };
     auto want = [&]() -> Result<std::string> {
       auto v = text::ParseJSON(in);
       if (!v) return std::unexpected(v.error());
       return text::EncodeCompact(text::SortedKeys(*v));
     }();
-    auto got = EncodeAnswer(in);
-    ASSERT_EQ(got.has_value(), want.has_value())
-        << (got ? std::string("ok") : got.error().message()) << " vs "
-        << (want ? std::string("ok") : want.error().message());
-    if (!want) {
-      EXPECT_EQ(got.error().message(), want.error().message());
-      continue;
+    for (std::size_t size : {in.size() + 1, std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+      SCOPED_TRACE(size);
+      auto got = size > in.size() ? EncodeAnswer(in) : pieces(size);
+      ASSERT_EQ(got.has_value(), want.has_value())
+          << (got ? std::string("ok") : got.error().message()) << " vs "
+          << (want ? std::string("ok") : want.error().message());
+      if (!want) {
+        EXPECT_EQ(got.error().message(), want.error().message());
+        continue;
+      }
+      std::string text = "discarded";
+      text.clear();
+      got->TakeText(text);
+      EXPECT_EQ(text, *want);
     }
-    std::string text = "discarded";
-    text.clear();
-    got->TakeText(text);
-    EXPECT_EQ(text, *want);
   }
 }
 

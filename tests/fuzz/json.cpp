@@ -1,10 +1,12 @@
 // The JSON reader and writer: whatever the reader accepts, the writer writes in every style as
 // text that reads back to the same value and is written again to the same text.
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "check.h"
 #include "text/json.h"
+#include "text/json_number.h"
 #include "text/utf8.h"
 
 namespace {
@@ -17,8 +19,20 @@ bool isNumber(const json::value& v) {
 }
 
 // Whether a and b hold the same data: numbers compare by value whatever their kind (the writer
-// writes 1.0 as 1, which reads back as an integer), objects by their members in order.
+// writes 1.0 as 1, which reads back as an integer), kept literals by their text, objects by
+// their members in order.
 bool sameValue(const json::value& a, const json::value& b) {
+  // A number no int64, uint64 or double holds is kept as its literal, which must come back.
+  auto literal = [](const json::value& v) {
+    return v.is_double() ? qor::text::NumberLiteral(v.get_double()) : std::nullopt;
+  };
+  if (literal(a) && literal(b)) return literal(a) == literal(b);
+  // A double from 2^64 up to 1e21 is written as a plain integer, which reads back as a literal.
+  if (literal(a) || literal(b)) {
+    const json::value& d = literal(a) ? b : a;
+    std::string text(*literal(literal(a) ? a : b));
+    return d.is_double() && !literal(d) && std::strtod(text.c_str(), nullptr) == d.get_double();
+  }
   if (isNumber(a) && isNumber(b)) {
     if (a.is_double() || b.is_double()) return a.to_number<double>() == b.to_number<double>();
     if (a.is_int64() && b.is_int64()) return a.get_int64() == b.get_int64();

@@ -143,6 +143,28 @@ TEST(RenderTable, ControlCharactersAreShownEscaped) {
     EXPECT_EQ(text::DisplayWidth(line), 32u) << line;
 }
 
+// Rows are read twice, once to measure and once to write; a failure while measuring writes
+// nothing.
+TEST(RenderTable, RowsReadTwice) {
+  int reads = 0;
+  std::ostringstream out;
+  auto r = RenderTable(out, {"n"}, [&](const RowVisitor& visit) -> Result<void> {
+    ++reads;
+    for (const char* cell : {"1", "22"})
+      if (auto v = visit({cell}); !v) return v;
+    return {};
+  });
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(out.str(), render({"n"}, {{"1"}, {"22"}}));
+
+  std::ostringstream none;
+  r = RenderTable(none, {"n"}, [](const RowVisitor&) -> Result<void> { return Fail("bad row"); });
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().message(), "bad row");
+  EXPECT_EQ(none.str(), "");
+}
+
 TEST(RenderTable, ReportsStreamErrors) {
   std::ostringstream out;
   out.setstate(std::ios::badbit);

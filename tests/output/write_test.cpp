@@ -66,6 +66,71 @@ TEST(Write, Formats) {
   }
 }
 
+// Written from a document and straight from the text of a payload, every format gives the same.
+std::string writeBoth(const std::string& format, const std::string& json) {
+  std::ostringstream fromDocument;
+  auto r = Write(fromDocument, format, parse(json));
+  EXPECT_TRUE(r.has_value()) << r.error().message();
+  std::ostringstream fromText;
+  auto shape = text::CheckJSONText(json);
+  EXPECT_TRUE(shape.has_value());
+  r = WriteJSONText(fromText, format, json, *shape);
+  EXPECT_TRUE(r.has_value()) << r.error().message();
+  EXPECT_EQ(fromText.str(), fromDocument.str()) << format;
+  return fromDocument.str();
+}
+
+TEST(Write, FormatsFromText) {
+  std::vector<std::string> inputs = {
+      R"({"a":"<>&","n":1000000,"list":[{"b":1,"a":[1,"x"]},{"a":null}],"e":{},"f":[]})",
+      R"({"z":1,"a":{"y":2,"x":1,"y":3}})",
+      R"([1,{"name":"a","pageSize":10},"skip",{"name":"b","extra":true}])",
+      R"("<x>")",
+      "[]",
+      "\"a\xff\"",
+  };
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(in);
+    for (std::string format : {"json", "raw", "yaml", "table"})
+      writeBoth(format, in);
+  }
+}
+
+// Numbers beyond 64-bit integers and beyond doubles keep their literal text in every format.
+TEST(Write, NumberLiteralsPassThrough) {
+  struct Case {
+    std::string literal;
+    std::string cell;  // the table cell
+  };
+  std::vector<Case> cases = {
+      {"18446744073709551617", "18446744073709551617"},
+      {"-9223372036854775809", "-9223372036854775809"},
+      {"100000000000000000000000", "100000000000000000000000"},
+      {"1e400", "1e400"},
+      {"-2.5E+999", "-2.5E+999"},
+      {"1e-400", "1e-400"},
+      // held exactly: written as ever
+      {"9007199254740993", "9.007199254740992e+15"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.literal);
+    std::string json = R"({"v":)" + c.literal + "}";
+    EXPECT_EQ(writeBoth("json", json), "{\n  \"v\": " + c.literal + "\n}\n");
+    EXPECT_EQ(writeBoth("raw", json), json + "\n");
+    EXPECT_EQ(writeBoth("yaml", json), "v: " + c.literal + "\n");
+    std::string table = writeBoth("table", json);
+    EXPECT_NE(table.find("| v   | " + c.cell + " |"), std::string::npos) << table;
+  }
+}
+
+TEST(Write, C1ControlsEscapedInJSON) {
+  std::string json =
+      "{\"t\":\"a\xC2\x9B"
+      "2J\\u0085\"}";
+  EXPECT_EQ(writeBoth("json", json), "{\n  \"t\": \"a\\u009b2J\\u0085\"\n}\n");
+  EXPECT_EQ(writeBoth("raw", json), "{\"t\":\"a\\u009b2J\\u0085\"}\n");
+}
+
 TEST(Write, EncodingErrorsWriteNothing) {
   boost::json::value v = boost::json::object{{"a", "x"}, {"b", std::nan("")}};
   for (std::string format : {"json", "raw", "yaml", "table"}) {

@@ -1,6 +1,10 @@
 #include "text/json.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
+
+#include "text/json_number.h"
 
 namespace qor::text {
 namespace {
@@ -24,7 +28,7 @@ TEST(JSON, DoublesReadAsTheNearestValue) {
   std::vector<Case> cases = {
       {"1.8446744070937513e+34", "1.8446744070937513e+34"},
       {"8.988465674311579e307", "8.988465674311579e+307"},
-      {"18446744070937514467440709375517890", "1.8446744070937516e+34"},
+      {"18446744070937514467440709375517890.0", "1.8446744070937516e+34"},
       {"0.1", "0.1"},
       {"-2.5E-3", "-0.0025"},
   };
@@ -91,6 +95,116 @@ TEST(JSON, NaNFailsAndWritesNothing) {
   std::string out = "x";
   EXPECT_FALSE(AppendJSON(out, boost::json::value(std::nan(""))).has_value());
   EXPECT_EQ(out, "x");
+}
+
+// Numbers that no int64, uint64 or finite double holds are written as they were read; every
+// other number is read exactly (correctly rounded) and written in its shortest form.
+TEST(JSON, NumberLiteralsPassThrough) {
+  struct Case {
+    std::string in, want;
+  };
+  std::vector<Case> cases = {
+      {"18446744073709551617", "18446744073709551617"},
+      {"-9223372036854775809", "-9223372036854775809"},
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {"1e400", "1e400"},
+      {"-1E+400", "-1E+400"},
+      {"2.5e-400", "2.5e-400"},
+      {"18446744073709551615", "18446744073709551615"},
+      {"-9223372036854775808", "-9223372036854775808"},
+      {"-0", "0"},
+      {"1E2", "100"},
+      {"5e-324", "5e-324"},
+      {"1.7976931348623157e308", "1.7976931348623157e+308"},
+      // Boost.JSON's own reading of these is off by one unit in the last place.
+      {"1.7161392603081718e+277", "1.7161392603081718e+277"},
+      {"5.704614067776395e+46", "5.704614067776395e+46"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    auto v = ParseJSON("[" + c.in + "]");
+    ASSERT_TRUE(v.has_value()) << v.error().message();
+    EXPECT_EQ(*EncodeJSON(*v, {.indent = 0}), "[" + c.want + "]");
+    EXPECT_EQ(*EncodeJSON(*v), "[\n  " + c.want + "\n]");
+    EXPECT_EQ(EncodeJSON(ReadNumber(c.in), {.indent = 0}), c.want);
+  }
+  // A kept literal is a number to everything that reads the document.
+  auto v = ParseJSON(R"({"a":1e999})");
+  ASSERT_TRUE(v->at("a").is_double());
+  EXPECT_EQ(NumberLiteral(v->at("a").get_double()), "1e999");
+  EXPECT_EQ(NumberLiteral(std::nan("")), std::nullopt);
+  EXPECT_EQ(NumberLiteral(1.5), std::nullopt);
+}
+
+TEST(JSON, EscapesC1Controls) {
+  // U+0085 and U+009B written directly, and U+009B given as an escape; U+00A0 is no control.
+  auto v = ParseJSON("\"a\xC2\x85\xC2\x9B\\u009bz\xC2\xA0\"");
+  ASSERT_TRUE(v.has_value());
+  for (JSONStyle style : {JSONStyle{}, JSONStyle{.indent = 0, .escapeHTML = true}}) {
+    EXPECT_EQ(*EncodeJSON(*v, style), "\"a\\u0085\\u009b\\u009bz\xC2\xA0\"");
+  }
+}
+
+// Writing from the text gives what reading the document and writing it gives, in pieces.
+TEST(JSON, StreamJSONTextMatchesTheDocument) {
+  std::string big = "[";
+  for (int i = 0; i < 5000; ++i) {
+    big +=
+        (i > 0 ? "," : "") + std::string(R"({"a":"<x>\u2028\u0085","b":[1,2.50,-0,1e400],"c":{}})");
+  }
+  big += "]";
+  std::vector<std::string> inputs = {
+      R"({"a":[1,{"b":null}],"c":[],"d":{}})",
+      R"(  {"z":1,"a":2}  )",                // keys out of order
+      R"({"a":1,"b":{"x":1,"x":2},"a":3})",  // repeated keys
+      "\"a\xff\xc3(b\"",                     // invalid UTF-8
+      R"("\ud83d\ude00 \u0000 \/")",
+      "18446744073709551617",
+      big,
+  };
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(in.substr(0, 60));
+    auto shape = CheckJSONText(in);
+    ASSERT_TRUE(shape.has_value());
+    for (JSONStyle style : {JSONStyle{}, JSONStyle{.indent = 0, .escapeHTML = true}}) {
+      std::string got;
+      int pieces = 0;
+      auto r = StreamJSONText(in, *shape, style, [&](std::string_view piece) {
+        got += piece;
+        ++pieces;
+        return true;
+      });
+      ASSERT_TRUE(r.has_value()) << r.error().message();
+      EXPECT_EQ(got, *EncodeJSON(*ParseJSON(in), style));
+      if (in.size() > 200000) {
+        EXPECT_GT(pieces, 1);
+      }
+    }
+  }
+  EXPECT_TRUE(CheckJSONText(R"({"a":{"b":1,"c":2},"d":[{"e":1}]})")->keysAscending);
+  EXPECT_FALSE(CheckJSONText(R"({"a":{"c":1,"b":2}})")->keysAscending);
+  EXPECT_FALSE(CheckJSONText(R"({"a":1,"a":2})")->keysAscending);
+
+  // A sink that fails stops the writer.
+  auto stopped =
+      StreamJSONText(big, *CheckJSONText(big), {}, [](std::string_view) { return false; });
+  ASSERT_FALSE(stopped.has_value());
+  EXPECT_EQ(stopped.error().message(), "write stopped");
+}
+
+TEST(JSON, StreamJSONChecksBeforeWriting) {
+  boost::json::array a;
+  for (int i = 0; i < 20000; ++i)
+    a.push_back(boost::json::object{{"k", "some text"}});
+  a.push_back(std::nan(""));
+  std::string got;
+  auto r = StreamJSON(a, {}, [&](std::string_view piece) {
+    got += piece;
+    return true;
+  });
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().message(), "json: unsupported value: NaN");
+  EXPECT_EQ(got, "");
 }
 
 TEST(JSON, SortedKeys) {

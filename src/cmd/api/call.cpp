@@ -45,7 +45,8 @@ Result<void> runAPICall(const callOptions& opts, cmdutil::Factory& f) {
   auto result = core::InvokeRaw(client::Background(), {ctx->profile(), f.env, *f.io.err}, target,
                                 *query, *body);
   if (!result) return std::unexpected(result.error());
-  return cmdutil::PrintRawJSON(f.io, *result ? **result : std::string());
+  static const std::string none;
+  return cmdutil::PrintRawJSON(f.io, *result ? **result : none);
 }
 
 CLI::App* apiCallCmd(CLI::App& parent, cmdutil::Factory& f) {

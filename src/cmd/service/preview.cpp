@@ -102,7 +102,9 @@ Result<void> checkJSONFormat(const std::string& format) {
 }
 
 Result<void> printPayload(cmdutil::Factory& f, const std::optional<std::string>& payload) {
-  return cmdutil::PrintRawJSON(f.io, payload ? *payload : std::string());
+  // Not `payload ? *payload : std::string()`, which would copy a large payload.
+  static const std::string none;
+  return cmdutil::PrintRawJSON(f.io, payload ? *payload : none);
 }
 
 }  // namespace qor::cmd::service

@@ -171,6 +171,36 @@ TEST(APICall, SendsOrRefuses) {
   }
 }
 
+// Numbers past 64 bits and beyond doubles come out as the service wrote them, and C1 control
+// characters as escapes, in every output format; the answer is read as it arrives.
+TEST(APICall, PrintsNumbersAndControlsSafely) {
+  test::TestServer server;
+  server.Reply("GET", "/x", 200,
+               "{\"success\":true,\"result\":{\"id\":18446744073709551617,\"v\":1e400,"
+               "\"t\":\"a\xC2\x9B"
+               "2J\"}}");
+  SignedInHome home(server.BaseURL());
+  struct Case {
+    std::string format, want;
+  };
+  std::vector<Case> cases = {
+      {"raw", "{\"id\":18446744073709551617,\"t\":\"a\\u009b2J\",\"v\":1e400}\n"},
+      {"json", "{\n  \"id\": 18446744073709551617,\n  \"t\": \"a\\u009b2J\",\n  \"v\": 1e400\n}\n"},
+      {"yaml", "id: 18446744073709551617\nt: \"a\\x9B2J\"\nv: 1e400\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    auto r =
+        RunCLI({"-o", c.format, "api", "call", "--service", "task", "--path", "/x"}, home.Env());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.want);
+  }
+  auto table =
+      RunCLI({"-o", "table", "api", "call", "--service", "task", "--path", "/x"}, home.Env());
+  EXPECT_NE(table.out.find("| id  | 18446744073709551617 |"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("| v   | 1e400"), std::string::npos) << table.out;
+}
+
 TEST(APICall, StatusErrorsGiveExitStatus41) {
   test::TestServer server;
   server.Reply("GET", "/x", 401, R"({"message":"expired"})");
