@@ -10,14 +10,6 @@
 #include "text/utf8.h"
 
 namespace qor::auth {
-namespace {
-
-std::string trimmed(std::string_view s) {
-  return std::string(text::TrimSpace(s));
-}
-
-}  // namespace
-
 Error configError(std::string text) {
   std::string message = text;
   return Error::WithPayload(std::move(message), loginConfigError{std::move(text)});
@@ -52,10 +44,10 @@ qor::Result<Result> Run(const client::Context& ctx, LoginOptions& opts) {
   std::ostream& warnings = opts.ErrOut != nullptr ? *opts.ErrOut : discard;
   config::Profile* profile = opts.Profile;
 
-  std::string orgCode = trimmed(opts.OrgCode);
-  std::string domain = trimmed(opts.Domain);
-  std::string authorizeURL = trimmed(opts.AuthorizeURL);
-  std::string deviceID = trimmed(opts.DeviceID);
+  std::string orgCode = text::TrimmedCopy(opts.OrgCode);
+  std::string domain = text::TrimmedCopy(opts.Domain);
+  std::string authorizeURL = text::TrimmedCopy(opts.AuthorizeURL);
+  std::string deviceID = text::TrimmedCopy(opts.DeviceID);
   if (deviceID.empty()) deviceID = profile->EnsureDeviceID();
   std::string ua = text::TrimSpace(opts.UA).empty() ? std::string("qor-cli") : opts.UA;
 
@@ -79,8 +71,8 @@ qor::Result<Result> Run(const client::Context& ctx, LoginOptions& opts) {
     sso.OrgCode = orgCode;
     sso.Domain = domain;
     sso.AuthorizeURL = authorizeURL;
-    sso.TenantID = trimmed(opts.TenantID);
-    sso.RedirectURI = trimmed(opts.RedirectURI);
+    sso.TenantID = text::TrimmedCopy(opts.TenantID);
+    sso.RedirectURI = text::TrimmedCopy(opts.RedirectURI);
     sso.UA = ua;
     sso.DeviceID = deviceID;
     sso.OpenBrowser = opts.OpenBrowser;

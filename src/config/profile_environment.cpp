@@ -2,6 +2,7 @@
 #include "config/environment.h"
 #include "config/profile.h"
 #include "config/strutil.h"
+#include "text/ascii.h"
 
 namespace qor::config {
 
@@ -10,13 +11,13 @@ namespace {
 // A domain that is not one of the built-in default hosts and is not blank once its trailing '/'
 // are removed ("/" alone would give the base URL "https://").
 bool isCustomDomain(std::string_view domain) {
-  return !trimTrailingSlashes(trimSpace(domain)).empty() && !isDefaultHost(domain);
+  return !trimTrailingSlashes(text::TrimASCIISpace(domain)).empty() && !isDefaultHost(domain);
 }
 
 // The base URL a custom domain stands for: trimmed, without trailing '/', and with "https://"
 // in front when it names a bare host.
 std::string customBaseURL(std::string_view domain) {
-  std::string url(trimTrailingSlashes(trimSpace(domain)));
+  std::string url(trimTrailingSlashes(text::TrimASCIISpace(domain)));
   if (url.find("://") == std::string::npos) url = "https://" + url;
   return url;
 }
