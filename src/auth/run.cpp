@@ -66,23 +66,21 @@ qor::Result<Result> Run(const client::Context& ctx, LoginOptions& opts) {
                                       opts.OpenBrowser, opts.Timeout, opts.PollInterval, opts.Out,
                                       opts.ErrOut, env, opts.Browser);
   } else {
-    oauthlogin::SSOOptions sso;
-    sso.API = &*api;
-    sso.OrgCode = orgCode;
-    sso.Domain = domain;
-    sso.AuthorizeURL = authorizeURL;
-    sso.TenantID = text::TrimmedCopy(opts.TenantID);
-    sso.RedirectURI = text::TrimmedCopy(opts.RedirectURI);
-    sso.UA = ua;
-    sso.DeviceID = deviceID;
-    sso.OpenBrowser = opts.OpenBrowser;
-    sso.Manual = opts.Manual;
-    sso.Timeout = opts.Timeout;
-    sso.In = opts.In;
-    sso.Out = opts.Out;
-    sso.ErrOut = opts.ErrOut;
-    sso.Browser = opts.Browser;
-    session = oauthlogin::LoginWithSSO(ctx, std::move(sso));
+    session = oauthlogin::LoginWithSSO(ctx, {.API = &*api,
+                                             .OrgCode = orgCode,
+                                             .Domain = domain,
+                                             .AuthorizeURL = authorizeURL,
+                                             .TenantID = text::TrimmedCopy(opts.TenantID),
+                                             .RedirectURI = text::TrimmedCopy(opts.RedirectURI),
+                                             .UA = ua,
+                                             .DeviceID = deviceID,
+                                             .OpenBrowser = opts.OpenBrowser,
+                                             .Manual = opts.Manual,
+                                             .Timeout = opts.Timeout,
+                                             .In = opts.In,
+                                             .Out = opts.Out,
+                                             .ErrOut = opts.ErrOut,
+                                             .Browser = opts.Browser});
   }
   if (!session) return std::unexpected(session.error());
 

@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "config/build_hosts.h"
-#include "config/strutil.h"
 #include "config/url.h"
 #include "text/ascii.h"
 #include "text/quote.h"
@@ -58,7 +57,7 @@ std::atomic<bool> overrideWarned{false};
 
 std::string EnvironmentInfo::ResolvedBaseURL() const {
   if (isTestBuild()) return "https://" + currentBuildHosts().testAPIHost;
-  return std::string(trimTrailingSlashes(text::TrimASCIISpace(BaseURL)));
+  return std::string(text::TrimTrailingSlashes(text::TrimASCIISpace(BaseURL)));
 }
 
 Result<std::string> NormalizeEnvironment(std::string_view text) {
@@ -124,7 +123,7 @@ std::optional<std::string> BaseURLOverride(const cmdutil::Environment& env,
   auto u = parseURL(raw);
   if (u && (u->scheme == "http" || u->scheme == "https") && !u->host.empty()) {
     return u->scheme + "://" + text::ToLowerASCII(u->host) +
-           std::string(trimTrailingSlashes(u->path));
+           std::string(text::TrimTrailingSlashes(u->path));
   }
   if (!overrideWarned.exchange(true)) {
     warnings << "warning: ignoring invalid " << kBaseURLOverrideVar << "=" << text::Quote(raw)

@@ -95,9 +95,7 @@ std::optional<config::Profile> currentProfileBestEffort(cmdutil::Factory& f,
 
 void sendReport(std::string_view baseURL, std::string_view token,
                 const logExecutionRequest& report) {
-  std::string base(text::TrimSpace(baseURL));
-  while (!base.empty() && base.back() == '/')
-    base.pop_back();
+  std::string base(text::TrimTrailingSlashes(text::TrimSpace(baseURL)));
   client::HTTPClient http = client::NewHTTPClient(base + "/api/voice", token);
   client::Context ctx = client::Background().WithTimeout(kReportTimeout);
   const boost::json::value body = report.ToJSON();

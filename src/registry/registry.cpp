@@ -66,8 +66,7 @@ ListCache& listCache() {
 }  // namespace
 
 std::string joinPath(std::string_view basePath, std::string_view path) {
-  while (!basePath.empty() && basePath.back() == '/')
-    basePath.remove_suffix(1);
+  basePath = text::TrimTrailingSlashes(basePath);
   path = text::TrimSpace(path);
   if (path.empty()) return basePath.empty() ? std::string("/") : std::string(basePath);
   std::string out(basePath);

@@ -48,4 +48,10 @@ std::string_view TrimASCIISpace(std::string_view s) {
   return s;
 }
 
+std::string_view TrimTrailingSlashes(std::string_view s) {
+  while (!s.empty() && s.back() == '/')
+    s.remove_suffix(1);
+  return s;
+}
+
 }  // namespace qor::text

@@ -1,5 +1,5 @@
 // ASCII case and white space for words the program compares (formats, services, header names,
-// hosts) and for texts it trims byte-wise.
+// hosts), and the byte-wise trims of texts, URLs and paths.
 #pragma once
 
 #include <string>
@@ -32,5 +32,11 @@ std::string_view TrimASCIISpace(std::string_view s);
 // The result views its argument, so a temporary string would leave it dangling.
 template <typename S, typename = std::enable_if_t<std::is_same_v<S, std::string>>>
 std::string_view TrimASCIISpace(S&& s) = delete;
+
+// s without trailing '/' characters ("https://h/api//" gives "https://h/api", "/" gives "").
+// Never fails.
+std::string_view TrimTrailingSlashes(std::string_view s);
+template <typename S, typename = std::enable_if_t<std::is_same_v<S, std::string>>>
+std::string_view TrimTrailingSlashes(S&& s) = delete;
 
 }  // namespace qor::text

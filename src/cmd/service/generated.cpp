@@ -165,7 +165,7 @@ CLI::App* newGeneratedMethodCmd(CLI::App& parent, cmdutil::Factory& f,
   }
   auto opts = std::make_shared<generatedOptions>();
   opts->Method = method;
-  opts->Unwrap = defaultUnwrap(method);
+  opts->Call.Unwrap = defaultUnwrap(method);
   if (auto bound = bindAll(cmd, f, *opts); !bound) {
     discardCommand(parent, f, cmd);
     cmd = cmdutil::AddCommand(parent, f, method.Name, shortHelp);
