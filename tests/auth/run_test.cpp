@@ -53,7 +53,9 @@ TEST(persistSession, CopiesSessionIntoProfile) {
 
 TEST(Run, RequiresItsConfiguration) {
   LoginOptions opts;
-  EXPECT_EQ(qor::auth::Run(client::Background(), opts).error().message(), "profile is nil");
+  auto noProfile = qor::auth::Run(client::Background(), opts);
+  ASSERT_FALSE(noProfile.has_value());
+  EXPECT_EQ(noProfile.error().message(), "profile is nil");
   config::Profile profile;
   opts.Profile = &profile;
   auto got = qor::auth::Run(client::Background(), opts);
