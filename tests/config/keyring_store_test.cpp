@@ -271,7 +271,8 @@ const bool keyringChild = [] {
   // A child whose keyring call hangs ends with the test run that started it (at the latest when
   // the test's time limit ends that run).
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() == 1) std::_Exit(1);
+  const char* parent = std::getenv("QOR_TEST_KEYRING_CHILD_PARENT");
+  if (parent == nullptr || std::to_string(::getppid()) != parent) std::_Exit(1);
   std::_Exit(unavailableKeyringScenario(dir, want));
 }();
 
@@ -301,6 +302,7 @@ TEST(keyringStore, UnavailableKeyringFailsFastAndFallsBack) {
     TempDir work;
     std::vector<std::string> vars = {"QOR_TEST_KEYRING_CHILD_DIR=" + work.path(),
                                      "QOR_TEST_KEYRING_CHILD_WANT=" + c.wantError,
+                                     "QOR_TEST_KEYRING_CHILD_PARENT=" + std::to_string(::getpid()),
                                      "DBUS_SESSION_BUS_ADDRESS=" + c.address, "PATH=/usr/bin:/bin"};
     std::vector<char*> envp;
     for (auto& v : vars)
