@@ -51,9 +51,11 @@ TEST(persistSession, CopiesSessionIntoProfile) {
   persistSession(&profile, nullptr);
 }
 
-TEST(Run, RequiresItsConfiguration) {
+TEST(SignIn, RequiresItsConfiguration) {
   SignInOptions opts;
-  EXPECT_EQ(SignIn(client::Background(), opts).error().message(), "profile is nil");
+  auto noProfile = SignIn(client::Background(), opts);
+  ASSERT_FALSE(noProfile.has_value());
+  EXPECT_EQ(noProfile.error().message(), "profile is nil");
   config::Profile profile;
   opts.Profile = &profile;
   auto got = SignIn(client::Background(), opts);
