@@ -34,7 +34,12 @@ bool isSpecFileName(std::string name) {
 
 // A string_view initialiser holding s byte for byte.
 std::string lit(std::string_view s) {
-  return "{" + qor::gen::CppStringLiteral(s) + ", " + std::to_string(s.size()) + "}";
+  std::string out = "{";
+  out += qor::gen::CppStringLiteral(s);
+  out += ", ";
+  out += std::to_string(s.size());
+  out += "}";
+  return out;
 }
 
 std::string fields(std::ostringstream& defs, const std::string& name,

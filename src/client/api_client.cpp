@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "client/answer.h"
+#include "client/modules.h"
 #include "client/payload.h"
-#include "client/services.h"
 #include "text/ascii.h"
 #include "text/json.h"
 #include "text/utf8.h"
@@ -36,10 +36,10 @@ const std::map<std::string, ServiceDef>& ServiceTable() {
   static const std::map<std::string, ServiceDef> table = [] {
     std::map<std::string, ServiceDef> t;
     t["user"] = ServiceDef{"/api/user", unwrapUser};
-    for (const ServiceModule& m : ServiceModules()) {
-      ServiceDef def{std::string(m.basePath), nullptr};
-      if (m.envelope == "common") def.Unwrap = CommonEnvelope(std::string(m.name));
-      t[std::string(m.name)] = std::move(def);
+    for (const ModuleDescriptor& m : Modules()) {
+      ServiceDef def{m.BasePath, nullptr};
+      if (m.Envelope == "common") def.Unwrap = CommonEnvelope(m.Name);
+      t[m.Name] = std::move(def);
     }
     return t;
   }();

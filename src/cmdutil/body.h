@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "client/query.h"
 #include "cmdutil/iostreams.h"
 #include "errors/error.h"
 
 namespace qor::cmdutil {
 
-using QueryValues = std::map<std::string, std::vector<std::string>>;
+using client::QueryValues;
 
 // The content of the body file at path, which must be a JSON text: every body the program
 // sends goes out as JSON. Fails with "read body file: %w" (sys::ReadFile's error: a missing or

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cmdutil/iostreams.h"
@@ -19,7 +20,13 @@ class App;
 class Option;
 }  // namespace CLI
 
+namespace qor::client {
+class APIClient;
+}  // namespace qor::client
+
 namespace qor::cmdutil {
+
+struct ConfigContext;
 
 // The global options, one instance per run, shared by reference with every command.
 struct RootOptions {
@@ -58,9 +65,21 @@ struct FlagInfo {
 
 class Factory {
  public:
-  Factory(IOStreams io, Environment env) : io(io), env(std::move(env)) {}
+  Factory(IOStreams io, Environment env);
+  ~Factory();
   Factory(const Factory&) = delete;
   Factory& operator=(const Factory&) = delete;
+
+  // The configuration and active profile of this run (--profile, else the file's current
+  // profile), loaded on first use (LoadConfigContext) and kept. A command that saves the
+  // configuration loads its own copy under the configuration lock instead. Fails with
+  // LoadConfigContext's errors, every time it is asked.
+  Result<ConfigContext*> Config();
+
+  // The client of the service name (envelope unwrapped) on the active profile's base URL with
+  // its token, built on first use and kept, so that the requests of a run share a connection.
+  // Fails with Config's errors, RequireToken's, or "unsupported service %q".
+  Result<client::APIClient*> ServiceClient(std::string_view name);
 
   IOStreams io;
   Environment env;
@@ -86,6 +105,10 @@ class Factory {
   // Command-tree metadata, keyed by the parser's objects (which live as long as the tree).
   std::map<const CLI::App*, CommandInfo> commands;
   std::map<const CLI::Option*, FlagInfo> flags;
+
+ private:
+  std::unique_ptr<ConfigContext> config_;
+  std::map<std::string, std::unique_ptr<client::APIClient>, std::less<>> clients_;
 };
 
 }  // namespace qor::cmdutil

@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "client/query.h"
 #include "errors/error.h"
 
 namespace qor::core {
 
 // Query values: key to its values in order. Absent (std::nullopt) differs from empty.
-using QueryValues = std::map<std::string, std::vector<std::string>>;
+using client::QueryValues;
 
 struct ResolvedPath {
   std::string Path;

@@ -1,11 +1,11 @@
 #include "cmd/customer/customer.h"
 
-#include "cmdutil/command.h"
+#include "kit/module_command.h"
 
 namespace qor::cmd::customer {
 
 CLI::App* customerCmd(CLI::App& root, cmdutil::Factory& f) {
-  CLI::App* cmd = cmdutil::AddCommand(root, f, "customer", "Manage customers");
+  CLI::App* cmd = kit::AddModuleCommand(root, f, "customer");
   return cmd;
 }
 

@@ -1,11 +1,11 @@
 #include "cmd/event/event.h"
 
-#include "cmdutil/command.h"
+#include "kit/module_command.h"
 
 namespace qor::cmd::event {
 
 CLI::App* eventCmd(CLI::App& root, cmdutil::Factory& f) {
-  CLI::App* cmd = cmdutil::AddCommand(root, f, "event", "Manage service events");
+  CLI::App* cmd = kit::AddModuleCommand(root, f, "event");
   return cmd;
 }
 

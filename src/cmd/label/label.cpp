@@ -1,13 +1,11 @@
 #include "cmd/label/label.h"
 
-#include "cmdutil/command.h"
+#include "kit/module_command.h"
 
 namespace qor::cmd::label {
 
 CLI::App* labelCmd(CLI::App& root, cmdutil::Factory& f) {
-  CLI::App* cmd = cmdutil::AddCommand(
-      root, f, "label",
-      "Look up intelligent tags (标签), a capability shared across business modules");
+  CLI::App* cmd = kit::AddModuleCommand(root, f, "label");
   return cmd;
 }
 

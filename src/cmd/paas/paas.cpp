@@ -1,11 +1,16 @@
 #include "cmd/paas/paas.h"
 
-#include "cmdutil/command.h"
+#include "cmd/paas/shortcuts.h"
+#include "kit/module_command.h"
 
 namespace qor::cmd::paas {
 
 CLI::App* paasCmd(CLI::App& root, cmdutil::Factory& f) {
-  CLI::App* cmd = cmdutil::AddCommand(root, f, "paas", "Recommended: PaaS business commands");
+  CLI::App* cmd = kit::AddModuleCommand(root, f, "paas");
+  paasTemplateFieldsCmd(*cmd, f);
+  paasFlowLogCmd(*cmd, f);
+  paasFlowButtonsCmd(*cmd, f);
+  paasFormShareCmd(*cmd, f);
   return cmd;
 }
 

@@ -1,11 +1,11 @@
 #include "cmd/part/part.h"
 
-#include "cmdutil/command.h"
+#include "kit/module_command.h"
 
 namespace qor::cmd::part {
 
 CLI::App* partCmd(CLI::App& root, cmdutil::Factory& f) {
-  CLI::App* cmd = cmdutil::AddCommand(root, f, "part", "Manage spareparts (备件)");
+  CLI::App* cmd = kit::AddModuleCommand(root, f, "part");
   return cmd;
 }
 

@@ -1,11 +1,11 @@
 #include "cmd/product/product.h"
 
-#include "cmdutil/command.h"
+#include "kit/module_command.h"
 
 namespace qor::cmd::product {
 
 CLI::App* productCmd(CLI::App& root, cmdutil::Factory& f) {
-  CLI::App* cmd = cmdutil::AddCommand(root, f, "product", "Manage products");
+  CLI::App* cmd = kit::AddModuleCommand(root, f, "product");
   return cmd;
 }
 

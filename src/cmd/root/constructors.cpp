@@ -13,7 +13,6 @@
 #include "cmd/task/task.h"
 #include "cmd/version/version.h"
 #include "cmd/warehouse/warehouse.h"
-#include "shortcuts/shortcuts.h"
 
 namespace qor::cmd::root {
 
@@ -34,7 +33,6 @@ const CommandConstructors& Constructors() {
     c.api = api::apiCmd;
     c.version = version::versionCmd;
     c.completion = completion::completionCmd;
-    c.mountShortcuts = shortcuts::RegisterShortcuts;
     return c;
   }();
   return table;

@@ -22,7 +22,6 @@ struct CommandConstructors {
   CommandConstructor api;
   CommandConstructor version;
   CommandConstructor completion;
-  std::function<void(CLI::App& root, cmdutil::Factory& f)> mountShortcuts;
 };
 
 // The table, filled in src/cmd/root/constructors.cpp.

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "buildinfo/buildinfo.h"
-#include "cmd/root/modules.h"
+#include "client/modules.h"
 #include "cmd/root/registry.h"
 #include "cmdutil/command.h"
 
@@ -97,7 +97,7 @@ std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only
   const auto& ctors = Constructors();
   build("config", ctors.config, *root, kRecommended);
   build("auth", ctors.auth, *root, kRecommended);
-  for (const auto& m : Modules()) {
+  for (const auto& m : client::Modules()) {
     if (!want(m.Name)) continue;
     auto it = ctors.modules.find(m.Name);
     if (it == ctors.modules.end()) {
@@ -114,8 +114,6 @@ std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only
   build("api", ctors.api, *root, kAdvanced);
   build("version", ctors.version, *root, kUtility);
   build("completion", ctors.completion, *root, kUtility);
-  // Shortcuts mount under the module commands that exist.
-  if (ctors.mountShortcuts) ctors.mountShortcuts(*root, f);
   return root;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/query.h"
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "registry/registered_method.h"
@@ -108,7 +109,7 @@ Result<std::optional<std::string>> resolvedBindingValue(const fieldBinding& bind
 // field type %q".
 Result<std::optional<boost::json::value>> resolvedBindingJSONValue(const fieldBinding& binding);
 
-using QueryValues = std::map<std::string, std::vector<std::string>>;
+using client::QueryValues;
 
 // The query values of the query bindings (one value per produced key). Fails like
 // resolvedBindingValue.

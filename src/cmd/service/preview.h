@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "client/query.h"
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "registry/registered_method.h"
 
 namespace qor::cmd::service {
 
-using QueryValues = std::map<std::string, std::vector<std::string>>;
+using client::QueryValues;
 
 // Level "write" needs confirmWrite or dryRun ("write service calls require --confirm-write or
 // --dry-run"); "destructive" needs yes or dryRun ("destructive service calls require --yes or

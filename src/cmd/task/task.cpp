@@ -1,11 +1,14 @@
 #include "cmd/task/task.h"
 
-#include "cmdutil/command.h"
+#include "cmd/task/shortcuts.h"
+#include "kit/module_command.h"
 
 namespace qor::cmd::task {
 
 CLI::App* taskCmd(CLI::App& root, cmdutil::Factory& f) {
-  CLI::App* cmd = cmdutil::AddCommand(root, f, "task", "Manage tasks (work orders)");
+  CLI::App* cmd = kit::AddModuleCommand(root, f, "task");
+  taskTaskSearchCmd(*cmd, f);
+  taskTaskDetailCmd(*cmd, f);
   return cmd;
 }
 

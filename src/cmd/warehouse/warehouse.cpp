@@ -1,12 +1,11 @@
 #include "cmd/warehouse/warehouse.h"
 
-#include "cmdutil/command.h"
+#include "kit/module_command.h"
 
 namespace qor::cmd::warehouse {
 
 CLI::App* warehouseCmd(CLI::App& root, cmdutil::Factory& f) {
-  CLI::App* cmd =
-      cmdutil::AddCommand(root, f, "warehouse", "Manage cloud warehouse materials (云仓物料)");
+  CLI::App* cmd = kit::AddModuleCommand(root, f, "warehouse");
   return cmd;
 }
 

@@ -8,6 +8,7 @@
 #include "oauthlogin/loopback.h"
 #include "support/TestServer.h"
 #include "support/cli.h"
+#include "support/closed_port.h"
 #include "text/json.h"
 
 namespace qor::cmd::auth {
@@ -33,7 +34,10 @@ struct Sandbox {
   std::vector<std::string> opened;
   std::function<void(const std::string&)> browser;  // plays the browser when set
   bool terminal = false;
-  std::string baseURL;  // the service's base URL; the test server's when empty
+  bool inputFails = false;  // standard input reports a read error
+  std::string baseURL;      // the service's base URL; the test server's when empty
+  // The standard error of the run in progress (the browser reads the callback port from it).
+  const std::ostringstream* err = nullptr;
 
   std::string configPath() const { return dir.file("config.json"); }
 
@@ -47,6 +51,8 @@ struct Sandbox {
     return RunCLI(args, env, input, "qor-cli", [this](cmdutil::Factory& f) {
       f.loginPollInterval = 10ms;
       f.io.inIsTerminal = terminal;
+      if (inputFails) f.io.in->setstate(std::ios::badbit);
+      err = dynamic_cast<const std::ostringstream*>(f.io.err);
       f.openBrowser = [this](const std::string& url) -> qor::Result<void> {
         opened.push_back(url);
         if (browser) browser(url);
@@ -218,13 +224,14 @@ TEST(AuthLogin, SSOLoopback) {
   Sandbox s;
   s.server.Reply("POST", std::string(kUser) + "/sso/oauth2/login_new", 200,
                  R"({"status":0,"data":{"token":"sso-token-abcdef123456","userId":"u9"}})");
-  int port = oauthlogin::testing::FreePort();
-  std::string redirect = "http://localhost:" + std::to_string(port) + "/callback";
+  std::string redirect = "http://localhost:0/callback";
   std::string authorize = "https://idp.example.com/authorize?client_id=qor&redirect_uri=" +
                           client::QueryEscape(redirect) + "&state=T1";
   std::thread browser;
   oauthlogin::testing::Answer page;
+  int port = -1;
   s.browser = [&](const std::string&) {
+    port = oauthlogin::testing::AnnouncedPort(s.err->str());
     browser = std::thread(
         [&] { page = oauthlogin::testing::Get("127.0.0.1", port, "/callback?code=c1&state=T1"); });
   };
@@ -463,7 +470,8 @@ TEST(Config, ReportsProfileAndTokenCheck) {
 TEST(Config, UnreachableServiceKeepsTheTokenOutOfTheReport) {
   Sandbox s;
   ASSERT_EQ(s.run({"auth", "token-import", kLongToken}).status, 0);
-  const std::string base = "http://127.0.0.1:" + std::to_string(oauthlogin::testing::FreePort());
+  test::ClosedPort closed;
+  const std::string base = "http://" + closed.HostPort();
   s.baseURL = base;
   auto r = s.run({"config"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -540,6 +548,20 @@ TEST(AuthLogin, SignInWithoutTokenFailsAndSavesNothing) {
                       R"({"status":0,"data":null})");
        },
        ssoArgs, "c5\n", "Error: login answer did not contain a token\n"},
+      {"code exchange asks for a tenant from an empty list",
+       [&](TestServer& server) {
+         server.Reply("POST", sso, 200,
+                      R"({"status":2014,"data":{"tempToken":"k","tenantList":[]}})");
+       },
+       ssoArgs, "c5\n", "Error: tenant list is empty\n"},
+      {"tenant switch offers an empty list",
+       [](TestServer& server) {
+         server.Reply("GET", std::string(kUser) + "/multi/is", 200,
+                      R"({"status":0,"data":{"tempToken":"tt","isMulti":true,"tenantList":[]}})");
+       },
+       {"auth", "switch-tenant", "--password", "pw"},
+       "",
+       "Error: no tenants available to switch\n"},
       {"tenant switch answers null data",
        [](TestServer& server) {
          serveTenants(server);
@@ -597,6 +619,7 @@ TEST(AuthSwitchTenant, Switches) {
     std::string wantCode;  // tempCode posted
     std::string wantPassword;
     std::string wantErr{};
+    bool inputFails = false;
   };
   std::vector<Case> cases = {
       {"by index with password flag", {"--tenant-index", "3", "--password", "pw"}, "", "c3", "pw"},
@@ -615,6 +638,13 @@ TEST(AuthSwitchTenant, Switches) {
        "",
        "",
        "Error: password is required for tenant switch\n"},
+      {"password cannot be read",
+       {"--tenant-index", "1"},
+       "pw\n",
+       "",
+       "",
+       "Error: failed to read password: read failed\n",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -624,6 +654,7 @@ TEST(AuthSwitchTenant, Switches) {
     serveTenants(s.server);
     std::vector<std::string> args{"auth", "switch-tenant"};
     args.insert(args.end(), c.args.begin(), c.args.end());
+    s.inputFails = c.inputFails;
     auto r = s.run(args, c.input);
     if (!c.wantErr.empty()) {
       EXPECT_EQ(r.status, 1);

@@ -1,24 +1,27 @@
-#include "shortcuts/shortcuts.h"
-
 #include <gtest/gtest.h>
 
 #include "support/TestServer.h"
 #include "support/cli.h"
 #include "support/signed_in.h"
 
-namespace qor::shortcuts {
+namespace qor::cmd {
 namespace {
 
 using qor::testing::RunCLI;
 using qor::testing::SignedInHome;
 
-TEST(Shortcuts, RegistrationOrder) {
-  std::vector<std::string> names;
-  for (const auto& s : All())
-    names.push_back(s.Service + " " + s.Command + " " + s.Risk);
-  EXPECT_EQ(names, (std::vector<std::string>{"paas template-fields read", "paas flow-log read",
-                                             "paas flow-buttons read", "paas form-share write",
-                                             "task task-search read", "task task-detail read"}));
+TEST(Shortcuts, ListedInOrderUnderTheirModules) {
+  auto paas = RunCLI({"paas", "--help"});
+  auto task = RunCLI({"task", "--help"});
+  auto before = [](const std::string& text, const char* a, const char* b) {
+    auto i = text.find(a);
+    auto j = text.find(b);
+    return i != std::string::npos && j != std::string::npos && i < j;
+  };
+  EXPECT_TRUE(before(paas.out, "  template-fields ", "  flow-log ")) << paas.out;
+  EXPECT_TRUE(before(paas.out, "  flow-log ", "  flow-buttons ")) << paas.out;
+  EXPECT_TRUE(before(paas.out, "  flow-buttons ", "  form-share ")) << paas.out;
+  EXPECT_TRUE(before(task.out, "  task-search ", "  task-detail ")) << task.out;
 }
 
 TEST(Shortcuts, ChecksAndRequests) {
@@ -255,4 +258,4 @@ TEST(Shortcuts, MountedUnderModuleCommands) {
 }
 
 }  // namespace
-}  // namespace qor::shortcuts
+}  // namespace qor::cmd

@@ -1,11 +1,12 @@
-#include "cmd/root/modules.h"
+#include "client/modules.h"
 
-namespace qor::cmd::root {
+namespace qor::client {
 
 std::span<const ModuleDescriptor> Modules() {
   static const std::vector<ModuleDescriptor> table = {
       {
           .Name = "task",
+          .Short = "Manage tasks (work orders)",
           .Group = "business",
           .DisplayName = "工单",
           .SkillName = "qor-task",
@@ -18,6 +19,7 @@ std::span<const ModuleDescriptor> Modules() {
       },
       {
           .Name = "event",
+          .Short = "Manage service events",
           .Group = "business",
           .DisplayName = "事件",
           .SkillName = "qor-event",
@@ -30,6 +32,7 @@ std::span<const ModuleDescriptor> Modules() {
       },
       {
           .Name = "customer",
+          .Short = "Manage customers",
           .Group = "business",
           .DisplayName = "客户",
           .SkillName = "qor-customer",
@@ -40,6 +43,7 @@ std::span<const ModuleDescriptor> Modules() {
       },
       {
           .Name = "product",
+          .Short = "Manage products",
           .Group = "business",
           .DisplayName = "产品",
           .SkillName = "qor-product",
@@ -50,6 +54,7 @@ std::span<const ModuleDescriptor> Modules() {
       },
       {
           .Name = "label",
+          .Short = "Look up intelligent tags (标签), a capability shared across business modules",
           .Group = "utility",
           .DisplayName = "标签",
           .SkillName = "qor-label",
@@ -62,6 +67,7 @@ std::span<const ModuleDescriptor> Modules() {
       },
       {
           .Name = "part",
+          .Short = "Manage spareparts (备件)",
           .Group = "business",
           .DisplayName = "备件",
           .SkillName = "qor-part",
@@ -72,6 +78,7 @@ std::span<const ModuleDescriptor> Modules() {
       },
       {
           .Name = "warehouse",
+          .Short = "Manage cloud warehouse materials (云仓物料)",
           .Group = "business",
           .DisplayName = "云仓物料",
           .SubSkills =
@@ -108,6 +115,7 @@ std::span<const ModuleDescriptor> Modules() {
       },
       {
           .Name = "paas",
+          .Short = "Recommended: PaaS business commands",
           .Group = "business",
           .DisplayName = "PaaS 表单",
           .DataDisplayName = "PaaS 表单数据",
@@ -126,4 +134,10 @@ std::span<const ModuleDescriptor> Modules() {
   return table;
 }
 
-}  // namespace qor::cmd::root
+const ModuleDescriptor* FindModule(std::string_view name) {
+  for (const auto& m : Modules())
+    if (m.Name == name) return &m;
+  return nullptr;
+}
+
+}  // namespace qor::client

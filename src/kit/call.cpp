@@ -1,0 +1,56 @@
+#include "kit/call.h"
+
+#include "client/api_client.h"
+#include "client/context.h"
+#include "cmdutil/body.h"
+#include "cmdutil/context.h"
+#include "core/invoke.h"
+#include "registry/registry.h"
+
+namespace qor::kit {
+
+Result<void> RequireSignedIn(cmdutil::Factory& f) {
+  auto ctx = f.Config();
+  if (!ctx) return std::unexpected(ctx.error());
+  return cmdutil::RequireToken(&(*ctx)->profile());
+}
+
+Result<std::string> CallMethod(cmdutil::Factory& f, const Method& method,
+                               const std::optional<client::QueryValues>& query,
+                               std::string_view body) {
+  auto m = registry::LookupFromSpecs("specs", method.service, method.resource, method.name);
+  if (!m) return std::unexpected(m.error());
+  auto ctx = f.Config();
+  if (!ctx) return std::unexpected(ctx.error());
+  const config::Profile& profile = (*ctx)->profile();
+  if (auto r = cmdutil::RequireToken(&profile); !r) return std::unexpected(r.error());
+  auto data = core::InvokeRaw(client::Background(), {profile, f.env, *f.io.err}, *m, query, body);
+  if (!data) return std::unexpected(data.error());
+  return data->value_or("null");
+}
+
+Result<void> InvokeMethod(cmdutil::Factory& f, const Method& method,
+                          const std::optional<client::QueryValues>& query, std::string_view body) {
+  return PrintData(f, CallMethod(f, method, query, body));
+}
+
+Result<std::string> ServiceGet(cmdutil::Factory& f, std::string_view service, std::string_view path,
+                               const client::QueryValues& query) {
+  auto api = f.ServiceClient(service);
+  if (!api) return std::unexpected(api.error());
+  return (*api)->Do(client::Background(), "GET", path, query, {});
+}
+
+Result<std::string> ServicePost(cmdutil::Factory& f, std::string_view service,
+                                std::string_view path, std::string_view body) {
+  auto api = f.ServiceClient(service);
+  if (!api) return std::unexpected(api.error());
+  return (*api)->Do(client::Background(), "POST", path, {}, body);
+}
+
+Result<void> PrintData(cmdutil::Factory& f, const Result<std::string>& data) {
+  if (!data) return std::unexpected(data.error());
+  return cmdutil::PrintRawJSON(f.io, *data);
+}
+
+}  // namespace qor::kit

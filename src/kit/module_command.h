@@ -1,0 +1,15 @@
+// The command of a business module, made from the module table.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string_view>
+
+#include "cmdutil/factory.h"
+
+namespace qor::kit {
+
+// Adds the command of the module named name under root, with the module table's short help.
+// A name the table lacks is a defect of the build: it aborts with a message.
+CLI::App* AddModuleCommand(CLI::App& root, cmdutil::Factory& f, std::string_view name);
+
+}  // namespace qor::kit
