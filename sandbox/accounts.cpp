@@ -157,6 +157,13 @@ Result<void> Accounts::Decide(CliSession& s, bool approve, const Account* a, con
   return {};
 }
 
+Result<void> Accounts::Expire(CliSession& s) {
+  if (s.state != "pending") return Failf("session is {}", s.state);
+  s.expires = Clock::now();
+  s.state = "expired";
+  return {};
+}
+
 std::string Accounts::IssueSsoCode(const Account& a, std::string_view tenantId) {
   std::string code = "sso_" + RandomHex(16);
   ssoCodes_[code] =

@@ -99,6 +99,9 @@ class Accounts {
   // Approves (signing in the account in the tenant) or denies a pending session. Fails with
   // "session is <state>" when it is no longer pending.
   Result<void> Decide(CliSession& s, bool approve, const Account* a, const Membership* m);
+  // Ends a pending session's lifetime now, as if its time had run out. Fails with "session is
+  // <state>" when it is no longer pending.
+  Result<void> Expire(CliSession& s);
 
   // A single-use code for the SSO code exchange, valid five minutes.
   std::string IssueSsoCode(const Account& a, std::string_view tenantId);

@@ -62,6 +62,11 @@ void HandleAdmin(World& w, const httplib::Request& req, httplib::Response& res) 
     for (const CliSession* s : w.accounts.Sessions())
       list.push_back(SessionJSON(*s));
     SendJSON(res, 200, json::object{{"sessions", std::move(list)}});
+  } else if (path.starts_with("/sessions/") && m == "POST" && path.ends_with("/expire")) {
+    CliSession* s = w.accounts.Session(path.substr(10, path.rfind('/') - 10));
+    if (s == nullptr) return Error(res, 404, "no such pending session");
+    if (auto r = w.accounts.Expire(*s); !r) return Error(res, 409, r.error().message());
+    SendJSON(res, 200, SessionJSON(*s));
   } else if (path.starts_with("/sessions/") && m == "POST" &&
              (path.ends_with("/approve") || path.ends_with("/deny"))) {
     bool approve = path.ends_with("/approve");

@@ -103,20 +103,23 @@ std::string HeaderTitle(std::string_view name) {
 }
 
 Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& header,
-                         const std::vector<std::vector<std::string>>& rows) {
-  return RenderTable(out, header, [&rows](const RowVisitor& visit) -> Result<void> {
-    for (const auto& row : rows)
-      if (auto r = visit(row); !r) return r;
-    return {};
-  });
+                         const std::vector<std::vector<std::string>>& rows, HeaderStyle style) {
+  return RenderTable(
+      out, header,
+      [&rows](const RowVisitor& visit) -> Result<void> {
+        for (const auto& row : rows)
+          if (auto r = visit(row); !r) return r;
+        return {};
+      },
+      style);
 }
 
 Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& header,
-                         const TableRows& rows) {
+                         const TableRows& rows, HeaderStyle style) {
   std::vector<std::string> titles;
   titles.reserve(header.size());
   for (const auto& h : header)
-    titles.push_back(HeaderTitle(h));
+    titles.push_back(style == HeaderStyle::Titled ? HeaderTitle(h) : h);
   std::deque<std::string> escaped;
   std::vector<Lines> headerCells;
   for (const auto& t : titles)

@@ -16,6 +16,12 @@ namespace qor::output {
 // "HTTP METHOD"); the result is trimmed. Never fails.
 std::string HeaderTitle(std::string_view name);
 
+// How RenderTable shows the header cells.
+enum class HeaderStyle {
+  Titled,   // restyled by HeaderTitle ("pageSize" -> "PAGE SIZE")
+  AsGiven,  // as they stand (labels a view chose itself)
+};
+
 // Writes a table with borders on all four sides, a line under the header and a line between
 // every two rows:
 //   +-----+-------+
@@ -23,14 +29,16 @@ std::string HeaderTitle(std::string_view name);
 //   +-----+-------+
 //   | a   | 1     |
 //   +-----+-------+
-// Header cells are styled by HeaderTitle; an empty header draws no header row. Columns are as
+// Header cells are styled by HeaderTitle, or kept as they are with HeaderStyle::AsGiven (control
+// characters are escaped either way); an empty header draws no header row. Columns are as
 // wide as their widest line by display width; a cell with line breaks spans several lines, and
 // the other control characters in a cell (ESC, CR, C1 controls, ...) are shown as escapes by
 // text::EscapeControls, the escapes counting toward the width; missing cells are empty. Writes
 // nothing when there are no columns. Fails ("write output failed") only when out reports an error
 // after the table was written.
 Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& header,
-                         const std::vector<std::vector<std::string>>& rows);
+                         const std::vector<std::vector<std::string>>& rows,
+                         HeaderStyle style = HeaderStyle::Titled);
 
 // Receives the cells of one table row; returns a failure to stop the rows.
 using RowVisitor = std::function<Result<void>(const std::vector<std::string>& cells)>;
@@ -44,6 +52,6 @@ using TableRows = std::function<Result<void>(const RowVisitor& visit)>;
 // it fails while the columns are measured), or with "write output failed" when out reports an
 // error.
 Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& header,
-                         const TableRows& rows);
+                         const TableRows& rows, HeaderStyle style = HeaderStyle::Titled);
 
 }  // namespace qor::output

@@ -131,11 +131,10 @@ TEST(LoginWithCLIAuthSession, FailedSessions) {
     EXPECT_TRUE(flow.opened.empty());
   }
   std::ostringstream sink;
-  EXPECT_EQ(LoginWithCLIAuthSession(client::Background(), nullptr, "", false, 0s, 0s, &sink, &sink,
-                                    cmdutil::Environment())
-                .error()
-                .message(),
-            "user api is required");
+  auto noAPI = LoginWithCLIAuthSession(client::Background(), nullptr, "", false, 0s, 0s, &sink,
+                                       &sink, cmdutil::Environment());
+  ASSERT_FALSE(noAPI.has_value());
+  EXPECT_EQ(noAPI.error().message(), "user api is required");
 }
 
 TEST(rewriteCLIAuthAuthorizeURL, TakesSchemeAndHostOfBase) {
@@ -170,8 +169,9 @@ TEST(openIfNeeded, WarnsOnlyOnFailure) {
   openIfNeeded("https://x", true, nullptr, failing);
   EXPECT_EQ(calls, 2);
   // The platform opener hands over web URLs only.
-  EXPECT_EQ(openBrowser("file:///etc/passwd").error().message(),
-            "refusing to open non-http(s) url");
+  auto local = openBrowser("file:///etc/passwd");
+  ASSERT_FALSE(local.has_value());
+  EXPECT_EQ(local.error().message(), "refusing to open non-http(s) url");
 }
 
 }  // namespace

@@ -81,10 +81,12 @@ TEST(resolveLoginResult, EntersChosenTenant) {
   EXPECT_EQ(server.Journal().back().body, R"({"tempCode":"c1","tempCodeKey":"key"})");
 
   client::LoginResult nothing;
-  EXPECT_EQ(resolveLoginResult(client::Background(), &api, &nothing, &in, &out).error().message(),
-            "login result did not contain token or tenant selection");
-  EXPECT_EQ(resolveLoginResult(client::Background(), &api, nullptr, &in, &out).error().message(),
-            "login result is empty");
+  auto empty = resolveLoginResult(client::Background(), &api, &nothing, &in, &out);
+  ASSERT_FALSE(empty.has_value());
+  EXPECT_EQ(empty.error().message(), "login result did not contain token or tenant selection");
+  auto none = resolveLoginResult(client::Background(), &api, nullptr, &in, &out);
+  ASSERT_FALSE(none.has_value());
+  EXPECT_EQ(none.error().message(), "login result is empty");
 }
 
 TEST(resolveLoginResult, StopsAServiceThatAsksForeverWithoutEnd) {
@@ -115,9 +117,9 @@ TEST(SwitchTenant, PostsChoiceWithPassword) {
   EXPECT_EQ(session->TenantName, "B");
   EXPECT_EQ(server.Journal().back().body,
             R"({"tempCode":"c2","tempCodeKey":"tt","password":"pw"})");
-  EXPECT_EQ(
-      SwitchTenant(client::Background(), &api, " ", "", 1, nullptr, nullptr).error().message(),
-      "password is required for tenant switch");
+  auto blank = SwitchTenant(client::Background(), &api, " ", "", 1, nullptr, nullptr);
+  ASSERT_FALSE(blank.has_value());
+  EXPECT_EQ(blank.error().message(), "password is required for tenant switch");
 
   server.Reply("POST", "/api/user/outside/multi/switch_new", 200,
                R"({"status":1001,"message":"密码错误"})");

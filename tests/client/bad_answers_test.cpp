@@ -1,5 +1,5 @@
 // Answers a broken or hostile service may give: each ends in one clear error or the normal
-// result, never a crash or a hang.
+// result, never a crash or a hang (a hang would run into the test's time limit).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -86,10 +86,14 @@ TEST(APIClient, BadAnswers) {
   auto client = ClientForServiceUnwrap("task", server.BaseURL(), "tok").value();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    auto start = std::chrono::steady_clock::now();
     auto got = client.Do(Background().WithTimeout(c.path == "/task/silent" ? 300ms : 30s), "GET",
                          c.path, {}, {});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    if (c.path == "/task/silent") {
+      // The client gave up while the service still held the request.
+      auto held = server.WaitForRequests("GET", c.path, 1);
+      ASSERT_EQ(held.size(), 1u);
+      EXPECT_FALSE(held[0].answered);
+    }
 
     if (!c.want.empty()) {
       ASSERT_TRUE(got.has_value()) << got.error().message();

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "errors/payloads.h"
-#include "oauthlogin/loopback.h"
 #include "support/TestServer.h"
+#include "support/closed_port.h"
 #include "text/json.h"
 
 namespace qor::client {
@@ -305,24 +305,28 @@ TEST(HTTPClient, FollowsRedirectsKeepingTheTokenAtHome) {
   EXPECT_EQ(home.Requests("GET", "/loop").size(), 11u);
 }
 
-// Whatever goes wrong, the URL in the message keeps its secrets masked and the rest readable.
+// Whatever goes wrong, the URL in the message keeps its secrets masked and the rest readable; a
+// request that reaches no service fails with exit status 1 like any other transport error.
 TEST(HTTPClient, ErrorsMaskSecretsOfTheURL) {
   TestServer server;
   server.On("GET", "/ftp", [](const httplib::Request&, httplib::Response& res) {
     res.status = 302;
     res.set_header("Location", "ftp://127.0.0.1/x?token=loc-secret&a=1");
   });
-  const std::string closed = "127.0.0.1:" + std::to_string(oauthlogin::testing::FreePort());
+  test::ClosedPort refusing;
+  const std::string closed = refusing.HostPort();
 
   struct Case {
     std::string name;
     std::string base;
     std::string path;
     std::string wantStart;
+    std::string wantEnd = "";
   };
   std::vector<Case> cases = {
       {"nobody listens", "http://" + closed, "/api/x",
-       "request failed: GET \"http://" + closed + "/api/x?orgCode=acme&token=***\": "},
+       "request failed: GET \"http://" + closed + "/api/x?orgCode=acme&token=***\": ",
+       ": Couldn't connect to server"},
       {"password in the base", "http://ann:base-secret@" + closed, "/api/x",
        "request failed: GET \"http://ann:***@" + closed + "/api/x?orgCode=acme&token=***\": "},
       {"malformed url", "http://[::1", "/api/x",
@@ -338,16 +342,22 @@ TEST(HTTPClient, ErrorsMaskSecretsOfTheURL) {
     ASSERT_FALSE(r.has_value());
     const std::string& msg = r.error().message();
     EXPECT_TRUE(msg.starts_with(c.wantStart)) << msg;
+    EXPECT_TRUE(msg.ends_with(c.wantEnd)) << msg;
+    EXPECT_EQ(ExitStatusFor(r.error()), 1);
     for (const char* secret : {"query-secret", "loc-secret", "base-secret", "header-token"})
       EXPECT_EQ(msg.find(secret), std::string::npos) << msg;
   }
 }
 
+// A request the service holds ends at the deadline, the client's limit or a cancellation,
+// while the service still holds it: the client does not wait for an answer that never comes.
 TEST(HTTPClient, DeadlinesAndCancellation) {
   TestServer server;
   server.Hold("GET", "/hang");
   server.Reply("GET", "/ok", 200, "{}");
-  std::jthread canceller;
+  // A request that arrives at /cancel cancels the context it was sent with, then is held.
+  Context toCancel = Background().WithCancel();
+  server.Hold("GET", "/cancel", 30s, [toCancel] { toCancel.Cancel(); });
 
   struct Case {
     std::string name{};
@@ -366,15 +376,8 @@ TEST(HTTPClient, DeadlinesAndCancellation) {
        .ctx = [] { return Background(); },
        .wantEnd = "client timeout of 300ms exceeded"},
       {.name = "cancelled while waiting",
-       .ctx =
-           [&] {
-             Context c = Background().WithCancel();
-             canceller = std::jthread([c] {
-               std::this_thread::sleep_for(300ms);
-               c.Cancel();
-             });
-             return c;
-           },
+       .path = "/cancel",
+       .ctx = [&] { return toCancel; },
        .wantEnd = "context canceled"},
       {.name = "cancelled before sending",
        .path = "/ok",
@@ -394,17 +397,23 @@ TEST(HTTPClient, DeadlinesAndCancellation) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::size_t before = server.Journal().size();
+    std::size_t before = server.Requests("GET", c.path).size();
     HTTPClient client = NewHTTPClient(server.BaseURL(), "");
     client.Timeout = c.clientTimeout;
-    auto start = std::chrono::steady_clock::now();
     auto r = client.doJSON(c.ctx(), "GET", c.path, {}, {}, {}, nullptr);
-    auto elapsed = std::chrono::steady_clock::now() - start;
+    // What the service had answered when the client returned.
+    std::size_t answered = 0;
+    for (const auto& req : server.Requests("GET", c.path))
+      answered += req.answered ? 1 : 0;
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(r.error().message().starts_with("request failed: GET ")) << r.error().message();
     EXPECT_TRUE(r.error().message().ends_with(c.wantEnd)) << r.error().message();
-    EXPECT_LT(elapsed, 10s);
-    EXPECT_EQ(server.Journal().size() > before, c.wantSent);
+    if (c.wantSent) {
+      EXPECT_EQ(answered, 0u);
+      EXPECT_EQ(server.WaitForRequests("GET", c.path, before + 1).size(), before + 1);
+    } else {
+      EXPECT_EQ(server.Requests("GET", c.path).size(), before);
+    }
   }
 }
 

@@ -1,10 +1,7 @@
 // TLS peers are always verified: a server with a certificate nobody vouches for is refused.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "client/http_client.h"
 
@@ -21,29 +19,6 @@ extern char** environ;
 
 namespace qor::client {
 namespace {
-
-int freePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
-bool accepts(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  close(fd);
-  return ok;
-}
 
 TEST(HTTPClient, RefusesUnverifiedTLSPeer) {
   if (!std::filesystem::exists("/usr/bin/openssl")) GTEST_SKIP() << "openssl not installed";
@@ -58,40 +33,47 @@ TEST(HTTPClient, RefusesUnverifiedTLSPeer) {
       key + " -out " + cert + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(gen.c_str()), 0);
 
-  int port = freePort();
-  std::string accept = "127.0.0.1:" + std::to_string(port);
-  std::vector<std::string> args = {"/usr/bin/openssl",
-                                   "s_server",
-                                   "-accept",
-                                   accept,
-                                   "-cert",
-                                   cert,
-                                   "-key",
-                                   key,
-                                   "-www",
-                                   "-quiet"};
+  // Port 0: the server takes a free port and names it in a line once it listens
+  // ("ACCEPT 127.0.0.1:<port>"), so reading up to that line waits for it.
+  std::vector<std::string> args = {
+      "/usr/bin/openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", cert, "-key", key, "-www"};
   std::vector<char*> argv;
   for (auto& a : args)
     argv.push_back(a.data());
   argv.push_back(nullptr);
+  int lines[2];
+  ASSERT_EQ(pipe2(lines, O_CLOEXEC), 0);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, lines[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!accepts(port) && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  close(lines[1]);
+  const std::string mark = "ACCEPT 127.0.0.1:";
+  std::string printed, line;
+  for (char c = 0; read(lines[0], &c, 1) == 1;) {
+    printed += c;
+    if (c != '\n') {
+      line += c;
+    } else if (line.starts_with(mark)) {
+      break;
+    } else {
+      line.clear();
+    }
+  }
+  int port = line.starts_with(mark) ? std::atoi(line.c_str() + mark.size()) : 0;
 
   HTTPClient client = NewHTTPClient("https://127.0.0.1:" + std::to_string(port), "secret");
   auto r = client.doJSON(Background().WithTimeout(std::chrono::seconds(20)), "GET", "/x", {}, {},
                          {}, nullptr);
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
+  close(lines[0]);  // open until now: the server may write more lines
   std::filesystem::remove_all(dir);
+  ASSERT_GT(port, 0) << printed;
 
   ASSERT_FALSE(r.has_value());
   EXPECT_TRUE(r.error().message().starts_with("request failed: GET \"https://127.0.0.1:"))

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "errors/payloads.h"
-#include "oauthlogin/loopback.h"
 #include "support/TestServer.h"
+#include "support/closed_port.h"
 #include "text/json.h"
 
 namespace qor::client {
@@ -139,8 +139,8 @@ TEST(UserAPI, CheckToken) {
 
 // Every secret the account client puts in a query stays out of its transport errors.
 TEST(UserAPI, TransportErrorsMaskSecretQueryValues) {
-  const std::string base =
-      "http://127.0.0.1:" + std::to_string(oauthlogin::testing::FreePort()) + "/api/user";
+  test::ClosedPort closed;
+  const std::string base = "http://" + closed.HostPort() + "/api/user";
   UserAPI api(NewHTTPClient(base, "tok"));
   auto failure = [](const auto& result) {
     return result ? std::string("no error") : result.error().message();

@@ -79,9 +79,16 @@ TEST(ParseQueryPairs, Cases) {
   ASSERT_TRUE(r->has_value());
   QueryValues want = {{"a", {"1", "3"}}, {"b", {"2"}}, {"k", {""}}, {"x", {"y=z"}}};
   EXPECT_EQ(**r, want);
-  EXPECT_FALSE(ParseQueryPairs({" , "})->has_value());
-  EXPECT_EQ(ParseQueryPairs({"=x"}).error().message(), "query key is empty: =x");
-  EXPECT_EQ(ParseQueryPairs({"key=a,b"}).error().message(), "query must use key=value form: b");
+  auto blank = ParseQueryPairs({" , "});
+  ASSERT_TRUE(blank.has_value());
+  EXPECT_FALSE(blank->has_value());
+  for (const auto& [pair, want] : std::vector<std::pair<std::string, std::string>>{
+           {"=x", "query key is empty: =x"}, {"key=a,b", "query must use key=value form: b"}}) {
+    SCOPED_TRACE(pair);
+    auto bad = ParseQueryPairs({pair});
+    ASSERT_FALSE(bad.has_value());
+    EXPECT_EQ(bad.error().message(), want);
+  }
   EXPECT_EQ(SplitCommaValues({" a ,, b", "c"}), (std::vector<std::string>{"a", "b", "c"}));
 }
 
@@ -99,7 +106,10 @@ TEST(PrintRawJSON, NullAndExactIntegers) {
   IOStreams io{.out = &out};
   ASSERT_TRUE(PrintRawJSON(io, R"({"id":9007199254740993})").has_value());
   EXPECT_EQ(out.str(), "{\"id\":9007199254740993}\n");
-  EXPECT_EQ(PrintRawJSON(io, "{bad").error().message().rfind("decode response payload: ", 0), 0u);
+  auto bad = PrintRawJSON(io, "{bad");
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_TRUE(bad.error().message().starts_with("decode response payload: "))
+      << bad.error().message();
   output::SetFormat("json");
 }
 

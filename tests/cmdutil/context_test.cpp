@@ -26,12 +26,19 @@ TEST(LoadConfigContext, PicksProfileAndRequiresToken) {
   auto other = LoadConfigContext(f, "b");
   ASSERT_TRUE(other.has_value());
   EXPECT_EQ(other->profileName, "b");
-  EXPECT_EQ(RequireToken(&ctx->profile()).error().message(),
+  auto noToken = RequireToken(&ctx->profile());
+  ASSERT_FALSE(noToken.has_value());
+  EXPECT_EQ(noToken.error().message(),
             "token is empty, run `qor-cli auth login` or `qor-cli auth token-import` first");
   ctx->profile().Token = "  tok  ";
   EXPECT_TRUE(RequireToken(&ctx->profile()).has_value());
-  EXPECT_EQ(RequireToken(nullptr).error().message().substr(0, 14), "token is empty");
-  EXPECT_EQ(RequireBaseURL(nullptr).error().message(), "profile is nil");
+  auto noProfile = RequireToken(nullptr);
+  ASSERT_FALSE(noProfile.has_value());
+  EXPECT_TRUE(noProfile.error().message().starts_with("token is empty"))
+      << noProfile.error().message();
+  auto noBase = RequireBaseURL(nullptr);
+  ASSERT_FALSE(noBase.has_value());
+  EXPECT_EQ(noBase.error().message(), "profile is nil");
 
   std::ofstream(dir + "/config.json") << "{broken";
   auto bad = LoadConfigContext(f, "");

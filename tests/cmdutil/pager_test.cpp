@@ -61,10 +61,12 @@ TEST(FetchAllPagesWithField, StopRules) {
 
 TEST(FetchAllPagesWithField, ErrorsAndProgressLines) {
   auto bad = FetchAllPagesWithField("[1]", "pageNum", 50, {}, {}, {}, {});
-  EXPECT_EQ(bad.error().message().rfind("parse request body: ", 0), 0u);
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_TRUE(bad.error().message().starts_with("parse request body: ")) << bad.error().message();
   auto failing = FetchAllPagesWithField(
       "{}", "pageNum", 50, {}, [](const std::string&) -> Result<Page> { return Fail("boom"); }, {},
       {});
+  ASSERT_FALSE(failing.has_value());
   EXPECT_EQ(failing.error().message(), "boom");
 
   std::ostringstream err;

@@ -42,11 +42,14 @@ TEST(NewUserAPIFromProfileAndDomain, BaseURLs) {
     EXPECT_EQ(api->Client.Token, "tok");
   }
   std::ostringstream warnings;
-  EXPECT_EQ(NewUserAPIFromProfileAndDomain(nullptr, "", Environment(), warnings).error().message(),
-            "profile is nil");
+  auto noProfile = NewUserAPIFromProfileAndDomain(nullptr, "", Environment(), warnings);
+  ASSERT_FALSE(noProfile.has_value());
+  EXPECT_EQ(noProfile.error().message(), "profile is nil");
   config::Profile profile;
   auto plain = NewUserAPIFromProfile(
-      profile, Environment(std::map<std::string, std::string>{{"QOR_CLI_API_BASE_URL", "http://h:1/"}}), warnings);
+      profile,
+      Environment(std::map<std::string, std::string>{{"QOR_CLI_API_BASE_URL", "http://h:1/"}}),
+      warnings);
   EXPECT_EQ(plain.Client.BaseURL, "http://h:1/api/user");
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <regex>
+#include <tuple>
 
 #include "config/build_hosts.h"
 #include "config/random_id.h"
@@ -219,14 +220,20 @@ TEST(Profile, MarkLoggedIn) {
   ::tzset();
 }
 
+// The fields a profile shows, in declaration order. (What ClearAuth asks of the next save, the
+// removal of the stored token, is seen in the credential store: StoreTest.SignOutThenSave.)
+auto fieldsOf(const Profile& p) {
+  return std::tie(p.Name, p.Environment, p.Domain, p.Token, p.TokenRef, p.TokenStore, p.TenantID,
+                  p.TenantName, p.UserID, p.DisplayName, p.Language, p.DeviceID, p.LastLoginAt);
+}
+
 TEST(Profile, ClearAuthKeepsIdentityOfTheInstallation) {
   Profile p{"work",  "lark", "api.main.example",    "tok", "ref", "file", "t1", "T", "u1", "User",
             "zh_CN", "dev",  "2026-01-01T00:00:00Z"};
   p.ClearAuth();
   Profile want{"work", "lark", "api.main.example", "", "ref", "file", "", "", "", "", "zh_CN",
                "dev",  ""};
-  want.deleteStoredToken = true;
-  EXPECT_EQ(p, want);
+  EXPECT_EQ(fieldsOf(p), fieldsOf(want));
 }
 
 TEST(Profile, EnsureDeviceIDAndRandomID) {

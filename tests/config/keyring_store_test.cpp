@@ -1,22 +1,23 @@
 // The keyring store against a real Secret Service. scripts/with-keyring (used by scripts/test)
 // runs the suite in a private D-Bus session with an unlocked throwaway keyring and sets
-// QOR_KEYRING_TEST_SESSION=1; without it these tests skip rather than touch a desktop keyring.
+// QOR_KEYRING_TEST_SESSION=1; without it these tests skip rather than touch a desktop keyring,
+// except under CI (CI=true), where a missing keyring session is a failure.
 #include "config/keyring_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include "config/store.h"
 #include "temp_dir.h"
@@ -37,11 +38,19 @@ std::optional<cmdutil::Environment> testSession() {
   return env;
 }
 
-#define REQUIRE_TEST_SESSION(env)                                                             \
-  auto env = testSession();                                                                   \
-  if (!env) {                                                                                 \
-    GTEST_SKIP() << "no private session bus with a test keyring: run the tests under "        \
-                    "scripts/with-keyring (needs dbus-run-session and gnome-keyring-daemon)"; \
+// Whether the tests run under CI, where every keyring test must run.
+bool underCI() {
+  return cmdutil::Environment::FromProcess().Get("CI") == "true";
+}
+
+#define REQUIRE_TEST_SESSION(env)                                                 \
+  auto env = testSession();                                                       \
+  if (!env) {                                                                     \
+    constexpr const char* kWhy =                                                  \
+        "no private session bus with a test keyring: run the tests under "        \
+        "scripts/with-keyring (needs dbus-run-session and gnome-keyring-daemon)"; \
+    if (underCI()) FAIL() << kWhy;                                                \
+    GTEST_SKIP() << kWhy;                                                         \
   }
 
 TEST(keyringStore, SaveLoadDeleteRealEntry) {
@@ -183,18 +192,24 @@ class EmptyBus {
   </policy>
 </busconfig>
 )");
+    // The daemon prints its address on descriptor 3 once it listens: reading it waits for that.
     std::string daemon = "/usr/bin/dbus-daemon", configArg = "--config-file=" + config,
-                nofork = "--nofork";
-    char* argv[] = {daemon.data(), configArg.data(), nofork.data(), nullptr};
+                nofork = "--nofork", print = "--print-address=3";
+    char* argv[] = {daemon.data(), configArg.data(), nofork.data(), print.data(), nullptr};
     char* envp[] = {nullptr};
-    if (!testing::exists(daemon) ||
-        ::posix_spawn(&pid_, daemon.c_str(), nullptr, nullptr, argv, envp) != 0) {
-      pid_ = 0;
-      return;
-    }
-    for (int i = 0; i < 250 && !testing::exists(socket_); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    int ready[2];
+    if (!testing::exists(daemon) || ::pipe2(ready, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+    if (::posix_spawn(&pid_, daemon.c_str(), &actions, nullptr, argv, envp) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ready[1]);
+    char c = 0;
+    // Up to the end of the first line, or the end of the pipe when the daemon did not start.
+    while (pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n')
+      printed_ += c;
+    ::close(ready[0]);
   }
   ~EmptyBus() {
     if (pid_ > 0) {
@@ -202,11 +217,12 @@ class EmptyBus {
       ::waitpid(pid_, nullptr, 0);
     }
   }
-  bool ok() const { return pid_ > 0 && testing::exists(socket_); }
+  bool ok() const { return pid_ > 0 && !printed_.empty(); }
   std::string address() const { return "unix:path=" + socket_; }
 
  private:
   std::string socket_;
+  std::string printed_;  // the address the daemon printed once it listened
   pid_t pid_ = 0;
 };
 
@@ -252,6 +268,11 @@ const bool keyringChild = [] {
   const char* dir = std::getenv("QOR_TEST_KEYRING_CHILD_DIR");
   const char* want = std::getenv("QOR_TEST_KEYRING_CHILD_WANT");
   if (dir == nullptr || want == nullptr) return false;
+  // A child whose keyring call hangs ends with the test run that started it (at the latest when
+  // the test's time limit ends that run).
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  const char* parent = std::getenv("QOR_TEST_KEYRING_CHILD_PARENT");
+  if (parent == nullptr || std::to_string(::getppid()) != parent) std::_Exit(1);
   std::_Exit(unavailableKeyringScenario(dir, want));
 }();
 
@@ -260,7 +281,10 @@ TEST(keyringStore, UnavailableKeyringFailsFastAndFallsBack) {
   SilentBus silent(dir.file("silent-bus"));
   ASSERT_TRUE(silent.ok());
   EmptyBus empty(dir.path());
-  if (!empty.ok()) GTEST_SKIP() << "cannot start a private session bus (dbus-daemon)";
+  if (!empty.ok()) {
+    if (underCI()) FAIL() << "cannot start a private session bus (dbus-daemon)";
+    GTEST_SKIP() << "cannot start a private session bus (dbus-daemon)";
+  }
 
   struct Case {
     std::string name;
@@ -278,6 +302,7 @@ TEST(keyringStore, UnavailableKeyringFailsFastAndFallsBack) {
     TempDir work;
     std::vector<std::string> vars = {"QOR_TEST_KEYRING_CHILD_DIR=" + work.path(),
                                      "QOR_TEST_KEYRING_CHILD_WANT=" + c.wantError,
+                                     "QOR_TEST_KEYRING_CHILD_PARENT=" + std::to_string(::getpid()),
                                      "DBUS_SESSION_BUS_ADDRESS=" + c.address, "PATH=/usr/bin:/bin"};
     std::vector<char*> envp;
     for (auto& v : vars)
@@ -286,23 +311,14 @@ TEST(keyringStore, UnavailableKeyringFailsFastAndFallsBack) {
     std::string self = "/proc/self/exe";
     char* argv[] = {self.data(), nullptr};
 
-    auto start = std::chrono::steady_clock::now();
+    // A keyring call that is not bounded hangs here until the test's time limit; how long the
+    // bounded wait takes is measured by bench/keyring_fallback_main.cpp.
     pid_t pid = 0;
     ASSERT_EQ(::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
     int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        FAIL() << "the keyring call was not bounded";
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    // At most one bounded wait of about 2 s for both profiles; the bound here is generous.
-    EXPECT_LT(elapsed, std::chrono::seconds(8));
   }
 }
 

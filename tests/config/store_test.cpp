@@ -42,6 +42,25 @@ struct StoreTest : ::testing::Test {
   }
 };
 
+// Answers worked out apart from the program (the first 16 hex digits of sha256sum), so the
+// references the other tests compute with tokenRef are known to be the right ones.
+TEST(tokenRef, KnownAnswers) {
+  struct Case {
+    std::string configPath;
+    std::string profile;
+    std::string want;
+  };
+  std::vector<Case> cases = {
+      {"/home/u/.config/qor-cli/config.json", "default", "profile-346362ad850cadad"},
+      {"config.json", "work", "profile-45485d187e65d25a"},
+      {R"(C:\Users\ann\.config\qor-cli\config.json)", "默认", "profile-eb48533c77f7e968"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.configPath + ":" + c.profile);
+    EXPECT_EQ(tokenRef(c.configPath, c.profile), c.want);
+  }
+}
+
 TEST_F(StoreTest, LoadWithoutFileOrEmptyFileWritesNothing) {
   for (bool emptyFile : {false, true}) {
     SCOPED_TRACE(emptyFile);
@@ -250,9 +269,10 @@ TEST_F(StoreTest, SignOutThenSave) {
   other->Token = "tok2";
   ASSERT_TRUE(s.Save(f).has_value());
 
+  const std::string signedOut = p->TokenRef;
+  ASSERT_FALSE(signedOut.empty());
   p->ClearAuth();
   ASSERT_TRUE(s.Save(f).has_value());
-  EXPECT_FALSE(p->deleteStoredToken);
   EXPECT_EQ(p->TokenRef, "");
   EXPECT_EQ(p->TokenStore, "");
   boost::json::value cfg = parsed(configPath);
@@ -260,9 +280,15 @@ TEST_F(StoreTest, SignOutThenSave) {
             boost::json::parse(R"({"name":"default","environment":"lark",)"
                                R"("domain":"api.main.example","language":"zh_CN",)"
                                R"("device_id":"dev1"})"));
+  // The signed-out profile's entry is gone from the store; the other profile's stays.
   auto entries = parsed(credentialsPath).at("entries").as_object();
   EXPECT_EQ(entries.size(), 1u);
+  EXPECT_FALSE(entries.contains(signedOut));
   EXPECT_TRUE(entries.contains(other->TokenRef));
+  // Saving again changes nothing more.
+  const std::string afterSignOut = readAll(credentialsPath);
+  ASSERT_TRUE(s.Save(f).has_value());
+  EXPECT_EQ(readAll(credentialsPath), afterSignOut);
 
   // A credentials file without entries is left as it is by a sign-out.
   other->ClearAuth();
@@ -476,25 +502,61 @@ TEST(WriteFileAtomic, FailureLeavesTargetAndNoTemporaryFile) {
   EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"f.json", "target"}));
 }
 
+// A save that cannot write one of its files fails with one error and leaves every file as it
+// was. (Tests run as root under CI, where permissions stop nothing: the unwritable places are
+// paths below a regular file and directories where a file must go.)
 TEST_F(StoreTest, SaveFailureKeepsThePreviousConfig) {
-  Store s = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}});
-  File f;
-  f.ActiveProfile("").second->UserID = "first";
-  ASSERT_TRUE(s.Save(f).has_value());
-  std::string before = readAll(configPath);
+  Store first = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}});
+  File saved;
+  saved.ActiveProfile("").second->UserID = "first";
+  ASSERT_TRUE(first.Save(saved).has_value());
+  writeAll(dir.file("blocker"), "a file where a directory should be");
+  std::filesystem::create_directories(dir.file("dir-config/config.json"));
+  std::filesystem::create_directories(dir.file("dir-credentials"));
 
-  // A credentials path that cannot be written stops the save before the config is touched.
-  Store broken = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"},
-                        {"QOR_CLI_CREDENTIAL_FILE", dir.file("cfg/config.json/creds")}});
-  f.Profiles.at("default")->UserID = "second";
-  f.Profiles.at("default")->Token = "tok";
-  auto r = broken.Save(f);
-  ASSERT_FALSE(r.has_value());
-  EXPECT_TRUE(r.error().message().starts_with("save token for profile \"default\": "))
-      << r.error().message();
-  EXPECT_EQ(readAll(configPath), before);
-  EXPECT_EQ(listDir(dir.file("cfg")),
-            (std::vector<std::string>{"config.json", "config.json.lock"}));
+  // Every file below the test directory with its content, and every directory; lock files,
+  // which a save leaves in place by design, aside.
+  auto tree = [&] {
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+      std::string name = e.path().string().substr(dir.path().size());
+      if (name.ends_with(".lock")) continue;
+      entries.push_back(e.is_directory() ? name + "/" : name + "=" + readAll(e.path()));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  };
+
+  struct Case {
+    std::string name;
+    std::string configPath;
+    std::string credentialFile;  // QOR_CLI_CREDENTIAL_FILE
+    std::string wantError;       // a regular expression
+  };
+  std::vector<Case> cases = {
+      {"config dir cannot be created", dir.file("blocker/cfg/config.json"), "",
+       "create config dir: mkdir " + dir.file("blocker") + ": not a directory"},
+      {"config file is a directory", dir.file("dir-config/config.json"), "",
+       "read config: read " + dir.file("dir-config/config.json") + ": is a directory"},
+      {"credentials file below a regular file", configPath, dir.file("blocker/creds.json"),
+       "save token for profile \"default\": read credential file: .*: not a directory"},
+      {"credentials file is a directory", configPath, dir.file("dir-credentials"),
+       "save token for profile \"default\": read credential file: .*: is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = tree();
+    Store s(c.configPath, cmdutil::Environment({{"QOR_CLI_CREDENTIAL_BACKEND", "file"},
+                                                {"QOR_CLI_CREDENTIAL_FILE", c.credentialFile}}));
+    File f = saved.DeepCopy();
+    f.Profiles.at("default")->UserID = "second";
+    f.Profiles.at("default")->Token = "tok";
+    auto r = s.Save(f);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(std::regex_match(r.error().message(), std::regex(c.wantError)))
+        << r.error().message();
+    EXPECT_EQ(tree(), before);
+  }
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ registry::RegisteredMethod method(std::string service, std::string http, std::st
   return m;
 }
 
-// Disabled until the test server journals the raw request target: it decodes %2F in the path.
 TEST(InvokeRaw, SendsAndUnwraps) {
   TestServer server;
   const std::string common = R"({"success":true,"result":{"id":9007199254740993}})";

@@ -46,6 +46,21 @@ admin() { curl -fsS "$@"; }
 journal_count() { # path
   admin "$url/__sandbox/journal" | jq --arg p "$1" '[.requests[] | select(.path == $p)] | length'
 }
+# The credentials file of the file backend, beside the configuration.
+credentials="$(dirname "$QOR_CLI_CONFIG")/credentials.json"
+token_ref() { jq -r '.profiles.default.token_ref // empty' "$QOR_CLI_CONFIG" 2>/dev/null; }
+stored_token() { # ref
+  jq -r --arg r "$1" '.entries[$r].token // empty' "$credentials" 2>/dev/null
+}
+report_count() { admin "$url/__sandbox/execlog" | jq '.reports | length'; }
+# wait_reports n: waits until the sandbox has received n execution reports (at most 10 s).
+wait_reports() {
+  for _ in $(seq 1 200); do
+    [ "$(report_count)" -ge "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
 
 # --- sign in through an authorization session, approved through the admin interface
 "$cli" auth login --no-browser >"$work/login.out" 2>"$work/login.err" &
@@ -59,8 +74,11 @@ status=$?
 out=$(cat "$work/login.out")
 err=$(cat "$work/login.err")
 expect_status "auth login through an approved session" 0
-if grep -q '"token"' "$QOR_CLI_CONFIG" 2>/dev/null; then bad "config file holds no token"; else ok "config file holds no token"; fi
-expect_in "config file records the token reference" "$(cat "$QOR_CLI_CONFIG" 2>/dev/null)" '"token_ref"'
+ref=$(token_ref)
+[ -n "$ref" ] && ok "config file records the token reference" || bad "config file records the token reference" "$(cat "$QOR_CLI_CONFIG" 2>/dev/null)"
+token=$(stored_token "$ref")
+[ -n "$token" ] && ok "credential store holds the token under that reference" || bad "credential store holds the token under that reference" "$(cat "$credentials" 2>/dev/null)"
+if [ -n "$token" ] && ! grep -qF "$token" "$QOR_CLI_CONFIG"; then ok "config file holds no token"; else bad "config file holds no token"; fi
 
 run config
 expect_status "config" 0
@@ -100,20 +118,23 @@ expect_status "malformed answer exits 1" 1
 # --- execution log
 admin -X DELETE "$url/__sandbox/execlog" >/dev/null
 run version
-sleep 0.3
+wait_reports 1 || bad "the execution report of a run arrives"
 reports=$(admin "$url/__sandbox/execlog")
 expect_in "execution log records the command path" "$reports" '"command":"qor-cli version"'
 expect_in "execution log records the exit code" "$reports" '"exitCode":0'
+# A disabled run, then a reported one: once the second report is in, it must be the only one.
 admin -X DELETE "$url/__sandbox/execlog" >/dev/null
 QOR_CLI_EXECLOG_DISABLE=1 "$cli" version >/dev/null 2>&1
-sleep 0.3
-n=$(admin "$url/__sandbox/execlog" | jq '[.. | objects | select(has("command"))] | length')
-[ "$n" = "0" ] && ok "no report when disabled" || bad "no report when disabled ($n reports)"
+"$cli" version --json >/dev/null 2>&1
+wait_reports 1 || bad "the execution report of a run arrives"
+exts=$(admin "$url/__sandbox/execlog" | jq -c '[.reports[].report.ext]')
+[ "$exts" = '["version --json"]' ] && ok "no report when disabled" || bad "no report when disabled" "$exts"
 
 # --- signing out, then a token the service does not know: 401 ends with 41
 run auth logout
 expect_status "auth logout" 0
-if grep -q '"token"' "$QOR_CLI_CONFIG"; then bad "logout leaves no token"; else ok "logout leaves no token"; fi
+[ -z "$(token_ref)" ] && ok "logout leaves no token reference" || bad "logout leaves no token reference" "$(cat "$QOR_CLI_CONFIG")"
+[ -n "$ref" ] && [ -z "$(stored_token "$ref")" ] && ok "logout removes the token from the credential store" || bad "logout removes the token from the credential store" "$(cat "$credentials")"
 run api call --service task --method POST --path /api/elasticsearch/outside/es/task/search --data '{}'
 expect_status "a request after logout is refused by the service: 41" 41
 run auth token-import --token not-a-sandbox-token

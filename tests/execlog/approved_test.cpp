@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "support/TestServer.h"
 #include "text/json.h"
 
@@ -45,12 +43,12 @@ TEST(LogCLIApproved, SwitchAndRecord) {
 TEST(LogCLIApproved, SlowServiceIsNotAwaited) {
   TestServer server;
   server.Hold("POST", "/api/voice/outside/cli/execLog");
-  auto start = std::chrono::steady_clock::now();
   LogCLIApproved(cmdutil::Environment(), server.BaseURL(), "tok");
-  auto elapsed = std::chrono::steady_clock::now() - start;
+  // The report went out, and the service still held it when the call returned.
+  auto reports = server.WaitForRequests("POST", "/api/voice/outside/cli/execLog", 1);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(reports[0].answered);
   server.Release();
-  EXPECT_LT(elapsed, std::chrono::seconds(5));  // bounded by the 200 ms deadline
-  EXPECT_EQ(server.Journal().size(), 1u);
 }
 
 }  // namespace

@@ -1,29 +1,23 @@
 // Helpers for tests that play the browser of an SSO sign-in.
 #pragma once
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
-#include <thread>
 
 namespace qor::oauthlogin::testing {
 
-// A port on 127.0.0.1 that was free a moment ago.
-inline int FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-  socklen_t len = sizeof(addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
+// The port of the callback listener that a sign-in announced in printed ("Waiting for OAuth
+// callback on 127.0.0.1:<port>"), or -1. Tests name port 0 in the redirect URI, so the listener
+// takes a port that no parallel test can hold, and read it from here.
+inline int AnnouncedPort(const std::string& printed) {
+  const std::string mark = "Waiting for OAuth callback on 127.0.0.1:";
+  auto at = printed.find(mark);
+  if (at == std::string::npos) return -1;
+  at += mark.size();
+  auto end = printed.find_first_not_of("0123456789", at);
+  if (end == at) return -1;
+  return std::stoi(printed.substr(at, end - at));
 }
 
 struct Answer {

@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::TestServer;
-using testing::FreePort;
+using testing::AnnouncedPort;
 
 TEST(replaceRedirectURI, SetsParameterAndSortsQuery) {
   auto got = replaceRedirectURI(
@@ -23,7 +23,9 @@ TEST(replaceRedirectURI, SetsParameterAndSortsQuery) {
   EXPECT_EQ(*got,
             "https://idp.example.com/authorize?client_id=a&redirect_uri=http%3A%2F%2F127.0.0.1%"
             "3A8765%2Fcallback&state=t1");
-  EXPECT_EQ(replaceRedirectURI("://bad", "x").error().message(),
+  auto bad = replaceRedirectURI("://bad", "x");
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_EQ(bad.error().message(),
             "parse authorize url: parse \"://bad\": missing protocol scheme");
 }
 
@@ -107,12 +109,14 @@ TEST(parseQueryFallback, IgnoresMalformedPairs) {
 }
 
 TEST(startCallbackServer, ServesOnePathOnTheRedirectHost) {
-  int port = FreePort();
-  auto redirect = client::ParseURL("http://LOCALHOST:" + std::to_string(port) + "/callback");
+  // Port 0: the listener takes a free port and names it in its address.
+  auto redirect = client::ParseURL("http://LOCALHOST:0/callback");
   ASSERT_TRUE(redirect.has_value());
   auto inbox = std::make_shared<CallbackInbox>();
   auto server = startCallbackServer(*redirect, inbox);
   ASSERT_TRUE(server.has_value()) << server.error().message();
+  int port = AnnouncedPort("Waiting for OAuth callback on " + (*server)->Addr());
+  ASSERT_GT(port, 0) << (*server)->Addr();
   EXPECT_EQ((*server)->Addr(), "127.0.0.1:" + std::to_string(port));
 
   // Only the loopback address named by the redirect URI answers.
@@ -161,10 +165,10 @@ TEST(startCallbackServer, RefusesUnusableRedirects) {
     EXPECT_EQ(got.error().message(), c.want);
   }
   // A port already taken.
-  int port = FreePort();
-  auto first = startCallbackServer(
-      client::ParseURL("http://127.0.0.1:" + std::to_string(port) + "/cb").value(), inbox);
+  auto first = startCallbackServer(client::ParseURL("http://127.0.0.1:0/cb").value(), inbox);
   ASSERT_TRUE(first.has_value());
+  int port = AnnouncedPort("Waiting for OAuth callback on " + (*first)->Addr());
+  ASSERT_GT(port, 0) << (*first)->Addr();
   auto second = startCallbackServer(
       client::ParseURL("http://127.0.0.1:" + std::to_string(port) + "/cb").value(), inbox);
   ASSERT_FALSE(second.has_value());
@@ -203,8 +207,8 @@ TEST(LoginWithSSO, LoopbackCallback) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SSOService service;
-    int port = FreePort();
-    std::string redirect = "http://127.0.0.1:" + std::to_string(port) + "/callback";
+    std::string redirect = "http://127.0.0.1:0/callback";
+    int port = -1;
     std::thread browser;
     SSOOptions opts;
     opts.API = &service.api;
@@ -216,12 +220,14 @@ TEST(LoginWithSSO, LoopbackCallback) {
     opts.Out = &out;
     opts.ErrOut = &err;
     opts.Browser = [&](const std::string&) -> qor::Result<void> {
+      port = AnnouncedPort(out.str());
       browser =
           std::thread([&] { testing::Get("127.0.0.1", port, "/callback?" + c.callbackQuery); });
       return {};
     };
     auto session = LoginWithSSO(client::Background(), opts);
     browser.join();
+    EXPECT_GT(port, 0) << out.str();
     EXPECT_EQ(out.str(), "Waiting for OAuth callback on 127.0.0.1:" + std::to_string(port) + "\n" +
                              opts.AuthorizeURL + "\n");
     if (!c.wantError.empty()) {
@@ -241,11 +247,9 @@ TEST(LoginWithSSO, LoopbackCallback) {
 
 TEST(LoginWithSSO, TimesOutAndReportsFailedExchange) {
   SSOService service;
-  int port = FreePort();
   SSOOptions opts;
   opts.API = &service.api;
-  opts.AuthorizeURL = "https://idp/authorize?redirect_uri=http%3A%2F%2F127.0.0.1%3A" +
-                      std::to_string(port) + "%2Fcb&state=T1";
+  opts.AuthorizeURL = "https://idp/authorize?redirect_uri=http%3A%2F%2F127.0.0.1%3A0%2Fcb&state=T1";
   opts.Timeout = 200ms;
   auto timedOut = LoginWithSSO(client::Background(), opts);
   ASSERT_FALSE(timedOut.has_value());
@@ -254,11 +258,14 @@ TEST(LoginWithSSO, TimesOutAndReportsFailedExchange) {
   service.server.Reply("POST", "/api/user/outside/sso/oauth2/login_new", 200,
                        R"({"status":40,"message":"code used"})");
   std::thread browser;
-  std::ostringstream err;
+  std::ostringstream out, err;
+  opts.Out = &out;
   opts.ErrOut = &err;
   opts.OpenBrowser = true;
   opts.Timeout = 10s;
+  int port = -1;
   opts.Browser = [&](const std::string&) -> qor::Result<void> {
+    port = AnnouncedPort(out.str());
     browser = std::thread([&] { testing::Get("127.0.0.1", port, "/cb?code=c&state=T1"); });
     return {};
   };

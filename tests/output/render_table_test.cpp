@@ -143,6 +143,20 @@ TEST(RenderTable, ControlCharactersAreShownEscaped) {
     EXPECT_EQ(text::DisplayWidth(line), 32u) << line;
 }
 
+TEST(RenderTable, HeaderAsGiven) {
+  // Labels a view chose itself are not restyled; control characters are still escaped.
+  std::ostringstream out;
+  auto r =
+      RenderTable(out, {"pageSize", "op_id", "bad\x1b"}, {{"1", "2", "3"}}, HeaderStyle::AsGiven);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(out.str(),
+            "+----------+-------+---------+\n"
+            "| pageSize | op_id | bad\\x1b |\n"
+            "+----------+-------+---------+\n"
+            "| 1        | 2     | 3       |\n"
+            "+----------+-------+---------+\n");
+}
+
 // Rows are read twice, once to measure and once to write; a failure while measuring writes
 // nothing.
 TEST(RenderTable, RowsReadTwice) {

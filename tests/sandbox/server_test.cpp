@@ -2,9 +2,6 @@
 
 #include <httplib.h>
 
-#include <chrono>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "text/json.h"
@@ -254,18 +251,26 @@ TEST_F(SandboxServer, AuthorizationSessionsAreDecidedOnce) {
 
 TEST_F(SandboxServer, AuthorizationSessionsExpire) {
   Options o;
-  o.sessionTTLSeconds = 1;
+  o.sessionTTLSeconds = 7;
   Start(o);
   auto prepared = Post("/api/user/outside/auth/session/prepare", "{}");
-  EXPECT_EQ(prepared.at("data").at("expiresIn").as_int64(), 1);
+  EXPECT_EQ(prepared.at("data").at("expiresIn").as_int64(), 7);
   std::string id(prepared.at("data").at("requestId").as_string());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  EXPECT_EQ(Get("/api/user/outside/auth/session/poll?requestId=" + id).at("data").at("state"),
-            "expired");
-  auto late =
-      client_->Post(("/__sandbox/sessions/" + id + "/approve").c_str(), "{}", "application/json");
-  ASSERT_TRUE(late);
-  EXPECT_EQ(late->status, 409);
+  std::string poll = "/api/user/outside/auth/session/poll?requestId=" + id;
+  EXPECT_EQ(Get(poll).at("data").at("state"), "pending");
+  // The admin interface ends the session's lifetime instead of the test waiting it out.
+  auto expired =
+      client_->Post(("/__sandbox/sessions/" + id + "/expire").c_str(), "{}", "application/json");
+  ASSERT_TRUE(expired);
+  EXPECT_EQ(expired->status, 200) << expired->body;
+  EXPECT_EQ(Get(poll).at("data").at("state"), "expired");
+  for (const char* decision : {"approve", "expire"}) {
+    SCOPED_TRACE(decision);
+    auto late = client_->Post(("/__sandbox/sessions/" + id + "/" + decision).c_str(), "{}",
+                              "application/json");
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->status, 409) << late->body;
+  }
 }
 
 TEST_F(SandboxServer, InjectsFaultsForTheNextRequests) {
@@ -288,7 +293,6 @@ TEST_F(SandboxServer, InjectsFaultsForTheNextRequests) {
     auto added = client_->Post("/__sandbox/faults", c.fault, "application/json");
     ASSERT_TRUE(added);
     ASSERT_EQ(added->status, 201) << added->body;
-    auto start = std::chrono::steady_clock::now();
     auto r = client_->Get("/task/type", h);
     if (c.wantStatus == 0) {
       EXPECT_FALSE(r && r->body.size() == std::stoul(r->get_header_value("Content-Length")));
@@ -297,9 +301,14 @@ TEST_F(SandboxServer, InjectsFaultsForTheNextRequests) {
       EXPECT_EQ(r->status, c.wantStatus);
       EXPECT_EQ(text::ParseJSON(r->body).has_value(), c.wantJSON) << r->body;
     }
-    if (c.fault.find("delayMs") != std::string::npos) {
-      EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
-    }
+    // The journal names the fault the request met (a delay leaves no other trace).
+    auto journal = Get("/__sandbox/journal").at("requests").as_array();
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.back().at("path"), "/task/type");
+    EXPECT_EQ(journal.back().as_object().if_contains("fault") != nullptr
+                  ? journal.back().at("fault")
+                  : json::value(),
+              text::ParseJSON(added->body)->at("id"));
     // The fault was for one request only.
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
     auto next = client_->Get("/task/type", h);

@@ -1,6 +1,8 @@
 #include "spec/load.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -146,16 +148,53 @@ TEST(LoadFile, ReadErrors) {
   EXPECT_EQ(isDir.error().message(), fmt::format("read spec file {}: is a directory", path));
 }
 
-TEST(LoadDir, UnreadableSubdirectoryIsAWalkError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+// A chain of directories below root whose full path is longer than a path may be (PATH_MAX),
+// built and removed one level at a time through descriptors, as no single path can name the
+// deepest levels.
+class TooDeepTree {
+ public:
+  explicit TooDeepTree(const std::filesystem::path& root) {
+    int fd = ::open(root.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+    for (std::size_t length = root.string().size(); fd >= 0 && length <= PATH_MAX;
+         length += 1 + kName.size()) {
+      parents_.push_back(fd);
+      fd = ::mkdirat(fd, kName.c_str(), 0755) == 0
+               ? ::openat(fd, kName.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC)
+               : -1;
+    }
+    if (fd >= 0) ::close(fd);
+    built_ = fd >= 0;
+  }
+  ~TooDeepTree() {
+    for (auto it = parents_.rbegin(); it != parents_.rend(); ++it) {
+      ::unlinkat(*it, kName.c_str(), AT_REMOVEDIR);
+      ::close(*it);
+    }
+  }
+  TooDeepTree(const TooDeepTree&) = delete;
+  TooDeepTree& operator=(const TooDeepTree&) = delete;
+
+  bool built() const { return built_; }
+
+ private:
+  inline static const std::string kName = std::string(200, 'd');
+  std::vector<int> parents_;
+  bool built_ = false;
+};
+
+// A directory that cannot be walked fails the load. (Taking the permission to read it away
+// would not do: permissions do not bind root, and CI runs the tests as root.)
+TEST(LoadDir, UnwalkableSubdirectoryIsAWalkError) {
   ScratchDir dir;
-  dir.write("sub/a.yaml", "service: s\nresource: r\n");
-  ::chmod((dir.path() / "sub").c_str(), 0);
+  dir.write("a.yaml", "service: s\nresource: r\n");
+  TooDeepTree deep(dir.path());
+  ASSERT_TRUE(deep.built());
   ClearCache();
   auto files = LoadDir(dir.path().string());
-  ::chmod((dir.path() / "sub").c_str(), 0755);
   ASSERT_FALSE(files.has_value());
-  EXPECT_TRUE(files.error().message().starts_with("walk specs: ")) << files.error().message();
+  const std::string& msg = files.error().message();
+  EXPECT_TRUE(msg.starts_with("walk specs: " + dir.path().string() + "/ddd")) << msg.substr(0, 300);
+  EXPECT_TRUE(msg.ends_with(": file name too long")) << msg.substr(msg.size() - 100);
 }
 
 }  // namespace

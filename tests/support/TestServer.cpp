@@ -58,8 +58,9 @@ void TestServer::Reply(const std::string& method, const std::string& path, int s
 }
 
 void TestServer::Hold(const std::string& method, const std::string& path,
-                      std::chrono::milliseconds limit) {
-  On(method, path, [this, limit](const httplib::Request&, httplib::Response& res) {
+                      std::chrono::milliseconds limit, std::function<void()> arrived) {
+  On(method, path, [this, limit, arrived](const httplib::Request&, httplib::Response& res) {
+    if (arrived) arrived();
     std::unique_lock lock(mu_);
     released_.wait_for(lock, limit, [this] { return releasing_; });
     res.status = 204;
@@ -91,6 +92,20 @@ std::vector<RecordedRequest> TestServer::Requests(const std::string& method,
   return out;
 }
 
+std::vector<RecordedRequest> TestServer::WaitForRequests(const std::string& method,
+                                                         const std::string& path, std::size_t count,
+                                                         std::chrono::milliseconds limit) const {
+  auto matching = [&] {
+    std::vector<RecordedRequest> out;
+    for (const auto& r : journal_)
+      if (r.method == method && r.path == path) out.push_back(r);
+    return out;
+  };
+  std::unique_lock lock(mu_);
+  arrived_.wait_for(lock, limit, [&] { return matching().size() >= count; });
+  return matching();
+}
+
 void TestServer::dispatch(const httplib::Request& req, httplib::Response& res) {
   RecordedRequest rec;
   rec.method = req.method;
@@ -103,17 +118,22 @@ void TestServer::dispatch(const httplib::Request& req, httplib::Response& res) {
   rec.body = req.body;
   rec.remotePort = req.remote_port;
   Handler handler;
+  std::size_t index = 0;
   {
     std::lock_guard lock(mu_);
+    index = journal_.size();
     journal_.push_back(std::move(rec));
     if (auto it = routes_.find({req.method, path}); it != routes_.end()) handler = it->second;
   }
+  arrived_.notify_all();
   if (!handler) {
     res.status = 404;
     res.set_content("no route for " + req.method + " " + path, "text/plain");
-    return;
+  } else {
+    handler(req, res);
   }
-  handler(req, res);
+  std::lock_guard lock(mu_);
+  journal_[index].answered = true;
 }
 
 }  // namespace qor::test

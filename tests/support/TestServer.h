@@ -32,6 +32,9 @@ struct RecordedRequest {
   std::string body;
   // The client's port: requests over one kept-alive connection share it.
   int remotePort = -1;
+  // Whether the route's handler had returned when the journal was read: a held request that a
+  // client gave up on is still unanswered when the client returns.
+  bool answered = false;
 
   // The first value of a header (names are case-insensitive), "" when absent.
   std::string Header(const std::string& name) const;
@@ -57,9 +60,11 @@ class TestServer {
   // Answers with a fixed status and body (content type application/json).
   void Reply(const std::string& method, const std::string& path, int status, std::string body);
   // Answers only after Release(), the server's end or `limit`, whichever comes first; the
-  // request is journaled when it arrives.
+  // request is journaled when it arrives, and `arrived` (when given) runs then, before the
+  // request is held: a test can act at the moment the request is known to be in the server.
   void Hold(const std::string& method, const std::string& path,
-            std::chrono::milliseconds limit = std::chrono::seconds(30));
+            std::chrono::milliseconds limit = std::chrono::seconds(30),
+            std::function<void()> arrived = {});
   void Release();
 
   // "http://127.0.0.1:<port>"
@@ -70,6 +75,11 @@ class TestServer {
   std::vector<RecordedRequest> Journal() const;
   // The requests received so far for method and path.
   std::vector<RecordedRequest> Requests(const std::string& method, const std::string& path) const;
+  // Waits until count requests for method and path have arrived, at most `limit` (a guard
+  // against a hang, not a measure); returns them, fewer when the limit passed first.
+  std::vector<RecordedRequest> WaitForRequests(
+      const std::string& method, const std::string& path, std::size_t count,
+      std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
 
  private:
   void dispatch(const httplib::Request& req, httplib::Response& res);
@@ -79,6 +89,7 @@ class TestServer {
   int port_ = 0;
   mutable std::mutex mu_;
   std::condition_variable released_;
+  mutable std::condition_variable arrived_;
   bool releasing_ = false;
   std::map<std::pair<std::string, std::string>, Handler> routes_;
   std::vector<RecordedRequest> journal_;

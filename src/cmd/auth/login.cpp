@@ -1,8 +1,8 @@
 #include <boost/json.hpp>
 #include <memory>
 
-#include "auth/run.h"
 #include "cmd/auth/auth.h"
+#include "cmd/auth/sign_in.h"
 #include "cmdutil/command.h"
 #include "cmdutil/context.h"
 #include "config/environment.h"
@@ -29,7 +29,7 @@ Result<void> runLogin(const LoginOptions& opts, cmdutil::Factory& f) {
     if (auto ok = profile->SetEnvironment(*normalized); !ok) return std::unexpected(ok.error());
   }
 
-  qor::auth::LoginOptions login;
+  SignInOptions login;
   login.Store = &ctx->store;
   login.Config = &ctx->file;
   login.ProfileName = ctx->profileName;
@@ -52,7 +52,7 @@ Result<void> runLogin(const LoginOptions& opts, cmdutil::Factory& f) {
   login.Env = &f.env;
   login.Browser = f.openBrowser;
   login.PollInterval = f.loginPollInterval;
-  auto result = qor::auth::Run(client::Background(), login);
+  auto result = SignIn(client::Background(), login);
   if (!result) return std::unexpected(result.error());
 
   *f.io.err << "SSO login succeeded for profile " << text::Quote(ctx->profileName) << "\n";

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,10 @@ struct AuthHome {
   std::vector<std::string> opened;                  // the pages the program asked a browser to open
   std::function<void(const std::string&)> browser;  // plays the browser when set
   bool terminal = false;                            // standard input is a terminal
+  bool inputFails = false;                          // standard input reports a read error
   std::string baseURL;  // the service's base URL; the test server's when empty
+  // The standard error of the run in progress (the browser reads the callback port from it).
+  const std::ostringstream* err = nullptr;
 
   std::string configPath() const { return dir.file(configName); }
 
@@ -39,6 +44,8 @@ struct AuthHome {
         args, cmdutil::Environment(std::move(vars)), input, "qor-cli", [this](cmdutil::Factory& f) {
           f.loginPollInterval = std::chrono::milliseconds(10);
           f.io.inIsTerminal = terminal;
+          if (inputFails) f.io.in->setstate(std::ios::badbit);
+          err = dynamic_cast<const std::ostringstream*>(f.io.err);
           f.openBrowser = [this](const std::string& url) -> qor::Result<void> {
             opened.push_back(url);
             if (browser) browser(url);

@@ -9,6 +9,7 @@
 #include "oauthlogin/loopback.h"
 #include "support/TestServer.h"
 #include "support/cli.h"
+#include "support/closed_port.h"
 #include "text/json.h"
 
 namespace qor::cmd::auth {
@@ -188,13 +189,14 @@ TEST(AuthLogin, SSOLoopback) {
   Sandbox s;
   s.server.Reply("POST", std::string(kUser) + "/sso/oauth2/login_new", 200,
                  R"({"status":0,"data":{"token":"sso-token-abcdef123456","userId":"u9"}})");
-  int port = oauthlogin::testing::FreePort();
-  std::string redirect = "http://localhost:" + std::to_string(port) + "/callback";
+  std::string redirect = "http://localhost:0/callback";
   std::string authorize = "https://idp.example.com/authorize?client_id=qor&redirect_uri=" +
                           client::QueryEscape(redirect) + "&state=T1";
   std::thread browser;
   oauthlogin::testing::Answer page;
+  int port = -1;
   s.browser = [&](const std::string&) {
+    port = oauthlogin::testing::AnnouncedPort(s.err->str());
     browser = std::thread(
         [&] { page = oauthlogin::testing::Get("127.0.0.1", port, "/callback?code=c1&state=T1"); });
   };
@@ -433,7 +435,8 @@ TEST(Config, ReportsProfileAndTokenCheck) {
 TEST(Config, UnreachableServiceKeepsTheTokenOutOfTheReport) {
   Sandbox s;
   ASSERT_EQ(s.run({"auth", "token-import", kLongToken}).status, 0);
-  const std::string base = "http://127.0.0.1:" + std::to_string(oauthlogin::testing::FreePort());
+  test::ClosedPort closed;
+  const std::string base = "http://" + closed.HostPort();
   s.baseURL = base;
   auto r = s.run({"config"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -510,6 +513,20 @@ TEST(AuthLogin, SignInWithoutTokenFailsAndSavesNothing) {
                       R"({"status":0,"data":null})");
        },
        ssoArgs, "c5\n", "Error: login answer did not contain a token\n"},
+      {"code exchange asks for a tenant from an empty list",
+       [&](TestServer& server) {
+         server.Reply("POST", sso, 200,
+                      R"({"status":2014,"data":{"tempToken":"k","tenantList":[]}})");
+       },
+       ssoArgs, "c5\n", "Error: tenant list is empty\n"},
+      {"tenant switch offers an empty list",
+       [](TestServer& server) {
+         server.Reply("GET", std::string(kUser) + "/multi/is", 200,
+                      R"({"status":0,"data":{"tempToken":"tt","isMulti":true,"tenantList":[]}})");
+       },
+       {"auth", "switch-tenant", "--password", "pw"},
+       "",
+       "Error: no tenants available to switch\n"},
       {"tenant switch answers null data",
        [](TestServer& server) {
          serveTenants(server);
@@ -567,6 +584,7 @@ TEST(AuthSwitchTenant, Switches) {
     std::string wantCode;  // tempCode posted
     std::string wantPassword;
     std::string wantErr{};
+    bool inputFails = false;
   };
   std::vector<Case> cases = {
       {"by index with password flag", {"--tenant-index", "3", "--password", "pw"}, "", "c3", "pw"},
@@ -585,6 +603,13 @@ TEST(AuthSwitchTenant, Switches) {
        "",
        "",
        "Error: password is required for tenant switch\n"},
+      {"password cannot be read",
+       {"--tenant-index", "1"},
+       "pw\n",
+       "",
+       "",
+       "Error: failed to read password: read failed\n",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -594,6 +619,7 @@ TEST(AuthSwitchTenant, Switches) {
     serveTenants(s.server);
     std::vector<std::string> args{"auth", "switch-tenant"};
     args.insert(args.end(), c.args.begin(), c.args.end());
+    s.inputFails = c.inputFails;
     auto r = s.run(args, c.input);
     if (!c.wantErr.empty()) {
       EXPECT_EQ(r.status, 1);

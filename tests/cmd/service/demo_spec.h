@@ -60,6 +60,10 @@ methods:
     path: /x
     summary: Bad default
     input: {query: {n: {type: int, default: abc}}}
+  bad-bool-default:
+    http_method: GET
+    path: /x
+    input: {query: {on: {type: bool, default: maybe}}}
   clash:
     http_method: GET
     path: /x

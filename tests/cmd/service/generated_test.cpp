@@ -48,7 +48,6 @@ struct Sent {
   std::string body;
 };
 
-// Disabled until the test server journals the raw request target: it decodes %2F in the path.
 TEST_F(GeneratedTest, RunGeneratedMethod) {
   work.write("empty.json", "");
   const std::string dir = (work.path() / "specs").string();
@@ -192,6 +191,11 @@ TEST_F(GeneratedTest, RunGeneratedMethod) {
        std::nullopt,
        "",
        R"(flag n default "abc" is not a valid int)"},
+      {"bad bool default",
+       {"bad-bool-default"},
+       std::nullopt,
+       "",
+       R"(flag on default "maybe" is not a valid bool)"},
       {"clashing field flags", {"clash"}, std::nullopt, "", "flag dup is declared more than once"},
       {"field flag named like a common flag",
        {"clash-common"},
@@ -297,7 +301,12 @@ TEST_F(GeneratedTest, BrokenSpecDirectoryYieldsNoGeneratedCommands) {
   auto help = run({"service", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.find("  task "), std::string::npos) << help.out;
+  // Without its generated groups, `service` takes the words as arguments and shows its help.
   auto r = run({"service", "task", "demo", "list"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out.starts_with("Advanced service layer")) << r.out;
+  EXPECT_EQ(r.out, help.out);
   EXPECT_TRUE(server.Journal().empty());
   auto catalog = run({"service", "catalog"});
   EXPECT_EQ(catalog.status, 1);

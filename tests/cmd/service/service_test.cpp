@@ -176,7 +176,7 @@ TEST_F(ServiceCmdTest, ValidateSpecs) {
   auto r = run({"-o", "raw", "service", "validate-specs", "--spec-root", " " + other + " "});
   EXPECT_EQ(r.out, R"({"valid":true,"method_count":2,"spec_root":")" + other + "\"}\n");
   auto local = run({"-o", "raw", "service", "validate-specs"});
-  EXPECT_EQ(local.out, R"({"valid":true,"method_count":8,"spec_root":"specs"})"
+  EXPECT_EQ(local.out, R"({"valid":true,"method_count":9,"spec_root":"specs"})"
                        "\n");
   work.write("bad/x.yaml",
              "service: s\nresource: r\nmethods:\n  m: {http_method: get, safety: Read}\n");

@@ -1,8 +1,8 @@
-#include "auth/run.h"
+#include "cmd/auth/sign_in.h"
 
 #include <gtest/gtest.h>
 
-namespace qor::auth {
+namespace qor::cmd::auth {
 namespace {
 
 TEST(shouldUseRecommendedSessionLogin, OnlyWithoutSSOInputs) {
@@ -24,7 +24,7 @@ TEST(shouldUseRecommendedSessionLogin, OnlyWithoutSSOInputs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    LoginOptions opts;
+    SignInOptions opts;
     opts.TenantID = c.tenantID;
     opts.RedirectURI = c.redirectURI;
     opts.Recommend = c.recommend;
@@ -36,7 +36,7 @@ TEST(persistSession, CopiesSessionIntoProfile) {
   config::Profile profile;
   profile.TenantID = "old";
   profile.Domain = "keep.example";
-  Session s{"tok", "u1", "  ", "en", "v", "e", "", "Acme"};
+  qor::auth::Session s{"tok", "u1", "  ", "en", "v", "e", "", "Acme"};
   persistSession(&profile, &s);
   EXPECT_EQ(profile.Token, "tok");
   EXPECT_EQ(profile.DisplayName, "u1");  // blank display name falls back to the user
@@ -51,16 +51,18 @@ TEST(persistSession, CopiesSessionIntoProfile) {
   persistSession(&profile, nullptr);
 }
 
-TEST(Run, RequiresItsConfiguration) {
-  LoginOptions opts;
-  EXPECT_EQ(qor::auth::Run(client::Background(), opts).error().message(), "profile is nil");
+TEST(SignIn, RequiresItsConfiguration) {
+  SignInOptions opts;
+  auto noProfile = SignIn(client::Background(), opts);
+  ASSERT_FALSE(noProfile.has_value());
+  EXPECT_EQ(noProfile.error().message(), "profile is nil");
   config::Profile profile;
   opts.Profile = &profile;
-  auto got = qor::auth::Run(client::Background(), opts);
+  auto got = SignIn(client::Background(), opts);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().message(), "store, config, and profile are required");
   EXPECT_NE(FindCause<loginConfigError>(got.error()), nullptr);
 }
 
 }  // namespace
-}  // namespace qor::auth
+}  // namespace qor::cmd::auth

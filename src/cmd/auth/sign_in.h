@@ -16,10 +16,10 @@
 #include "config/store.h"
 #include "errors/error.h"
 
-namespace qor::auth {
+namespace qor::cmd::auth {
 
 // The input of one sign-in (one `auth login`).
-struct LoginOptions {
+struct SignInOptions {
   config::Store* Store = nullptr;      // where the configuration is saved
   config::File* Config = nullptr;      // the loaded configuration
   std::string ProfileName;             // name of the active profile
@@ -43,16 +43,16 @@ struct LoginOptions {
   // The run's environment (base-URL override, execution-log switch); none means empty.
   const cmdutil::Environment* Env = nullptr;
   // Opens URLs in the browser; empty means the platform's opener.
-  BrowserOpener Browser;
+  qor::auth::BrowserOpener Browser;
   // The wait between polls of an authorization session.
   std::chrono::nanoseconds PollInterval = std::chrono::seconds(2);
 };
 
-// The outcome of Run.
-struct Result {
+// The outcome of SignIn.
+struct SignInResult {
   std::string ProfileName;
   config::Profile* Profile = nullptr;  // the updated profile
-  auth::Session Session;
+  qor::auth::Session Session;
 };
 
 // The error of a sign-in whose options lack the configuration to work on.
@@ -70,15 +70,15 @@ Error configError(std::string text);
 // profile and saves the configuration. Fails with "profile is nil", a loginConfigError "store,
 // config, and profile are required", the environment's error, the client's error, the flow's
 // error (nothing is saved then) or the save error.
-qor::Result<Result> Run(const client::Context& ctx, LoginOptions& opts);
+qor::Result<SignInResult> SignIn(const client::Context& ctx, SignInOptions& opts);
 
 // Copies the session into the profile (display name: the session's, else its user ID); the
 // versions are not stored. Nothing when either is null.
-void persistSession(config::Profile* profile, const Session* session);
+void persistSession(config::Profile* profile, const qor::auth::Session* session);
 
 // Whether the session flow is used: the trimmed org code, domain, authorize URL and the
 // options' trimmed tenant ID and redirect URI are all empty. Recommend does not matter.
 bool shouldUseRecommendedSessionLogin(std::string_view orgCode, std::string_view domain,
-                                      std::string_view authorizeURL, const LoginOptions& opts);
+                                      std::string_view authorizeURL, const SignInOptions& opts);
 
-}  // namespace qor::auth
+}  // namespace qor::cmd::auth

@@ -1,4 +1,4 @@
-#include "auth/run.h"
+#include "cmd/auth/sign_in.h"
 
 #include <sstream>
 
@@ -9,13 +9,14 @@
 #include "oauthlogin/sso.h"
 #include "text/utf8.h"
 
-namespace qor::auth {
+namespace qor::cmd::auth {
+
 Error configError(std::string text) {
   std::string message = text;
   return Error::WithPayload(std::move(message), loginConfigError{std::move(text)});
 }
 
-void persistSession(config::Profile* profile, const Session* session) {
+void persistSession(config::Profile* profile, const qor::auth::Session* session) {
   if (profile == nullptr || session == nullptr) return;
   profile->Token = session->Token;
   profile->UserID = session->UserID;
@@ -27,13 +28,13 @@ void persistSession(config::Profile* profile, const Session* session) {
 }
 
 bool shouldUseRecommendedSessionLogin(std::string_view orgCode, std::string_view domain,
-                                      std::string_view authorizeURL, const LoginOptions& opts) {
+                                      std::string_view authorizeURL, const SignInOptions& opts) {
   return text::TrimSpace(orgCode).empty() && text::TrimSpace(domain).empty() &&
          text::TrimSpace(authorizeURL).empty() && text::TrimSpace(opts.TenantID).empty() &&
          text::TrimSpace(opts.RedirectURI).empty();
 }
 
-qor::Result<Result> Run(const client::Context& ctx, LoginOptions& opts) {
+qor::Result<SignInResult> SignIn(const client::Context& ctx, SignInOptions& opts) {
   if (auto ok = cmdutil::RequireBaseURL(opts.Profile); !ok) return std::unexpected(ok.error());
   if (opts.Store == nullptr || opts.Config == nullptr || opts.Profile == nullptr) {
     return Fail(configError("store, config, and profile are required"));
@@ -60,11 +61,11 @@ qor::Result<Result> Run(const client::Context& ctx, LoginOptions& opts) {
   auto api = cmdutil::NewUserAPIFromProfileAndDomain(profile, domain, env, warnings);
   if (!api) return std::unexpected(api.error());
 
-  qor::Result<Session> session;
+  qor::Result<qor::auth::Session> session;
   if (shouldUseRecommendedSessionLogin(orgCode, domain, authorizeURL, opts)) {
-    session = LoginWithCLIAuthSession(ctx, &*api, profile->ResolvedBaseURL(env, warnings),
-                                      opts.OpenBrowser, opts.Timeout, opts.PollInterval, opts.Out,
-                                      opts.ErrOut, env, opts.Browser);
+    session = qor::auth::LoginWithCLIAuthSession(
+        ctx, &*api, profile->ResolvedBaseURL(env, warnings), opts.OpenBrowser, opts.Timeout,
+        opts.PollInterval, opts.Out, opts.ErrOut, env, opts.Browser);
   } else {
     session = oauthlogin::LoginWithSSO(ctx, {.API = &*api,
                                              .OrgCode = orgCode,
@@ -88,11 +89,11 @@ qor::Result<Result> Run(const client::Context& ctx, LoginOptions& opts) {
   if (!domain.empty()) profile->Domain = domain;
   profile->MarkLoggedIn();
   if (auto ok = opts.Store->Save(*opts.Config); !ok) return std::unexpected(ok.error());
-  Result result;
+  SignInResult result;
   result.ProfileName = opts.ProfileName;
   result.Profile = profile;
   result.Session = std::move(*session);
   return result;
 }
 
-}  // namespace qor::auth
+}  // namespace qor::cmd::auth

@@ -1,0 +1,220 @@
+#include "dataformat/common/date_text.h"
+
+#include <algorithm>
+#include <chrono>
+#include <istream>
+#include <locale>
+#include <span>
+#include <streambuf>
+#include <string>
+
+// The date library is used in this file alone, and reads month, weekday and half-day names in
+// English, in any case, whatever the locale.
+#define ONLY_C_LOCALE 1
+// The library's parser fills its fields only on the paths that read them; the optimiser cannot
+// see that through the inlined code.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <date/date.h>
+#include <fmt/format.h>
+
+namespace qor::dataformat::common {
+namespace {
+
+// The layouts, by the way a text starts. date::parse reads them: a blank matches any run of
+// white space (none included), %d, %m, %H and the like take one or two digits, %Y one to four
+// (a year needs four: checked after the parse), %b and %a full or abbreviated English names,
+// %S seconds with an optional fraction. Zones are taken off before (stripZone), except the
+// abbreviation in the middle of the Unix date layout.
+constexpr const char* kYearFirstDash[] = {"%Y-%m-%d %H:%M:%S", "%Y-%m-%dT%H:%M:%S",
+                                          "%Y-%m-%d %H:%M", "%Y-%m-%dT%H:%M", "%Y-%m-%d"};
+constexpr const char* kYearFirstSlash[] = {"%Y/%m/%d %H:%M:%S", "%Y/%m/%dT%H:%M:%S",
+                                           "%Y/%m/%d %H:%M", "%Y/%m/%dT%H:%M", "%Y/%m/%d"};
+constexpr const char* kYearFirstDot[] = {"%Y.%m.%d %H:%M:%S", "%Y.%m.%dT%H:%M:%S", "%Y.%m.%d %H:%M",
+                                         "%Y.%m.%dT%H:%M", "%Y.%m.%d"};
+constexpr const char* kYearFirstChinese[] = {"%Y年%m月%d日 %H:%M:%S", "%Y年%m月%d日 %H:%M",
+                                             "%Y年%m月%d日"};
+constexpr const char* kMonthFirstSlash[] = {
+    "%m/%d/%Y %H:%M:%S", "%m/%d/%Y %H:%M",    "%m/%d/%Y %I:%M:%S %p", "%m/%d/%Y %I:%M %p",
+    "%m/%d/%Y",          "%m/%d/%y %H:%M:%S", "%m/%d/%y %H:%M",       "%m/%d/%y"};
+constexpr const char* kDayFirstDot[] = {"%d.%m.%Y %H:%M:%S", "%d.%m.%Y %H:%M", "%d.%m.%Y",
+                                        "%d.%m.%y %H:%M:%S", "%d.%m.%y %H:%M", "%d.%m.%y"};
+constexpr const char* kDayFirstDash[] = {"%d-%b-%Y %H:%M:%S", "%d-%b-%Y %H:%M", "%d-%b-%Y",
+                                         "%d-%m-%Y %H:%M:%S", "%d-%m-%Y %H:%M", "%d-%m-%Y",
+                                         "%d-%b-%y %H:%M:%S", "%d-%b-%y"};
+constexpr const char* kDayMonthName[] = {"%d %b %Y %H:%M:%S", "%d %b %Y %H:%M", "%d %b %Y"};
+constexpr const char* kNameFirst[] = {
+    // RFC 1123 and 2822; RFC 850
+    "%a, %d %b %Y %H:%M:%S", "%a, %d %b %Y %H:%M", "%a, %d %b %Y", "%a, %d-%b-%y %H:%M:%S",
+    // the C library's and the Unix date command's; a browser's
+    "%a %b %d %H:%M:%S %Y", "%a %b %d %H:%M:%S %Z %Y", "%a %b %d %Y %H:%M:%S", "%a %b %d %Y",
+    // written out
+    "%b %d, %Y %H:%M:%S", "%b %d, %Y %H:%M", "%b %d, %Y %I:%M:%S %p", "%b %d, %Y %I:%M %p",
+    "%b %d, %Y", "%b %d %Y %H:%M:%S", "%b %d %Y %H:%M", "%b %d %Y"};
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isUpper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+bool isLetter(char c) {
+  return isUpper(c) || (c >= 'a' && c <= 'z');
+}
+
+std::string_view trimRight(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// Whether s is a zone abbreviation: one to five capital letters, not a half of the day.
+bool isAbbreviation(std::string_view s) {
+  if (s.empty() || s.size() > 5 || s == "AM" || s == "PM") return false;
+  return std::all_of(s.begin(), s.end(), isUpper);
+}
+
+// Where an offset from UTC at the end of s begins (its sign): +h, +hh, +hhmm or +hh:mm, hours
+// up to 23 and minutes up to 59. npos when s ends in none.
+std::size_t offsetStart(std::string_view s) {
+  std::size_t i = s.size();
+  while (i > 0 && (isDigit(s[i - 1]) || s[i - 1] == ':'))
+    --i;
+  if (i == 0 || (s[i - 1] != '+' && s[i - 1] != '-')) return std::string_view::npos;
+  std::string_view digits = s.substr(i);
+  int hours = 0, minutes = 0;
+  auto two = [&](std::size_t at) { return (digits[at] - '0') * 10 + (digits[at + 1] - '0'); };
+  bool colon = digits.size() == 5 && digits[2] == ':';
+  if (colon && isDigit(digits[0]) && isDigit(digits[1]) && isDigit(digits[3]) &&
+      isDigit(digits[4])) {
+    hours = two(0);
+    minutes = two(3);
+  } else if (digits.find(':') != std::string_view::npos) {
+    return std::string_view::npos;
+  } else if (digits.size() == 1 || digits.size() == 2) {
+    hours = digits.size() == 1 ? digits[0] - '0' : two(0);
+  } else if (digits.size() == 4) {
+    hours = two(0);
+    minutes = two(2);
+  } else {
+    return std::string_view::npos;
+  }
+  if (hours > 23 || minutes > 59) return std::string_view::npos;
+  return i - 1;
+}
+
+// s without the zone that follows its time: a name in parentheses, an offset (after "GMT" or
+// "UTC" too), a "Z" right after the time, or an abbreviation. s itself when it holds no time
+// (a zone follows a time: 2024-03-05 keeps its "-05").
+std::string_view stripZone(std::string_view s) {
+  std::string_view t = s;
+  for (int pass = 0; pass < 3; ++pass) {
+    std::string_view before = t;
+    if (auto open = t.rfind(" ("); t.back() == ')' && open != std::string_view::npos) {
+      t = t.substr(0, open);
+    } else if (auto sign = offsetStart(t); sign != std::string_view::npos) {
+      t = t.substr(0, sign);
+      if (t.ends_with("GMT") || t.ends_with("UTC")) t.remove_suffix(3);
+    } else if (t.size() >= 2 && t.back() == 'Z' && isDigit(t[t.size() - 2])) {
+      t.remove_suffix(1);
+    } else if (auto blank = t.rfind(' ');
+               blank != std::string_view::npos && isAbbreviation(t.substr(blank + 1))) {
+      t = t.substr(0, blank);
+    }
+    t = trimRight(t);
+    if (t == before || t.empty()) break;
+  }
+  if (t.find(':') == std::string_view::npos) return s;
+  return t;
+}
+
+// The layouts to try for a text without its zone, by how it starts.
+std::span<const char* const> layoutsFor(std::string_view s) {
+  std::size_t digits = 0;
+  while (digits < s.size() && isDigit(s[digits]))
+    ++digits;
+  if (digits == 0) {
+    if (!s.empty() && isLetter(s[0])) return kNameFirst;
+    return {};
+  }
+  if (digits >= s.size()) return {};
+  char next = s[digits];
+  if (digits == 4) {
+    if (next == '-') return kYearFirstDash;
+    if (next == '/') return kYearFirstSlash;
+    if (next == '.') return kYearFirstDot;
+    if (s.substr(4).starts_with("年")) return kYearFirstChinese;
+    return {};
+  }
+  if (digits > 2) return {};
+  if (next == '/') return kMonthFirstSlash;
+  if (next == '.') return kDayFirstDot;
+  if (next == '-') return kDayFirstDash;
+  if (next == ' ') return kDayMonthName;
+  return {};
+}
+
+// A stream buffer that reads a string in place.
+class ViewBuffer : public std::streambuf {
+ public:
+  void Reset(std::string_view s) {
+    char* p = const_cast<char*>(s.data());  // only read
+    setg(p, p, p + s.size());
+  }
+};
+
+// The stream the layouts are read from, made once per thread.
+struct Reader {
+  ViewBuffer buffer;
+  std::istream in{&buffer};
+  Reader() { in.imbue(std::locale::classic()); }
+};
+
+std::optional<WallClock> readLayout(std::string_view s, const char* layout) {
+  thread_local Reader reader;
+  reader.buffer.Reset(s);
+  reader.in.clear();
+  date::local_time<std::chrono::nanoseconds> tp;
+  std::string abbreviation;
+  date::from_stream(reader.in, layout, tp, &abbreviation);
+  if (reader.in.fail()) return std::nullopt;
+  if (reader.in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+  if (!abbreviation.empty() && !isAbbreviation(abbreviation)) return std::nullopt;
+
+  auto day = std::chrono::floor<date::days>(tp);
+  date::year_month_day ymd(day);
+  date::hh_mm_ss<std::chrono::seconds> time(std::chrono::floor<std::chrono::seconds>(tp - day));
+  WallClock w{static_cast<int>(ymd.year()),
+              static_cast<int>(static_cast<unsigned>(ymd.month())),
+              static_cast<int>(static_cast<unsigned>(ymd.day())),
+              static_cast<int>(time.hours().count()),
+              static_cast<int>(time.minutes().count()),
+              static_cast<int>(time.seconds().count())};
+  // %Y also takes fewer digits: a year written with four is found in the text as they are.
+  if (std::string_view(layout).find("%Y") != std::string_view::npos) {
+    if (w.Year < 0 || s.find(fmt::format("{:04d}", w.Year)) == std::string_view::npos) {
+      return std::nullopt;
+    }
+  }
+  return w;
+}
+
+}  // namespace
+
+std::optional<WallClock> ParseDateText(std::string_view s) {
+  s = trimRight(s);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  std::string_view body = stripZone(s);
+  auto colons = std::count(body.begin(), body.end(), ':');
+  for (const char* layout : layoutsFor(body)) {
+    // A layout with another number of time parts cannot match.
+    if (std::count(layout, layout + std::char_traits<char>::length(layout), ':') != colons) {
+      continue;
+    }
+    if (auto w = readLayout(body, layout)) return w;
+  }
+  return std::nullopt;
+}
+
+}  // namespace qor::dataformat::common

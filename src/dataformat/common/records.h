@@ -1,0 +1,62 @@
+// The records of a formatted view: its columns, its rows and the paging numbers of a search.
+// Their JSON keys are part of the program's output: a formatted view printed as JSON or YAML is
+// written with exactly these keys (boost::json::value_from gives the value to print).
+#pragma once
+
+#include <boost/json.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qor::dataformat::common {
+
+// One column of a formatted view.
+struct Column {
+  std::string Field;     // "field": the key of the column's value in each row
+  std::string Label;     // "label": the header shown to the user; may be empty
+  std::string FormType;  // "formType", left out when empty: the form control type ("datetime")
+  std::string Source;    // "source", left out when empty: where the field's metadata came from
+
+  bool operator==(const Column&) const = default;
+};
+
+// The paging numbers of a search result.
+struct PageInfo {
+  std::int64_t Page = 0;           // "page", left out when 0
+  std::int64_t PageSize = 0;       // "pageSize", left out when 0
+  std::int64_t TotalElements = 0;  // "totalElements", always written
+  std::int64_t TotalPages = 0;     // "totalPages", left out when 0
+
+  bool operator==(const PageInfo&) const = default;
+};
+
+// A formatted list (a search result).
+struct Result {
+  PageInfo Page;                // "page", always written as an object
+  std::vector<Column> Columns;  // "columns"
+  // "rows": each row maps a column's Field to its formatted value (in practice a string), in the
+  // order the view put them (the column order).
+  std::vector<boost::json::object> Rows;
+  // "rawRows", left out when absent: the unformatted rows as the service sent them.
+  std::optional<boost::json::value> RawRows;
+
+  bool operator==(const Result&) const = default;
+};
+
+// One formatted record.
+struct DetailResult {
+  std::vector<Column> Columns;  // "columns"
+  boost::json::object Row;      // "row": a column's Field to its formatted value
+
+  bool operator==(const DetailResult&) const = default;
+};
+
+// The JSON values of the records, keys in the order above (boost::json::value_from finds them).
+// Never fail.
+void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Column& c);
+void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const PageInfo& p);
+void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Result& r);
+void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const DetailResult& d);
+
+}  // namespace qor::dataformat::common

@@ -1,0 +1,87 @@
+#include "kit/all_pages.h"
+
+#include <chrono>
+
+#include "cmdutil/pager.h"
+#include "text/json.h"
+
+namespace qor::kit {
+namespace {
+
+// The items of the first non-empty list under keys, and the total under totalKey.
+cmdutil::Page readPage(const boost::json::object& o, const AllPages& paging) {
+  cmdutil::Page page;
+  for (std::string_view key : paging.itemKeys) {
+    const auto* v = o.if_contains(key);
+    if (v == nullptr || !v->is_array() || v->get_array().empty()) continue;
+    const auto& a = v->get_array();
+    page.items.assign(a.begin(), a.end());
+    break;
+  }
+  if (const auto* t = o.if_contains(paging.totalKey)) {
+    if (t->is_int64()) {
+      page.total = t->get_int64();
+    } else if (t->is_uint64()) {
+      page.total = static_cast<std::int64_t>(t->get_uint64());
+    } else if (t->is_double()) {
+      page.total = static_cast<std::int64_t>(t->get_double());
+    }
+  }
+  return page;
+}
+
+}  // namespace
+
+Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
+                          const std::optional<client::QueryValues>& query, const std::string& body,
+                          const AllPages& paging) {
+  Gathered out;
+  bool first = true;
+  auto fetch = [&](const std::string& pageBody) -> Result<cmdutil::Page> {
+    auto data = CallMethod(f, method, query, pageBody);
+    if (!data) return std::unexpected(data.error());
+    auto v = text::ParseJSON(*data);
+    if (!v || !v->is_object()) return Fail("unexpected response format");
+    cmdutil::Page page = readPage(v->get_object(), paging);
+    if (first) {
+      out.firstPage = std::move(*v);
+      first = false;
+    }
+    return page;
+  };
+  std::string opID(paging.opID);
+  std::string label(paging.label);
+  auto items = cmdutil::FetchAllPagesWithField(body, std::string(paging.pageKey), paging.pageSize,
+                                               std::chrono::milliseconds(paging.pauseMillis), fetch,
+                                               cmdutil::StderrProgressFunc(*f.io.err, opID, label));
+  if (!items) return std::unexpected(items.error());
+  cmdutil::WriteProgressDone(*f.io.err, opID, label, items->size());
+  out.items = std::move(*items);
+  return out;
+}
+
+boost::json::object ContentPage(std::vector<boost::json::value>&& items) {
+  auto n = static_cast<std::int64_t>(items.size());
+  boost::json::object o;
+  o["content"] = boost::json::array(std::make_move_iterator(items.begin()),
+                                    std::make_move_iterator(items.end()));
+  o["totalElements"] = n;
+  o["totalPages"] = 1;
+  o["number"] = 0;
+  o["size"] = n;
+  return o;
+}
+
+boost::json::object ListPage(std::vector<boost::json::value>&& items) {
+  auto n = static_cast<std::int64_t>(items.size());
+  boost::json::object o;
+  o["list"] = boost::json::array(std::make_move_iterator(items.begin()),
+                                 std::make_move_iterator(items.end()));
+  o["total"] = n;
+  o["pages"] = 1;
+  o["pageNum"] = 1;
+  o["pageSize"] = n;
+  return o;
+}
+
+}  // namespace qor::kit

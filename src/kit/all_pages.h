@@ -1,0 +1,53 @@
+// `--all` for a module's search: every page of one catalogue method through the pager, with the
+// progress lines on standard error, gathered into one payload that prints or formats as a
+// single page would.
+#pragma once
+
+#include <boost/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/query.h"
+#include "cmdutil/factory.h"
+#include "errors/error.h"
+#include "kit/call.h"
+
+namespace qor::kit {
+
+// How a module pages its search.
+struct AllPages {
+  std::string_view pageKey;                // the body's page-number key: "page" or "pageNum"
+  std::string_view opID;                   // the progress lines' operation id
+  std::string_view label;                  // and label
+  std::vector<std::string_view> itemKeys;  // the page's items: the first non-empty list of these
+  std::string_view totalKey;               // the total the service reports (0 when absent)
+  int pageSize = 50;
+  int pauseMillis = 500;
+};
+
+// What the pages gave: every item in order, and the first page's answer (some modules carry
+// its sums into the gathered payload).
+struct Gathered {
+  std::vector<boost::json::value> items;
+  boost::json::value firstPage;
+};
+
+// Fetches every page of method for the search body (a JSON object) with FetchAllPagesWithField
+// and the progress lines of StderrProgressFunc, then writes the final "done" line. Each page's
+// data must be a JSON object ("unexpected response format"). Fails with the pager's or a page's
+// error unchanged; no final line is written then.
+Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
+                          const std::optional<client::QueryValues>& query, const std::string& body,
+                          const AllPages& paging);
+
+// The gathered items as one page of the work-order services: {"content": items,
+// "totalElements": n, "totalPages": 1, "number": 0, "size": n}.
+boost::json::object ContentPage(std::vector<boost::json::value>&& items);
+
+// The gathered items as one page of the list-style services: {"list": items, "total": n,
+// "pages": 1, "pageNum": 1, "pageSize": n}.
+boost::json::object ListPage(std::vector<boost::json::value>&& items);
+
+}  // namespace qor::kit
