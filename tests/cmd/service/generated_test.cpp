@@ -1,44 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "cmd/service/demo_spec.h"
+#include "cmd/service/demo_workdir.h"
 #include "registry/registry.h"
-#include "support/TestServer.h"
-#include "support/cli.h"
-#include "support/signed_in.h"
 
 namespace qor::cmd::service {
 namespace {
 
-using qor::testing::ChangeDir;
-using qor::testing::RunCLI;
-using qor::testing::RunResult;
-using qor::testing::ScratchDir;
-using qor::testing::SignedInHome;
-
 constexpr const char* kAnswer = R"({"success":true,"result":{"ok":1}})";
 constexpr const char* kPrinted = "{\n  \"ok\": 1\n}\n";
 
-// A working directory with a "specs" directory of the demo spec, a signed-in home and a server.
-class GeneratedTest : public ::testing::Test {
+// The demo spec's methods answering on the server.
+class GeneratedTest : public DemoWorkDirTest {
  protected:
   void SetUp() override {
-    work.write("specs/task/demo.yaml", kDemoSpec);
-    registry::ClearCache();
+    DemoWorkDirTest::SetUp();
     for (const char* path : {"/api/demo/list", "/api/demo/remove", "/api/demo/raw", "/api/demo/x"})
       server.Reply(path == std::string("/api/demo/list") ? "GET" : "POST", path, 200, kAnswer);
     server.Reply("POST", "/api/demo/create/a%2Fb", 200, kAnswer);
     server.Reply("POST", "/api/demo/create/%2E%2E", 200, kAnswer);
   }
-  void TearDown() override { registry::ClearCache(); }
-
-  RunResult run(const std::vector<std::string>& args) {
-    ChangeDir cd(work.path());
-    return RunCLI(args, home.Env());
-  }
-
-  test::TestServer server;
-  SignedInHome home{server.BaseURL()};
-  ScratchDir work;
 };
 
 struct Sent {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cmd/service/bindings.h"
-#include "cmd/service/demo_spec.h"
+#include "cmd/service/demo_workdir.h"
 #include "cmd/service/example.h"
 #include "cmd/service/preview.h"
 #include "registry/registry.h"
@@ -115,26 +115,15 @@ TEST(BuildRawBodyExample, ExampleOrPlaceholder) {
 
 // The fixed `service` children against the demo spec directory, given by --spec-root or found
 // as "specs" in the working directory.
-class ServiceCmdTest : public ::testing::Test {
+class ServiceCmdTest : public DemoWorkDirTest {
  protected:
   void SetUp() override {
-    work.write("specs/task/demo.yaml", kDemoSpec);
+    DemoWorkDirTest::SetUp();
     work.write("other/valid.yml",
                "service: paas\nresource: r\nmethods:\n  a: {http_method: get}\n"
                "  b: {http_method: post, path: /b, safety: destructive}\n");
-    registry::ClearCache();
     server.Reply("POST", "/api/demo/create/7", 200, R"({"success":true,"result":[1]})");
   }
-  void TearDown() override { registry::ClearCache(); }
-
-  RunResult run(const std::vector<std::string>& args) {
-    ChangeDir cd(work.path());
-    return RunCLI(args, home.Env());
-  }
-
-  test::TestServer server;
-  SignedInHome home{server.BaseURL()};
-  ScratchDir work;
 };
 
 TEST_F(ServiceCmdTest, CatalogFormats) {
