@@ -19,23 +19,19 @@ struct Line {
   std::size_t width = 0;
 };
 
-// The cells of table rows split into lines and measured, in flat lists that keep their room
-// from one use to the next: each cell is a run of lines, each row a run of cells. The views point
-// into the cells' text or into escaped, which holds the lines that show control characters as
-// escapes (its elements never move).
-class MeasuredRows {
+// The cells of one table row split into lines and measured, in flat lists that keep their room
+// from one row to the next: each cell is a run of lines. The views point into the cells' text or
+// into escaped, which holds the lines that show control characters as escapes (its elements
+// never move).
+class MeasuredRow {
  public:
-  void Clear() {
-    lines_.clear();
-    cellEnds_.clear();
-    rowEnds_.clear();
-    escaped_.clear();
-  }
-
-  // Adds a row: each cell is split at line breaks ("\n" or "\r\n"), and the control
+  // Replaces the row: each cell is split at line breaks ("\n" or "\r\n"), and the control
   // characters left in a line are shown as escapes, so a cell cannot steer the terminal and is
   // measured as it is shown.
-  void AddRow(std::span<const std::string_view> cells) {
+  void Set(std::span<const std::string_view> cells) {
+    lines_.clear();
+    cellEnds_.clear();
+    escaped_.clear();
     for (auto cell : cells) {
       // Most cells are one line of plain text: measured in one pass.
       if (auto width = text::PlainDisplayWidth(cell)) {
@@ -58,32 +54,26 @@ class MeasuredRows {
       }
       cellEnds_.push_back(lines_.size());
     }
-    rowEnds_.push_back(cellEnds_.size());
   }
 
-  std::size_t Rows() const { return rowEnds_.size(); }
-  std::size_t Cells(std::size_t row) const { return rowEnds_[row] - firstCell(row); }
-  std::span<const Line> Cell(std::size_t row, std::size_t col) const {
-    std::size_t cell = firstCell(row) + col;
-    std::size_t begin = cell == 0 ? 0 : cellEnds_[cell - 1];
-    return {lines_.data() + begin, cellEnds_[cell] - begin};
+  std::size_t Cells() const { return cellEnds_.size(); }
+  std::span<const Line> Cell(std::size_t col) const {
+    std::size_t begin = col == 0 ? 0 : cellEnds_[col - 1];
+    return {lines_.data() + begin, cellEnds_[col] - begin};
   }
 
-  // Widens widths to the widest line of each column of row.
-  void Measure(std::size_t row, std::vector<std::size_t>& widths) const {
-    if (widths.size() < Cells(row)) widths.resize(Cells(row), 0);
-    for (std::size_t col = 0; col < Cells(row); ++col) {
-      for (const auto& line : Cell(row, col))
+  // Widens widths to the widest line of each column.
+  void Measure(std::vector<std::size_t>& widths) const {
+    if (widths.size() < Cells()) widths.resize(Cells(), 0);
+    for (std::size_t col = 0; col < Cells(); ++col) {
+      for (const auto& line : Cell(col))
         widths[col] = std::max(widths[col], line.width);
     }
   }
 
  private:
-  std::size_t firstCell(std::size_t row) const { return row == 0 ? 0 : rowEnds_[row - 1]; }
-
   std::vector<Line> lines_;
   std::vector<std::size_t> cellEnds_;  // per cell: the end of its lines
-  std::vector<std::size_t> rowEnds_;   // per row: the end of its cells
   std::deque<std::string> escaped_;
 };
 
@@ -98,18 +88,17 @@ std::string borderLine(const std::vector<std::size_t>& widths) {
   return line;
 }
 
-void appendRow(StreamWriter& out, const MeasuredRows& rows, std::size_t row,
-               const std::vector<std::size_t>& widths) {
-  std::size_t cells = rows.Cells(row);
+void appendRow(StreamWriter& out, const MeasuredRow& row, const std::vector<std::size_t>& widths) {
+  std::size_t cells = row.Cells();
   std::size_t height = 1;
   for (std::size_t col = 0; col < cells; ++col)
-    height = std::max(height, rows.Cell(row, col).size());
+    height = std::max(height, row.Cell(col).size());
   for (std::size_t line = 0; line < height; ++line) {
     out.push_back('|');
     for (std::size_t col = 0; col < widths.size(); ++col) {
       Line text;
       if (col < cells) {
-        auto lines = rows.Cell(row, col);
+        auto lines = row.Cell(col);
         if (line < lines.size()) text = lines[line];
       }
       out.push_back(' ');
@@ -123,12 +112,12 @@ void appendRow(StreamWriter& out, const MeasuredRows& rows, std::size_t row,
 
 // The header's cells as titles, split and measured as one row.
 void measureHeader(const std::vector<std::string>& header, HeaderStyle style,
-                   std::vector<std::string>& titles, MeasuredRows& measured) {
+                   std::vector<std::string>& titles, MeasuredRow& measured) {
   titles.reserve(header.size());
   for (const auto& h : header)
     titles.push_back(style == HeaderStyle::Titled ? HeaderTitle(h) : h);
   std::vector<std::string_view> views(titles.begin(), titles.end());
-  measured.AddRow(views);
+  measured.Set(views);
 }
 
 bool isUpper(char32_t cp) {
@@ -202,18 +191,17 @@ Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& head
 Result<void> RenderTableViews(std::ostream& out, const std::vector<std::string>& header,
                               const TableRowViews& rows, HeaderStyle style) {
   std::vector<std::string> titles;
-  MeasuredRows headerRow;
+  MeasuredRow headerRow;
   measureHeader(header, style, titles, headerRow);
 
   // First pass: the width of every column. One row is held at a time: a table costs no memory
   // for its size.
   std::vector<std::size_t> widths(header.size(), 0);
-  headerRow.Measure(0, widths);
-  MeasuredRows current;
+  headerRow.Measure(widths);
+  MeasuredRow current;
   auto measured = rows([&](std::span<const std::string_view> row) -> Result<void> {
-    current.Clear();
-    current.AddRow(row);
-    current.Measure(0, widths);
+    current.Set(row);
+    current.Measure(widths);
     return {};
   });
   if (!measured) return measured;
@@ -224,13 +212,12 @@ Result<void> RenderTableViews(std::ostream& out, const std::vector<std::string>&
   const std::string border = borderLine(widths);
   w.append(border);
   if (!header.empty()) {
-    appendRow(w, headerRow, 0, widths);
+    appendRow(w, headerRow, widths);
     w.append(border);
   }
   auto written = rows([&](std::span<const std::string_view> row) -> Result<void> {
-    current.Clear();
-    current.AddRow(row);
-    appendRow(w, current, 0, widths);
+    current.Set(row);
+    appendRow(w, current, widths);
     w.append(border);
     return {};
   });
