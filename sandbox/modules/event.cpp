@@ -2,71 +2,26 @@
 #include <fmt/format.h>
 
 #include "sandbox/gen.h"
-#include "sandbox/modules.h"
+#include "sandbox/modules/modules.h"
 #include "sandbox/names.h"
+#include "sandbox/paging.h"
+#include "sandbox/typed_records.h"
 #include "sandbox/values.h"
 
 namespace qor::sandbox {
 
 namespace {
 
-struct StateWeight {
-  std::string_view code;
-  int weight;
-};
-constexpr std::array<StateWeight, 8> kStates = {{{"created", 15},
-                                                 {"allocated", 15},
-                                                 {"processing", 20},
-                                                 {"finished", 25},
-                                                 {"closed", 8},
-                                                 {"offed", 5},
-                                                 {"convert2Task", 10},
-                                                 {"allFinished", 2}}};
-
-std::string_view DrawState(Rng& r) {
-  int total = 0;
-  for (const auto& s : kStates)
-    total += s.weight;
-  int x = static_cast<int>(r.Below(static_cast<std::uint64_t>(total)));
-  for (const auto& s : kStates) {
-    if (x < s.weight) return s.code;
-    x -= s.weight;
-  }
-  return kStates[0].code;
-}
-
-std::string EventNo(const Dataset& d, std::size_t i) {
-  return fmt::format("EV{}{:08d}", d.letter(), i + 1);
-}
-
-bool Live(const Dataset& d, std::size_t i) {
-  return i < d.events.size() && !d.events[i].deleted;
-}
+constexpr Weighted kStates[] = {{"created", 15},      {"allocated", 15}, {"processing", 20},
+                                {"finished", 25},     {"closed", 8},     {"offed", 5},
+                                {"convert2Task", 10}, {"allFinished", 2}};
 
 std::optional<std::size_t> FindEvent(const Dataset& d, std::string_view id) {
-  auto i = d.IndexOfUUID(kSaltEvent, id, d.events.size());
-  if (!i || d.events[*i].deleted) return std::nullopt;
-  return i;
+  return d.FindLive(d.events, kSaltEvent, id);
 }
 
-struct Core {
-  std::size_t type = 0;
-  std::string_view state;
-  std::optional<std::size_t> customer;
-  std::size_t executor = 0;
-  std::int64_t createTime = 0;
-};
-
-Core DrawCore(const Dataset& d, Rng& r) {
-  Core c;
-  c.type = r.Below(d.eventTypes.size());
-  c.state = DrawState(r);
-  auto nc = static_cast<std::uint64_t>(d.seeded().customers);
-  std::size_t ci = r.Below(nc);
-  if (nc > 0) c.customer = ci;
-  c.executor = 1 + r.Below(5);
-  c.createTime = SeedTime(r);
-  return c;
+TypedCore DrawCore(const Dataset& d, Rng& r) {
+  return DrawTypedCore(d, r, d.eventTypes, kStates);
 }
 
 json::object AddressObject(const CustomerBrief& c) {
@@ -78,13 +33,9 @@ json::object AddressObject(const CustomerBrief& c) {
 json::object Generate(const Dataset& d, std::size_t i) {
   const Row& row = d.events[i];
   json::object e{{"id", d.UUIDFor(kSaltEvent, i)}, {"eventNo", EventNo(d, i)}};
-  if (row.patch.contains("_new")) {
-    ApplyPatch(e, row.patch);
-    e.erase("_new");
-    return e;
-  }
+  if (RenderCreated(e, row)) return e;
   Rng r(row.seed);
-  Core core = DrawCore(d, r);
+  TypedCore core = DrawCore(d, r);
   const RecordType& type = d.eventTypes[core.type];
   std::string_view state = core.state;
   bool assigned = state != "created";
@@ -124,9 +75,10 @@ json::object Generate(const Dataset& d, std::size_t i) {
   }
   e["products"] = std::move(products);
   json::array tasks;
-  if ((state == "convert2Task" || state == "allFinished") && d.seeded().tasks > 0) {
-    std::size_t t = r.Below(static_cast<std::uint64_t>(d.seeded().tasks));
-    tasks.push_back(json::object{{"id", d.UUIDFor(kSaltTask, t)}, {"taskNo", TaskNo(d, t)}});
+  if (state == "convert2Task" || state == "allFinished") {
+    if (auto t = PickSeeded(r, d.seeded().tasks)) {
+      tasks.push_back(json::object{{"id", d.UUIDFor(kSaltTask, *t)}, {"taskNo", TaskNo(d, *t)}});
+    }
   }
   e["isTransferToTask"] = tasks.empty() ? 0 : 1;
   e["tasks"] = std::move(tasks);
@@ -177,7 +129,7 @@ bool Matches(const Dataset& d, std::size_t i, const Filter& f) {
   const Row& row = d.events[i];
   if (row.patch.empty() && f.keyword.empty()) {
     Rng r(row.seed);
-    Core core = DrawCore(d, r);
+    TypedCore core = DrawCore(d, r);
     if (!f.templateId.empty() && d.eventTypes[core.type].id != f.templateId) return false;
     if (!f.state.empty() && core.state != f.state) return false;
     if (f.orderList && core.state != "convert2Task" && core.state != "allFinished") return false;
@@ -200,25 +152,20 @@ std::vector<std::size_t> Hits(Call& c) {
            c.Query("isOrderList") == "true"};
   std::vector<std::size_t> hits;
   for (std::size_t i = 0; i < c.data.events.size(); ++i) {
-    if (Live(c.data, i) && Matches(c.data, i, f)) hits.push_back(i);
+    if (Live(c.data.events, i) && Matches(c.data, i, f)) hits.push_back(i);
   }
   return hits;
 }
 
 Reply Search(Call& c) {
-  PageRequest page = MakePage(Integer(c.body, "pageNum"), Integer(c.body, "pageSize"), 10);
-  std::vector<std::size_t> hits = Hits(c);
-  PageSlice s = Slice(hits.size(), page);
-  json::array rows;
-  for (std::size_t k = s.begin; k < s.end; ++k)
-    rows.push_back(Generate(c.data, hits[k]));
-  return Ok(ListPage(std::move(rows), hits.size(), page));
+  PageCollector page(BodyPage(c.body));
+  for (std::size_t i : Hits(c))
+    page.Add([&] { return Generate(c.data, i); });
+  return Ok(std::move(page).ListPage());
 }
 
 Reply PageInfo(Call& c) {
-  PageRequest page = MakePage(Integer(c.body, "pageNum"), Integer(c.body, "pageSize"), 10);
-  std::size_t total = Hits(c).size();
-  json::object o = ListPage(json::array(), total, page);
+  json::object o = ListPage(json::array(), Hits(c).size(), BodyPage(c.body));
   o.erase("list");
   return Ok(std::move(o));
 }
@@ -258,14 +205,6 @@ Reply FieldList(Call& c) {
   return Ok(c.Query("tableName") == "event_receipt" ? t->receiptFields : t->fields);
 }
 
-json::object TypeEntry(const RecordType& t) {
-  return json::object{{"id", t.id},
-                      {"name", t.name},
-                      {"enabled", t.enabled ? 1 : 0},
-                      {"modifyUserName", t.modifyUser},
-                      {"modifyTime", t.modifyTime}};
-}
-
 Reply TypeList(Call& c) {
   json::array write, read;
   for (const auto& t : c.data.eventTypes) {
@@ -275,8 +214,19 @@ Reply TypeList(Call& c) {
   return Ok(json::object{{"writeList", std::move(write)}, {"readList", std::move(read)}});
 }
 
-json::object Refusal(std::string_view message) {
-  return json::object{{"status", 1}, {"succ", false}, {"success", false}, {"message", message}};
+// Event create and update answer in a shape of their own (their routes have no envelope):
+// {"status", "succ", "success", "errorCode" (when not 0), "message", "data" (when not null)}.
+Reply Answer(bool ok, std::string_view message, json::value data = nullptr,
+             std::int64_t errorCode = 0) {
+  json::object o{{"status", ok ? 0 : 1}, {"succ", ok}, {"success", ok}};
+  if (errorCode != 0) o["errorCode"] = errorCode;
+  o["message"] = message;
+  if (!data.is_null()) o["data"] = std::move(data);
+  return Bare(std::move(o));
+}
+
+Reply Refusal(std::string_view message) {
+  return Answer(false, message);
 }
 
 // Copies the customer, contact, plan and attribute members of a create body into a patch.
@@ -290,22 +240,22 @@ void CopyMembers(const json::object& body, json::object& patch) {
 
 Reply Create(Call& c) {
   const auto* body = c.body.if_object();
-  if (body == nullptr) return Bare(Refusal("请求体必须是 JSON 对象"));
+  if (body == nullptr) return Refusal("请求体必须是 JSON 对象");
   std::string templateId = Text(body->if_contains("templateId"));
-  if (templateId.empty()) return Bare(Refusal("事件类型不能为空"));
+  if (templateId.empty()) return Refusal("事件类型不能为空");
   const RecordType* type = c.data.FindEventType(templateId);
-  if (type == nullptr) return Bare(Refusal("事件类型不存在"));
+  if (type == nullptr) return Refusal("事件类型不存在");
   const User* executor = nullptr;
   if (auto eid = Text(body->if_contains("executorId")); !eid.empty()) {
     executor = c.data.FindUser(eid);
-    if (executor == nullptr) return Bare(Refusal("负责人不存在"));
+    if (executor == nullptr) return Refusal("负责人不存在");
   }
   std::size_t i = c.data.events.size();
   Row row;
   row.seed = c.data.NewSeed(kSaltEvent, i);
   auto& p = row.patch;
   std::int64_t now = c.data.Now();
-  p["_new"] = true;
+  p[kCreatedMark] = true;
   p["templateId"] = type->id;
   p["templateName"] = type->name;
   p["isPaused"] = 0;
@@ -336,29 +286,18 @@ Reply Create(Call& c) {
   }
   c.data.events.push_back(std::move(row));
   json::object data{{"eventId", c.data.UUIDFor(kSaltEvent, i)}, {"eventNo", EventNo(c.data, i)}};
-  if (pending) {
-    return Bare(json::object{{"status", 1},
-                             {"succ", false},
-                             {"success", false},
-                             {"errorCode", 10003},
-                             {"message", "needwait: 分配给该负责人需要审批"},
-                             {"data", std::move(data)}});
-  }
-  return Bare(json::object{{"status", 0},
-                           {"succ", true},
-                           {"success", true},
-                           {"message", "success"},
-                           {"data", std::move(data)}});
+  if (pending) return Answer(false, "needwait: 分配给该负责人需要审批", std::move(data), 10003);
+  return Answer(true, "success", std::move(data));
 }
 
 Reply Update(Call& c) {
   const auto* body = c.body.if_object();
-  if (body == nullptr) return Bare(Refusal("请求体必须是 JSON 对象"));
+  if (body == nullptr) return Refusal("请求体必须是 JSON 对象");
   std::string id = Text(body->if_contains("id"));
   auto i = FindEvent(c.data, id);
-  if (!i) return Bare(Refusal("事件不存在"));
+  if (!i) return Refusal("事件不存在");
   json::object current = Generate(c.data, *i);
-  if (Integer(current, "inApprove").value_or(0) == 1) return Bare(Refusal("审批中事件无法修改"));
+  if (Integer(current, "inApprove").value_or(0) == 1) return Refusal("审批中事件无法修改");
   auto& p = c.data.events[*i].patch;
   // The update overwrites these members with what it is sent: a member left out is cleared.
   for (const char* k : {"cusId", "cusName", "lmId", "lmName", "lmPhone", "cusAddress",
@@ -380,16 +319,19 @@ Reply Update(Call& c) {
     attr["level"] = *lv;
   }
   p["updateTime"] = c.data.Now();
-  return Bare(json::object{{"status", 0},
-                           {"succ", true},
-                           {"success", true},
-                           {"message", "success"},
-                           {"data", "/event/view/" + id}});
+  return Answer(true, "success", json::string("/event/view/" + id));
 }
 
 }  // namespace
 
-void SeedEventTypes(Dataset& d) {
+std::string EventNo(const Dataset& d, std::size_t i) {
+  return fmt::format("EV{}{:08d}", d.letter(), i + 1);
+}
+
+namespace {
+
+// The event types with their field and receipt definitions, and the rows.
+void Seed(Dataset& d) {
   json::array receipt{FieldDef("field_event_result", "处理结果", "select", 10, false, true,
                                {"已解决", "转工单", "关闭"}),
                       FieldDef("field_event_feedback", "客户反馈", "text", 20)};
@@ -409,17 +351,18 @@ void SeedEventTypes(Dataset& d) {
     t.receiptFields = receipt;
     d.eventTypes.push_back(std::move(t));
   }
+  d.events = d.SeedRows(kSaltEvent, d.seeded().events);
 }
 
-void AddEventHandlers(HandlerMap& m) {
-  m["event-query search"] = Search;
-  m["event-query page-info"] = PageInfo;
-  m["event-query detail"] = Detail;
-  m["event-query edit-info"] = EditInfo;
-  m["event-query field-list"] = FieldList;
-  m["event-query type-list"] = TypeList;
-  m["event-mutation create"] = Create;
-  m["event-mutation update"] = Update;
-}
+constexpr Handling kHandlers[] = {
+    {"event-query", "search", Search},        {"event-query", "page-info", PageInfo},
+    {"event-query", "detail", Detail},        {"event-query", "edit-info", EditInfo},
+    {"event-query", "field-list", FieldList}, {"event-query", "type-list", TypeList},
+    {"event-mutation", "create", Create},     {"event-mutation", "update", Update},
+};
+
+}  // namespace
+
+constinit const Module kEventModule{"event", Seed, kHandlers, {}};
 
 }  // namespace qor::sandbox

@@ -6,41 +6,20 @@
 #include <fmt/format.h>
 
 #include "sandbox/gen.h"
-#include "sandbox/modules.h"
+#include "sandbox/modules/modules.h"
 #include "sandbox/names.h"
+#include "sandbox/paging.h"
+#include "sandbox/typed_records.h"
 #include "sandbox/values.h"
 
 namespace qor::sandbox {
 
 namespace {
 
-struct StateWeight {
-  std::string_view code;
-  int weight;
-};
-constexpr std::array<StateWeight, 11> kStates = {{{"created", 10},
-                                                  {"allocated", 12},
-                                                  {"accepted", 10},
-                                                  {"processing", 15},
-                                                  {"finished", 25},
-                                                  {"costed", 8},
-                                                  {"closed", 8},
-                                                  {"offed", 5},
-                                                  {"refused", 3},
-                                                  {"exception", 2},
-                                                  {"taskPool", 2}}};
-
-std::string_view DrawState(Rng& r) {
-  int total = 0;
-  for (const auto& s : kStates)
-    total += s.weight;
-  int x = static_cast<int>(r.Below(static_cast<std::uint64_t>(total)));
-  for (const auto& s : kStates) {
-    if (x < s.weight) return s.code;
-    x -= s.weight;
-  }
-  return kStates[0].code;
-}
+constexpr Weighted kStates[] = {{"created", 10},    {"allocated", 12}, {"accepted", 10},
+                                {"processing", 15}, {"finished", 25},  {"costed", 8},
+                                {"closed", 8},      {"offed", 5},      {"refused", 3},
+                                {"exception", 2},   {"taskPool", 2}};
 
 bool Done(std::string_view state) {
   return state == "finished" || state == "costed" || state == "closed";
@@ -51,15 +30,6 @@ json::array CommonFields() {
       FieldDef("field_contract_no", "合同编号", "text", 500),
       FieldDef("field_region", "服务区域", "select", 510, false, false, {"华东", "华南", "华北"})};
 }
-
-// The cheap first draws of a record, enough for the usual filters.
-struct Core {
-  std::size_t type = 0;
-  std::string_view state;
-  std::optional<std::size_t> customer;
-  std::size_t executor = 0;
-  std::int64_t createTime = 0;
-};
 
 // The review and evaluation of a finished order, drawn from a stream of its own so that the
 // review search can read them without generating the whole record.
@@ -88,28 +58,16 @@ Review DrawReview(std::uint64_t seed, std::int64_t createTime) {
   return v;
 }
 
-Core DrawCore(const Dataset& d, Rng& r) {
-  Core c;
-  c.type = r.Below(d.taskTypes.size());
-  c.state = DrawState(r);
-  auto nc = static_cast<std::uint64_t>(d.seeded().customers);
-  std::size_t ci = r.Below(nc);
-  if (nc > 0) c.customer = ci;
-  c.executor = 1 + r.Below(5);
-  c.createTime = SeedTime(r);
-  return c;
+TypedCore DrawCore(const Dataset& d, Rng& r) {
+  return DrawTypedCore(d, r, d.taskTypes, kStates);
 }
 
 json::object Generate(const Dataset& d, std::size_t i) {
   const Row& row = d.tasks[i];
   json::object t{{"id", d.UUIDFor(kSaltTask, i)}, {"taskNo", TaskNo(d, i)}};
-  if (row.patch.contains("_new")) {
-    ApplyPatch(t, row.patch);
-    t.erase("_new");
-    return t;
-  }
+  if (RenderCreated(t, row)) return t;
   Rng r(row.seed);
-  Core core = DrawCore(d, r);
+  TypedCore core = DrawCore(d, r);
   const RecordType& type = d.taskTypes[core.type];
   bool assigned = core.state != "created" && core.state != "taskPool";
   bool done = Done(core.state);
@@ -142,9 +100,8 @@ json::object Generate(const Dataset& d, std::size_t i) {
   t["serviceContent"] = r.Pick(names::kServiceContents);
   std::string_view source = r.Pick(names::kSources);
   t["source"] = source;
-  if (source == "由事件创建" && d.seeded().events > 0) {
-    t["eventNo"] = fmt::format("EV{}{:08d}", d.letter(),
-                               1 + r.Below(static_cast<std::uint64_t>(d.seeded().events)));
+  if (source == "由事件创建") {
+    if (auto e = PickSeeded(r, d.seeded().events)) t["eventNo"] = EventNo(d, *e);
   }
   const User& creator = d.users[0];
   const User& executor = d.users[core.executor];
@@ -227,10 +184,6 @@ json::object Generate(const Dataset& d, std::size_t i) {
   return t;
 }
 
-bool Live(const Dataset& d, std::size_t i) {
-  return i < d.tasks.size() && !d.tasks[i].deleted;
-}
-
 struct SearchFilter {
   std::string keyword, templateId, state, customerId, executorId;
   bool Empty() const {
@@ -245,7 +198,7 @@ bool Matches(const Dataset& d, std::size_t i, const SearchFilter& f) {
   if (row.patch.empty()) {
     // The cheap path: the filters read only the record's first draws.
     Rng r(row.seed);
-    Core core = DrawCore(d, r);
+    TypedCore core = DrawCore(d, r);
     if (!f.templateId.empty() && d.taskTypes[core.type].id != f.templateId) return false;
     if (!f.state.empty() && core.state != f.state) return false;
     if (!f.executorId.empty() && (core.state == "created" || core.state == "taskPool" ||
@@ -289,35 +242,16 @@ SearchFilter FilterFrom(const json::value& b) {
 
 Reply Search(Call& c) {
   SearchFilter f = FilterFrom(c.body);
-  PageRequest page = MakePage(Integer(c.body, "page"), Integer(c.body, "pageSize"), 10);
-  json::array rows;
-  std::size_t total = 0;
-  if (f.Empty()) {
-    std::vector<std::size_t> live;
-    for (std::size_t i = 0; i < c.data.tasks.size(); ++i) {
-      if (Live(c.data, i)) live.push_back(i);
-    }
-    total = live.size();
-    PageSlice s = Slice(total, page);
-    for (std::size_t k = s.begin; k < s.end; ++k)
-      rows.push_back(Generate(c.data, live[k]));
-  } else {
-    std::vector<std::size_t> hits;
-    for (std::size_t i = 0; i < c.data.tasks.size(); ++i) {
-      if (Live(c.data, i) && Matches(c.data, i, f)) hits.push_back(i);
-    }
-    total = hits.size();
-    PageSlice s = Slice(total, page);
-    for (std::size_t k = s.begin; k < s.end; ++k)
-      rows.push_back(Generate(c.data, hits[k]));
+  PageCollector page(BodyPage(c.body, "page"));
+  for (std::size_t i = 0; i < c.data.tasks.size(); ++i) {
+    if (Live(c.data.tasks, i) && Matches(c.data, i, f))
+      page.Add([&] { return Generate(c.data, i); });
   }
-  return Ok(ContentPage(std::move(rows), total, page));
+  return Ok(std::move(page).ContentPage());
 }
 
 std::optional<std::size_t> LiveTask(const Dataset& d, std::string_view id) {
-  auto i = FindTask(d, id);
-  if (!i || d.tasks[*i].deleted) return std::nullopt;
-  return i;
+  return d.FindLive(d.tasks, kSaltTask, id);
 }
 
 Reply Detail(Call& c) {
@@ -359,14 +293,6 @@ Reply FieldList(Call& c) {
     add(*t);
   }
   return Ok(std::move(out));
-}
-
-json::object TypeEntry(const RecordType& t) {
-  return json::object{{"id", t.id},
-                      {"name", t.name},
-                      {"enabled", t.enabled ? 1 : 0},
-                      {"modifyUserName", t.modifyUser},
-                      {"modifyTime", t.modifyTime}};
 }
 
 Reply TypeList(Call& c) {
@@ -461,7 +387,7 @@ Reply Create(Call& c) {
   row.seed = c.data.NewSeed(kSaltTask, i);
   auto& p = row.patch;
   std::int64_t now = c.data.Now();
-  p["_new"] = true;
+  p[kCreatedMark] = true;
   p["templateId"] = type->id;
   p["templateName"] = type->name;
   p["state"] = "created";
@@ -623,7 +549,7 @@ ReviewView ViewOf(const Dataset& d, std::size_t i) {
   const Row& row = d.tasks[i];
   if (row.patch.empty()) {
     Rng r(row.seed);
-    Core core = DrawCore(d, r);
+    TypedCore core = DrawCore(d, r);
     v.state = core.state;
     v.templateId = d.taskTypes[core.type].id;
     v.taskNo = TaskNo(d, i);
@@ -655,7 +581,7 @@ ReviewView ViewOf(const Dataset& d, std::size_t i) {
 
 Reply ReviewSearch(Call& c) {
   const auto& b = c.body;
-  PageRequest page = MakePage(Integer(b, "page"), Integer(b, "pageSize"), 10);
+  PageCollector page(BodyPage(b, "page"));
   int reviewType = Integer(b, "reviewType").value_or(1) == 2 ? 2 : 1;
   auto isReview = Integer(b, "isReview"), isEvaluate = Integer(b, "isEvaluate");
   bool mine = Integer(b, "queryType").value_or(0) == 2;
@@ -667,11 +593,8 @@ Reply ReviewSearch(Call& c) {
     if (auto hi = Integer(b, to); hi && (!v || *v > *hi)) return false;
     return true;
   };
-  json::array rows;
-  std::size_t total = 0;
-  auto [first, last] = PageRange(page);
   for (std::size_t i = 0; i < c.data.tasks.size(); ++i) {
-    if (!Live(c.data, i)) continue;
+    if (!Live(c.data.tasks, i)) continue;
     ReviewView v = ViewOf(c.data, i);
     if (!Done(v.state)) continue;
     if (!templateId.empty() && v.templateId != templateId) continue;
@@ -687,10 +610,9 @@ Reply ReviewSearch(Call& c) {
       if (isEvaluate && *isEvaluate != 2 && v.evaluated != *isEvaluate) continue;
       if (!inRange(v.evaluationTime, "evaluationTimeStart", "evaluationTimeEnd")) continue;
     }
-    if (total >= first && total < last) rows.push_back(Generate(c.data, i));
-    ++total;
+    page.Add([&] { return Generate(c.data, i); });
   }
-  return Ok(ContentPage(std::move(rows), total, page));
+  return Ok(std::move(page).ContentPage());
 }
 
 Reply ReviewInit(Call& c) {
@@ -743,15 +665,10 @@ std::string TaskNo(const Dataset& d, std::size_t i) {
   return fmt::format("TK{}{:08d}", d.letter(), i + 1);
 }
 
-json::object RenderTask(const Dataset& d, std::size_t i) {
-  return Generate(d, i);
-}
+namespace {
 
-std::optional<std::size_t> FindTask(const Dataset& d, std::string_view id) {
-  return d.IndexOfUUID(kSaltTask, id, d.tasks.size());
-}
-
-void SeedTaskTypes(Dataset& d) {
+// The work-order types with their field, receipt and satisfaction definitions, and the rows.
+void Seed(Dataset& d) {
   auto type = [&](std::size_t k, std::string_view name) {
     RecordType t;
     t.id = d.UUIDFor(kSaltFixed, 100 + k);
@@ -794,25 +711,30 @@ void SeedTaskTypes(Dataset& d) {
     patrol.fields = {FieldDef("field_route", "巡检路线", "text", 600)};
     d.taskTypes.push_back(std::move(patrol));
   }
+  d.tasks = d.SeedRows(kSaltTask, d.seeded().tasks);
 }
 
-void AddTaskHandlers(HandlerMap& m) {
-  m["task-query search"] = Search;
-  m["task-query detail"] = Detail;
-  m["task-query field-common"] = FieldCommon;
-  m["task-query field-list"] = FieldList;
-  m["task-query type-list"] = TypeList;
-  m["task-query allot-user-search"] = AllotUserSearch;
-  m["task-mutation create"] = Create;
-  m["task-mutation edit"] = Edit;
-  m["task-mutation alloc"] = Alloc;
-  m["task-mutation alloc-confirm"] = AllocConfirm;
-  m["task-mutation create-check-approve"] = CheckApprove;
-  m["task-mutation create-check-vip-approve"] = CheckVipApprove;
-  m["task-review search"] = ReviewSearch;
-  m["task-review init"] = ReviewInit;
-  m["task-review satisfaction-fields"] = SatisfactionFields;
-  m["task-review dynamic"] = ReviewDynamic;
-}
+constexpr Handling kHandlers[] = {
+    {"task-query", "search", Search},
+    {"task-query", "detail", Detail},
+    {"task-query", "field-common", FieldCommon},
+    {"task-query", "field-list", FieldList},
+    {"task-query", "type-list", TypeList},
+    {"task-query", "allot-user-search", AllotUserSearch},
+    {"task-mutation", "create", Create},
+    {"task-mutation", "edit", Edit},
+    {"task-mutation", "alloc", Alloc},
+    {"task-mutation", "alloc-confirm", AllocConfirm},
+    {"task-mutation", "create-check-approve", CheckApprove},
+    {"task-mutation", "create-check-vip-approve", CheckVipApprove},
+    {"task-review", "search", ReviewSearch},
+    {"task-review", "init", ReviewInit},
+    {"task-review", "satisfaction-fields", SatisfactionFields},
+    {"task-review", "dynamic", ReviewDynamic},
+};
+
+}  // namespace
+
+constinit const Module kTaskModule{"task", Seed, kHandlers, {}};
 
 }  // namespace qor::sandbox
