@@ -15,6 +15,15 @@ TypedCore DrawTypedCore(const Dataset& d, Rng& r, const std::vector<RecordType>&
   return c;
 }
 
+Row CreatedRow(const Dataset& d, std::uint64_t salt, std::size_t index, const RecordType& type) {
+  Row row;
+  row.seed = d.NewSeed(salt, index);
+  row.patch[kCreatedMark] = true;
+  row.patch["templateId"] = type.id;
+  row.patch["templateName"] = type.name;
+  return row;
+}
+
 boost::json::object TypeEntry(const RecordType& t) {
   return boost::json::object{{"id", t.id},
                              {"name", t.name},

@@ -30,6 +30,10 @@ struct TypedCore {
 TypedCore DrawTypedCore(const Dataset& d, Rng& r, const std::vector<RecordType>& types,
                         std::span<const Weighted> states);
 
+// The row of a typed record created through a write as the index-th of its table (salt): its
+// seed, the created mark and the members naming its type ("templateId", "templateName").
+Row CreatedRow(const Dataset& d, std::uint64_t salt, std::size_t index, const RecordType& type);
+
 // {"id", "name", "enabled", "modifyUserName", "modifyTime"}: a type as the type lists show it.
 boost::json::object TypeEntry(const RecordType& t);
 

@@ -17,6 +17,16 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// A decimal number of type N filling the whole text (surrounding blanks allowed).
+template <class N>
+std::optional<N> DecimalOf(std::string_view text) {
+  text = Trim(text);
+  N n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
 char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -75,19 +85,11 @@ std::optional<std::int64_t> Integer(const json::value* v) {
 }
 
 std::optional<std::int64_t> IntegerOf(std::string_view text) {
-  text = Trim(text);
-  std::int64_t n = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return n;
+  return DecimalOf<std::int64_t>(text);
 }
 
 std::optional<std::uint64_t> Unsigned(std::string_view text) {
-  text = Trim(text);
-  std::uint64_t n = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return n;
+  return DecimalOf<std::uint64_t>(text);
 }
 
 std::optional<std::uint64_t> Unsigned(const json::value* v) {

@@ -251,13 +251,9 @@ Reply Create(Call& c) {
     if (executor == nullptr) return Refusal("负责人不存在");
   }
   std::size_t i = c.data.events.size();
-  Row row;
-  row.seed = c.data.NewSeed(kSaltEvent, i);
+  Row row = CreatedRow(c.data, kSaltEvent, i, *type);
   auto& p = row.patch;
   std::int64_t now = c.data.Now();
-  p[kCreatedMark] = true;
-  p["templateId"] = type->id;
-  p["templateName"] = type->name;
   p["isPaused"] = 0;
   p["inApprove"] = 0;
   p["products"] = json::array();

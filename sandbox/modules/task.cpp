@@ -383,13 +383,9 @@ Reply Create(Call& c) {
     }
   }
   std::size_t i = c.data.tasks.size();
-  Row row;
-  row.seed = c.data.NewSeed(kSaltTask, i);
+  Row row = CreatedRow(c.data, kSaltTask, i, *type);
   auto& p = row.patch;
   std::int64_t now = c.data.Now();
-  p[kCreatedMark] = true;
-  p["templateId"] = type->id;
-  p["templateName"] = type->name;
   p["state"] = "created";
   p["isPaused"] = 0;
   p["inApprove"] = 0;
