@@ -4,32 +4,41 @@
 
 namespace qor::sandbox {
 
-TypedCore DrawTypedCore(const Dataset& d, Rng& r, const std::vector<RecordType>& types,
-                        std::span<const Weighted> states) {
-  TypedCore c;
-  c.type = r.Below(types.size());
-  c.state = PickWeighted(r, states);
+TypedCore DrawTypedCore(const Dataset& d, const TypedTable& t, const Row& row) {
+  const std::vector<RecordType>& types = d.*t.types;
+  TypedCore c{Rng(row.seed)};
+  Rng& r = c.rest;
+  c.type = &types[r.Below(types.size())];
+  c.state = PickWeighted(r, t.states);
   c.customer = PickSeeded(r, d.seeded().customers);
   c.executor = 1 + r.Below(5);
   c.createTime = SeedTime(r);
   return c;
 }
 
-Row CreatedRow(const Dataset& d, std::uint64_t salt, std::size_t index, const RecordType& type) {
+std::optional<TypedCore> StartTyped(json::object& record, const Dataset& d, const TypedTable& t,
+                                    std::size_t i) {
+  const Row& row = (d.*t.rows)[i];
+  record = json::object{{"id", d.UUIDFor(t.salt, i)}, {t.numberKey, t.number(d, i)}};
+  if (RenderCreated(record, row)) return std::nullopt;
+  return DrawTypedCore(d, t, row);
+}
+
+Row CreatedRow(const Dataset& d, const TypedTable& t, std::size_t index, const RecordType& type) {
   Row row;
-  row.seed = d.NewSeed(salt, index);
+  row.seed = d.NewSeed(t.salt, index);
   row.patch[kCreatedMark] = true;
   row.patch["templateId"] = type.id;
   row.patch["templateName"] = type.name;
   return row;
 }
 
-boost::json::object TypeEntry(const RecordType& t) {
-  return boost::json::object{{"id", t.id},
-                             {"name", t.name},
-                             {"enabled", t.enabled ? 1 : 0},
-                             {"modifyUserName", t.modifyUser},
-                             {"modifyTime", t.modifyTime}};
+json::object TypeEntry(const RecordType& t) {
+  return json::object{{"id", t.id},
+                      {"name", t.name},
+                      {"enabled", t.enabled ? 1 : 0},
+                      {"modifyUserName", t.modifyUser},
+                      {"modifyTime", t.modifyTime}};
 }
 
 }  // namespace qor::sandbox

@@ -20,8 +20,11 @@ std::optional<std::size_t> FindEvent(const Dataset& d, std::string_view id) {
   return d.FindLive(d.events, kSaltEvent, id);
 }
 
-TypedCore DrawCore(const Dataset& d, Rng& r) {
-  return DrawTypedCore(d, r, d.eventTypes, kStates);
+constexpr TypedTable kTable{&Dataset::events, &Dataset::eventTypes, kSaltEvent, "eventNo", EventNo,
+                            kStates};
+
+TypedCore DrawCore(const Dataset& d, const Row& row) {
+  return DrawTypedCore(d, kTable, row);
 }
 
 json::object AddressObject(const CustomerBrief& c) {
@@ -31,92 +34,88 @@ json::object AddressObject(const CustomerBrief& c) {
 }
 
 json::object Generate(const Dataset& d, std::size_t i) {
-  const Row& row = d.events[i];
-  json::object e{{"id", d.UUIDFor(kSaltEvent, i)}, {"eventNo", EventNo(d, i)}};
-  if (RenderCreated(e, row)) return e;
-  Rng r(row.seed);
-  TypedCore core = DrawCore(d, r);
-  const RecordType& type = d.eventTypes[core.type];
-  std::string_view state = core.state;
-  bool assigned = state != "created";
-  bool done = state == "finished" || state == "allFinished" || state == "convert2Task";
-  e["templateId"] = type.id;
-  e["templateName"] = type.name;
-  e["state"] = state;
-  e["isPaused"] = state == "processing" && r.Chance(10) ? 1 : 0;
-  if (core.customer) {
-    CustomerBrief c = BriefOfCustomer(d, *core.customer);
-    e["cusId"] = c.id;
-    e["cusName"] = c.name;
-    e["cusAddress"] = AddressObject(c);
-    e["lmId"] = c.linkmanId;
-    e["lmName"] = c.linkmanName;
-    e["lmPhone"] = c.linkmanPhone;
-    e["lmEmail"] = c.linkmanEmail;
-  }
-  const User& executor = d.users[core.executor];
-  if (assigned) {
-    e["executorId"] = executor.id;
-    e["executorName"] = executor.name;
-    e["allotTime"] = core.createTime + 300000;
-    e["startTime"] = core.createTime + 900000;
-    e["acceptUsedTimeStr"] = fmt::format("{}分钟", r.Between(1, 59));
-  }
-  e["createUser"] = UserRef(d.users[0]);
-  e["createUserName"] = d.users[0].name;
-  e["createTime"] = core.createTime;
-  std::int64_t planStart = core.createTime + r.Between(1, 48) * 3600000;
-  e["planStartTime"] = planStart;
-  e["planEndTime"] = planStart + r.Between(1, 6) * 3600000;
-  std::int64_t updated = core.createTime + r.Between(60, 86400) * 1000;
-  json::array products;
-  if (auto np = static_cast<std::uint64_t>(d.seeded().products); np > 0 && r.Chance(60)) {
-    products.push_back(ProductRef(d, r.Below(np)));
-  }
-  e["products"] = std::move(products);
-  json::array tasks;
-  if (state == "convert2Task" || state == "allFinished") {
-    if (auto t = PickSeeded(r, d.seeded().tasks)) {
-      tasks.push_back(json::object{{"id", d.UUIDFor(kSaltTask, *t)}, {"taskNo", TaskNo(d, *t)}});
+  return RenderTyped(d, kTable, i, [&](json::object& e, TypedCore& core) {
+    Rng& r = core.rest;
+    const RecordType& type = *core.type;
+    std::string_view state = core.state;
+    bool assigned = state != "created";
+    bool done = state == "finished" || state == "allFinished" || state == "convert2Task";
+    e["templateId"] = type.id;
+    e["templateName"] = type.name;
+    e["state"] = state;
+    e["isPaused"] = state == "processing" && r.Chance(10) ? 1 : 0;
+    if (core.customer) {
+      CustomerBrief c = BriefOfCustomer(d, *core.customer);
+      e["cusId"] = c.id;
+      e["cusName"] = c.name;
+      e["cusAddress"] = AddressObject(c);
+      e["lmId"] = c.linkmanId;
+      e["lmName"] = c.linkmanName;
+      e["lmPhone"] = c.linkmanPhone;
+      e["lmEmail"] = c.linkmanEmail;
     }
-  }
-  e["isTransferToTask"] = tasks.empty() ? 0 : 1;
-  e["tasks"] = std::move(tasks);
-  e["source"] = r.Pick(std::array{"电话报修", "微信", "客户自助", "手动创建"});
-  e["synergies"] = json::array();
-  e["inApprove"] = r.Chance(6) ? 1 : 0;
-  e["onceRollback"] = r.Chance(8) ? 1 : 0;
-  e["onceTransferred"] = r.Chance(8) ? 1 : 0;
-  if (done) {
-    std::int64_t complete = planStart + r.Between(1, 24) * 3600000;
-    e["completeTime"] = complete;
-    e["workUsedTimeStr"] = fmt::format("{}小时{}分钟", r.Between(0, 5), r.Between(0, 59));
-    e["finishUsedTimeStr"] = fmt::format("{}小时", r.Between(1, 48));
-    e["degree"] = r.Pick(names::kDegrees);
-    bool evaluated = r.Chance(50);
-    e["isEvaluate"] = evaluated ? 1 : 0;
-    if (evaluated) {
-      e["evaluateTime"] = complete + 86400000;
-      e["evaluate"] =
-          json::object{{"tagEvaluates", json::array{json::string(r.Pick(names::kTags))}}};
+    const User& executor = d.users[core.executor];
+    if (assigned) {
+      e["executorId"] = executor.id;
+      e["executorName"] = executor.name;
+      e["allotTime"] = core.createTime + 300000;
+      e["startTime"] = core.createTime + 900000;
+      e["acceptUsedTimeStr"] = fmt::format("{}分钟", r.Between(1, 59));
     }
-    e["reviewerState"] = r.Chance(50) ? 1 : 0;
-    e["suggestion"] = "希望<br>下次提前电话联系";
-    updated = complete + 60000;
-  }
-  e["updateTime"] = updated;
-  std::string_view level = r.Pick(names::kLevels);
-  e["level"] = level;
-  e["timeZone"] = "Asia/Shanghai";
-  e["setLabel"] = json::array();
-  e["changeLabel"] = json::array();
-  e["subForms"] = json::array();
-  e["deleteFiles"] = json::array();
-  json::object attr = FieldValues(r, type.fields, d);
-  attr["level"] = level;
-  e["attribute"] = std::move(attr);
-  ApplyPatch(e, row.patch);
-  return e;
+    e["createUser"] = UserRef(d.users[0]);
+    e["createUserName"] = d.users[0].name;
+    e["createTime"] = core.createTime;
+    std::int64_t planStart = core.createTime + r.Between(1, 48) * 3600000;
+    e["planStartTime"] = planStart;
+    e["planEndTime"] = planStart + r.Between(1, 6) * 3600000;
+    std::int64_t updated = core.createTime + r.Between(60, 86400) * 1000;
+    json::array products;
+    if (auto np = static_cast<std::uint64_t>(d.seeded().products); np > 0 && r.Chance(60)) {
+      products.push_back(ProductRef(d, r.Below(np)));
+    }
+    e["products"] = std::move(products);
+    json::array tasks;
+    if (state == "convert2Task" || state == "allFinished") {
+      if (auto t = PickSeeded(r, d.seeded().tasks)) {
+        tasks.push_back(json::object{{"id", d.UUIDFor(kSaltTask, *t)}, {"taskNo", TaskNo(d, *t)}});
+      }
+    }
+    e["isTransferToTask"] = tasks.empty() ? 0 : 1;
+    e["tasks"] = std::move(tasks);
+    e["source"] = r.Pick(std::array{"电话报修", "微信", "客户自助", "手动创建"});
+    e["synergies"] = json::array();
+    e["inApprove"] = r.Chance(6) ? 1 : 0;
+    e["onceRollback"] = r.Chance(8) ? 1 : 0;
+    e["onceTransferred"] = r.Chance(8) ? 1 : 0;
+    if (done) {
+      std::int64_t complete = planStart + r.Between(1, 24) * 3600000;
+      e["completeTime"] = complete;
+      e["workUsedTimeStr"] = fmt::format("{}小时{}分钟", r.Between(0, 5), r.Between(0, 59));
+      e["finishUsedTimeStr"] = fmt::format("{}小时", r.Between(1, 48));
+      e["degree"] = r.Pick(names::kDegrees);
+      bool evaluated = r.Chance(50);
+      e["isEvaluate"] = evaluated ? 1 : 0;
+      if (evaluated) {
+        e["evaluateTime"] = complete + 86400000;
+        e["evaluate"] =
+            json::object{{"tagEvaluates", json::array{json::string(r.Pick(names::kTags))}}};
+      }
+      e["reviewerState"] = r.Chance(50) ? 1 : 0;
+      e["suggestion"] = "希望<br>下次提前电话联系";
+      updated = complete + 60000;
+    }
+    e["updateTime"] = updated;
+    std::string_view level = r.Pick(names::kLevels);
+    e["level"] = level;
+    e["timeZone"] = "Asia/Shanghai";
+    e["setLabel"] = json::array();
+    e["changeLabel"] = json::array();
+    e["subForms"] = json::array();
+    e["deleteFiles"] = json::array();
+    json::object attr = FieldValues(r, type.fields, d);
+    attr["level"] = level;
+    e["attribute"] = std::move(attr);
+  });
 }
 
 struct Filter {
@@ -128,9 +127,8 @@ bool Matches(const Dataset& d, std::size_t i, const Filter& f) {
   if (f.keyword.empty() && f.templateId.empty() && f.state.empty() && !f.orderList) return true;
   const Row& row = d.events[i];
   if (row.patch.empty() && f.keyword.empty()) {
-    Rng r(row.seed);
-    TypedCore core = DrawCore(d, r);
-    if (!f.templateId.empty() && d.eventTypes[core.type].id != f.templateId) return false;
+    TypedCore core = DrawCore(d, row);
+    if (!f.templateId.empty() && core.type->id != f.templateId) return false;
     if (!f.state.empty() && core.state != f.state) return false;
     if (f.orderList && core.state != "convert2Task" && core.state != "allFinished") return false;
     return true;
@@ -251,7 +249,7 @@ Reply Create(Call& c) {
     if (executor == nullptr) return Refusal("负责人不存在");
   }
   std::size_t i = c.data.events.size();
-  Row row = CreatedRow(c.data, kSaltEvent, i, *type);
+  Row row = CreatedRow(c.data, kTable, i, *type);
   auto& p = row.patch;
   std::int64_t now = c.data.Now();
   p["isPaused"] = 0;

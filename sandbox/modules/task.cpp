@@ -58,130 +58,129 @@ Review DrawReview(std::uint64_t seed, std::int64_t createTime) {
   return v;
 }
 
-TypedCore DrawCore(const Dataset& d, Rng& r) {
-  return DrawTypedCore(d, r, d.taskTypes, kStates);
+constexpr TypedTable kTable{&Dataset::tasks, &Dataset::taskTypes, kSaltTask, "taskNo", TaskNo,
+                            kStates};
+
+TypedCore DrawCore(const Dataset& d, const Row& row) {
+  return DrawTypedCore(d, kTable, row);
 }
 
 json::object Generate(const Dataset& d, std::size_t i) {
-  const Row& row = d.tasks[i];
-  json::object t{{"id", d.UUIDFor(kSaltTask, i)}, {"taskNo", TaskNo(d, i)}};
-  if (RenderCreated(t, row)) return t;
-  Rng r(row.seed);
-  TypedCore core = DrawCore(d, r);
-  const RecordType& type = d.taskTypes[core.type];
-  bool assigned = core.state != "created" && core.state != "taskPool";
-  bool done = Done(core.state);
-  t["templateId"] = type.id;
-  t["templateName"] = type.name;
-  t["state"] = core.state;
-  t["isPaused"] = core.state == "processing" && r.Chance(15) ? 1 : 0;
-  if (core.customer) {
-    CustomerBrief c = BriefOfCustomer(d, *core.customer);
-    t["customer"] = json::object{{"id", c.id}, {"name", c.name}};
-    t["customerEntity"] =
-        json::object{{"id", c.id}, {"name", c.name}, {"serialNumber", c.serialNumber}};
-    t["tlmId"] = c.linkmanId;
-    t["tlmName"] = c.linkmanName;
-    t["tlmPhone"] = c.linkmanPhone;
-    t["linkMan"] =
-        json::object{{"id", c.linkmanId}, {"name", c.linkmanName}, {"phone", c.linkmanPhone}};
-    t["taddress"] = c.address;
-  }
-  json::array products;
-  if (auto np = static_cast<std::uint64_t>(d.seeded().products); np > 0) {
-    std::size_t n = 1 + r.Below(2);
-    for (std::size_t k = 0; k < n; ++k)
-      products.push_back(ProductRef(d, r.Below(np)));
-  }
-  t["products"] = std::move(products);
-  t["description"] = r.Pick(names::kTaskDescriptions);
-  t["level"] = r.Pick(names::kLevels);
-  t["serviceType"] = r.Pick(names::kServiceTypes);
-  t["serviceContent"] = r.Pick(names::kServiceContents);
-  std::string_view source = r.Pick(names::kSources);
-  t["source"] = source;
-  if (source == "由事件创建") {
-    if (auto e = PickSeeded(r, d.seeded().events)) t["eventNo"] = EventNo(d, *e);
-  }
-  const User& creator = d.users[0];
-  const User& executor = d.users[core.executor];
-  t["createUser"] = UserRef(creator);
-  t["createUserName"] = creator.name;
-  t["createTime"] = core.createTime;
-  std::int64_t planStart = core.createTime + r.Between(1, 72) * 3600000;
-  t["planStartTime"] = planStart;
-  t["planEndTime"] = planStart + r.Between(1, 8) * 3600000;
-  std::int64_t updated = core.createTime + r.Between(60, 86400) * 1000;
-  if (assigned) {
-    t["executorUser"] = UserRef(executor);
-    t["allotUser"] = UserRef(d.users[0]);
-    t["allotType"] = r.Between(1, 3);
-    t["allotTime"] = core.createTime + 600000;
-    t["acceptUsedTime"] = r.Between(60, 7200);
-    t["taskResponseTime"] = r.Between(60, 7200);
-    const Team& team = d.teams[executor.team];
-    t["executorTags"] = json::array{json::object{{"id", team.id}, {"name", team.name}}};
-  } else {
-    t["executorUser"] = nullptr;
-  }
-  t["synergies"] = json::array();
-  if (assigned && r.Chance(30)) {
-    t["synergies"] = json::array{UserRef(d.users[1 + (core.executor % 5)])};
-  }
-  if (done) {
-    std::int64_t complete = planStart + r.Between(1, 48) * 3600000;
-    t["completeTime"] = complete;
-    t["taskUsedTime"] = (complete - core.createTime) / 1000;
-    t["workUsedTime"] = r.Between(600, 14400);
-    t["createToCompleteUsedTime"] = (complete - core.createTime) / 1000;
-    t["actualMileage"] = static_cast<double>(r.Between(5, 800)) / 10.0;
-    updated = complete + 60000;
-  }
-  t["updateTime"] = updated;
-  t["taskEstimatedMileage"] = static_cast<double>(r.Between(5, 800)) / 10.0;
-  t["inApprove"] = r.Chance(5) ? 1 : 0;
-  std::int64_t qStart = core.createTime - r.Between(30, 700) * 86400000LL;
-  t["qualityEntity"] = json::object{{"qualityStatus", r.Chance(70) ? "IN" : "OUT"},
-                                    {"qualityStartTime", qStart},
-                                    {"qualityEndTime", qStart + 365 * 86400000LL}};
-  for (const char* flag : {"onceOverTime", "onceRefused", "oncePaused", "onceRollback",
-                           "onceReallot", "oncePrinted", "positionException"}) {
-    t[flag] = r.Chance(8) ? 1 : 0;
-  }
-  t["engineerQualification"] = json::array();
-  t["serviceProviderQualification"] = "";
-  t["attachment"] = json::array();
-  t["cardForms"] = json::array();
-  json::object attr = FieldValues(r, CommonFields(), d);
-  for (auto& [k, v] : FieldValues(r, type.fields, d))
-    attr[k] = v;
-  if (done) {
-    for (auto& [k, v] : FieldValues(r, type.receiptFields, d))
+  return RenderTyped(d, kTable, i, [&](json::object& t, TypedCore& core) {
+    Rng& r = core.rest;
+    const RecordType& type = *core.type;
+    bool assigned = core.state != "created" && core.state != "taskPool";
+    bool done = Done(core.state);
+    t["templateId"] = type.id;
+    t["templateName"] = type.name;
+    t["state"] = core.state;
+    t["isPaused"] = core.state == "processing" && r.Chance(15) ? 1 : 0;
+    if (core.customer) {
+      CustomerBrief c = BriefOfCustomer(d, *core.customer);
+      t["customer"] = json::object{{"id", c.id}, {"name", c.name}};
+      t["customerEntity"] =
+          json::object{{"id", c.id}, {"name", c.name}, {"serialNumber", c.serialNumber}};
+      t["tlmId"] = c.linkmanId;
+      t["tlmName"] = c.linkmanName;
+      t["tlmPhone"] = c.linkmanPhone;
+      t["linkMan"] =
+          json::object{{"id", c.linkmanId}, {"name", c.linkmanName}, {"phone", c.linkmanPhone}};
+      t["taddress"] = c.address;
+    }
+    json::array products;
+    if (auto np = static_cast<std::uint64_t>(d.seeded().products); np > 0) {
+      std::size_t n = 1 + r.Below(2);
+      for (std::size_t k = 0; k < n; ++k)
+        products.push_back(ProductRef(d, r.Below(np)));
+    }
+    t["products"] = std::move(products);
+    t["description"] = r.Pick(names::kTaskDescriptions);
+    t["level"] = r.Pick(names::kLevels);
+    t["serviceType"] = r.Pick(names::kServiceTypes);
+    t["serviceContent"] = r.Pick(names::kServiceContents);
+    std::string_view source = r.Pick(names::kSources);
+    t["source"] = source;
+    if (source == "由事件创建") {
+      if (auto e = PickSeeded(r, d.seeded().events)) t["eventNo"] = EventNo(d, *e);
+    }
+    const User& creator = d.users[0];
+    const User& executor = d.users[core.executor];
+    t["createUser"] = UserRef(creator);
+    t["createUserName"] = creator.name;
+    t["createTime"] = core.createTime;
+    std::int64_t planStart = core.createTime + r.Between(1, 72) * 3600000;
+    t["planStartTime"] = planStart;
+    t["planEndTime"] = planStart + r.Between(1, 8) * 3600000;
+    std::int64_t updated = core.createTime + r.Between(60, 86400) * 1000;
+    if (assigned) {
+      t["executorUser"] = UserRef(executor);
+      t["allotUser"] = UserRef(d.users[0]);
+      t["allotType"] = r.Between(1, 3);
+      t["allotTime"] = core.createTime + 600000;
+      t["acceptUsedTime"] = r.Between(60, 7200);
+      t["taskResponseTime"] = r.Between(60, 7200);
+      const Team& team = d.teams[executor.team];
+      t["executorTags"] = json::array{json::object{{"id", team.id}, {"name", team.name}}};
+    } else {
+      t["executorUser"] = nullptr;
+    }
+    t["synergies"] = json::array();
+    if (assigned && r.Chance(30)) {
+      t["synergies"] = json::array{UserRef(d.users[1 + (core.executor % 5)])};
+    }
+    if (done) {
+      std::int64_t complete = planStart + r.Between(1, 48) * 3600000;
+      t["completeTime"] = complete;
+      t["taskUsedTime"] = (complete - core.createTime) / 1000;
+      t["workUsedTime"] = r.Between(600, 14400);
+      t["createToCompleteUsedTime"] = (complete - core.createTime) / 1000;
+      t["actualMileage"] = static_cast<double>(r.Between(5, 800)) / 10.0;
+      updated = complete + 60000;
+    }
+    t["updateTime"] = updated;
+    t["taskEstimatedMileage"] = static_cast<double>(r.Between(5, 800)) / 10.0;
+    t["inApprove"] = r.Chance(5) ? 1 : 0;
+    std::int64_t qStart = core.createTime - r.Between(30, 700) * 86400000LL;
+    t["qualityEntity"] = json::object{{"qualityStatus", r.Chance(70) ? "IN" : "OUT"},
+                                      {"qualityStartTime", qStart},
+                                      {"qualityEndTime", qStart + 365 * 86400000LL}};
+    for (const char* flag : {"onceOverTime", "onceRefused", "oncePaused", "onceRollback",
+                             "onceReallot", "oncePrinted", "positionException"}) {
+      t[flag] = r.Chance(8) ? 1 : 0;
+    }
+    t["engineerQualification"] = json::array();
+    t["serviceProviderQualification"] = "";
+    t["attachment"] = json::array();
+    t["cardForms"] = json::array();
+    json::object attr = FieldValues(r, CommonFields(), d);
+    for (auto& [k, v] : FieldValues(r, type.fields, d))
       attr[k] = v;
-  }
-  attr["isRepeatRepair"] = r.Chance(10) ? "是" : "否";
-  t["attribute"] = std::move(attr);
-  if (done) {
-    Review v = DrawReview(row.seed, core.createTime);
-    t["isReviewed"] = v.reviewed;
-    if (v.reviewed != 0) {
-      t["reviewUser"] = UserRef(d.users[0]);
-      t["degree"] = v.degree;
-      t["reviewTime"] = v.reviewTime;
-      t["suggestion"] = "客户对服务<b>满意</b>&amp;希望保持";
+    if (done) {
+      for (auto& [k, v] : FieldValues(r, type.receiptFields, d))
+        attr[k] = v;
     }
-    t["isEvaluated"] = v.evaluated ? 1 : 0;
-    if (v.evaluated) {
-      t["evaluationTime"] = v.evaluationTime;
-      t["evaluateContent"] = "<p>工程师很专业&nbsp;速度快</p>";
-      t["esTaskEvaluateEntity"] =
-          json::object{{"tagEvaluates", json::array{json::string(v.tag1), json::string(v.tag2)}},
-                       {"starEvaluate1", v.star1},
-                       {"starEvaluate2", v.star2}};
+    attr["isRepeatRepair"] = r.Chance(10) ? "是" : "否";
+    t["attribute"] = std::move(attr);
+    if (done) {
+      Review v = DrawReview(d.tasks[i].seed, core.createTime);
+      t["isReviewed"] = v.reviewed;
+      if (v.reviewed != 0) {
+        t["reviewUser"] = UserRef(d.users[0]);
+        t["degree"] = v.degree;
+        t["reviewTime"] = v.reviewTime;
+        t["suggestion"] = "客户对服务<b>满意</b>&amp;希望保持";
+      }
+      t["isEvaluated"] = v.evaluated ? 1 : 0;
+      if (v.evaluated) {
+        t["evaluationTime"] = v.evaluationTime;
+        t["evaluateContent"] = "<p>工程师很专业&nbsp;速度快</p>";
+        t["esTaskEvaluateEntity"] =
+            json::object{{"tagEvaluates", json::array{json::string(v.tag1), json::string(v.tag2)}},
+                         {"starEvaluate1", v.star1},
+                         {"starEvaluate2", v.star2}};
+      }
     }
-  }
-  ApplyPatch(t, row.patch);
-  return t;
+  });
 }
 
 struct SearchFilter {
@@ -197,9 +196,8 @@ bool Matches(const Dataset& d, std::size_t i, const SearchFilter& f) {
   const Row& row = d.tasks[i];
   if (row.patch.empty()) {
     // The cheap path: the filters read only the record's first draws.
-    Rng r(row.seed);
-    TypedCore core = DrawCore(d, r);
-    if (!f.templateId.empty() && d.taskTypes[core.type].id != f.templateId) return false;
+    TypedCore core = DrawCore(d, row);
+    if (!f.templateId.empty() && core.type->id != f.templateId) return false;
     if (!f.state.empty() && core.state != f.state) return false;
     if (!f.executorId.empty() && (core.state == "created" || core.state == "taskPool" ||
                                   d.users[core.executor].id != f.executorId)) {
@@ -383,7 +381,7 @@ Reply Create(Call& c) {
     }
   }
   std::size_t i = c.data.tasks.size();
-  Row row = CreatedRow(c.data, kSaltTask, i, *type);
+  Row row = CreatedRow(c.data, kTable, i, *type);
   auto& p = row.patch;
   std::int64_t now = c.data.Now();
   p["state"] = "created";
@@ -544,10 +542,9 @@ ReviewView ViewOf(const Dataset& d, std::size_t i) {
   ReviewView v;
   const Row& row = d.tasks[i];
   if (row.patch.empty()) {
-    Rng r(row.seed);
-    TypedCore core = DrawCore(d, r);
+    TypedCore core = DrawCore(d, row);
     v.state = core.state;
-    v.templateId = d.taskTypes[core.type].id;
+    v.templateId = core.type->id;
     v.taskNo = TaskNo(d, i);
     if (Done(core.state)) {
       Review rv = DrawReview(row.seed, core.createTime);
