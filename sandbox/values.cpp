@@ -17,6 +17,16 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// A decimal number of type N filling the whole text (surrounding blanks allowed).
+template <class N>
+std::optional<N> DecimalOf(std::string_view text) {
+  text = Trim(text);
+  N n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
 char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -75,19 +85,11 @@ std::optional<std::int64_t> Integer(const json::value* v) {
 }
 
 std::optional<std::int64_t> IntegerOf(std::string_view text) {
-  text = Trim(text);
-  std::int64_t n = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return n;
+  return DecimalOf<std::int64_t>(text);
 }
 
 std::optional<std::uint64_t> Unsigned(std::string_view text) {
-  text = Trim(text);
-  std::uint64_t n = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return n;
+  return DecimalOf<std::uint64_t>(text);
 }
 
 std::optional<std::uint64_t> Unsigned(const json::value* v) {
@@ -132,68 +134,6 @@ std::vector<std::string> TextList(const json::value* v) {
     rest.remove_prefix(comma + 1);
   }
   return out;
-}
-
-PageRequest MakePage(std::optional<std::int64_t> page, std::optional<std::int64_t> size,
-                     std::int64_t defaultSize, bool zeroMeansAll) {
-  PageRequest p;
-  p.page = std::max<std::int64_t>(1, page.value_or(1));
-  if (zeroMeansAll && size.has_value() && *size == 0) {
-    p.size = 0;
-  } else {
-    std::int64_t s = size.value_or(defaultSize);
-    p.size = s < 1 ? defaultSize : s;
-  }
-  return p;
-}
-
-std::pair<std::size_t, std::size_t> PageRange(const PageRequest& p) {
-  constexpr std::size_t kMax = static_cast<std::size_t>(-1);
-  if (p.size <= 0) return {0, kMax};
-  auto size = static_cast<std::uint64_t>(p.size);
-  auto index = static_cast<std::uint64_t>(p.page < 1 ? 0 : p.page - 1);
-  if (index > kMax / size) return {kMax, kMax};
-  std::size_t first = static_cast<std::size_t>(index * size);
-  std::size_t last = first > kMax - size ? kMax : first + static_cast<std::size_t>(size);
-  return {first, last};
-}
-
-PageSlice Slice(std::size_t total, const PageRequest& p) {
-  PageSlice s;
-  if (p.size <= 0) {
-    s.totalPages = total == 0 ? 0 : 1;
-  } else {
-    auto size = static_cast<std::uint64_t>(p.size);
-    s.totalPages = static_cast<std::int64_t>((total + size - 1) / size);
-  }
-  auto [first, last] = PageRange(p);
-  s.begin = std::min(first, total);
-  s.end = std::min(last, total);
-  return s;
-}
-
-json::object ListPage(json::array rows, std::size_t total, const PageRequest& p) {
-  PageSlice s = Slice(total, p);
-  json::object o;
-  o["list"] = std::move(rows);
-  o["total"] = static_cast<std::int64_t>(total);
-  o["pages"] = s.totalPages;
-  o["pageNum"] = p.page;
-  o["pageSize"] = p.size;
-  return o;
-}
-
-json::object ContentPage(json::array rows, std::size_t total, const PageRequest& p) {
-  PageSlice s = Slice(total, p);
-  json::object o;
-  auto n = static_cast<std::int64_t>(rows.size());
-  o["content"] = std::move(rows);
-  o["totalElements"] = static_cast<std::int64_t>(total);
-  o["totalPages"] = s.totalPages;
-  o["number"] = p.page;
-  o["size"] = p.size;
-  o["numberOfElements"] = n;
-  return o;
 }
 
 }  // namespace qor::sandbox
