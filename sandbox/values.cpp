@@ -1,26 +1,18 @@
 #include "sandbox/values.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
+
+#include "text/ascii.h"
 
 namespace qor::sandbox {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-    s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-    s.remove_suffix(1);
-  return s;
-}
-
 // A decimal number of type N filling the whole text (surrounding blanks allowed).
 template <class N>
 std::optional<N> DecimalOf(std::string_view text) {
-  text = Trim(text);
+  text = text::TrimASCIISpace(text);
   N n = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -43,7 +35,7 @@ std::string Text(const json::value* v) {
   if (v == nullptr) return "";
   switch (v->kind()) {
     case json::kind::string:
-      return std::string(Trim(v->get_string()));
+      return std::string(text::TrimASCIISpace(v->get_string()));
     case json::kind::int64:
       return std::to_string(v->get_int64());
     case json::kind::uint64:
@@ -128,7 +120,7 @@ std::vector<std::string> TextList(const json::value* v) {
   std::string_view rest = all;
   while (!rest.empty()) {
     auto comma = rest.find(',');
-    std::string_view part = Trim(rest.substr(0, comma));
+    std::string_view part = text::TrimASCIISpace(rest.substr(0, comma));
     if (!part.empty()) out.emplace_back(part);
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
