@@ -10,6 +10,7 @@
 #                               QOR_BENCH_RECORDS: records in the answer, default 49000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+here="$(pwd)"
 build="${QOR_BENCH_BUILD:-build-bench}"
 runs="${QOR_BENCH_RUNS:-5}"
 records="${QOR_BENCH_RECORDS:-49000}"
@@ -30,18 +31,7 @@ trap cleanup EXIT
 size=$(stat -c %s "$tmp/answer.json")
 "$server" "$tmp/port" "$tmp/answer.json" &
 pid=$!
-for _ in $(seq 200); do [ -s "$tmp/port" ] && break; sleep 0.05; done
-port="$(cat "$tmp/port")"
-
-# A signed-in home; the working directory has no specs directory (built-in catalogue).
-mkdir -p "$tmp/home/.config/qor-cli" "$tmp/work"
-printf '%s' '{"current_profile":"default","profiles":{"default":{"token_ref":"r","token_store":"file"}}}' \
-  >"$tmp/home/.config/qor-cli/config.json"
-printf '%s' '{"entries":{"r":{"token":"bench-token"}}}' >"$tmp/home/.config/qor-cli/credentials.json"
-export HOME="$tmp/home" QOR_CLI_CONFIG="$tmp/home/.config/qor-cli/config.json"
-export QOR_CLI_CREDENTIAL_BACKEND=file QOR_CLI_EXECLOG_DISABLE=1
-export QOR_CLI_API_BASE_URL="http://127.0.0.1:$port"
-cd "$tmp/work"
+source "$here/bench/signed_in_home.sh"
 
 url="http://127.0.0.1:$port/api/elasticsearch/outside/es/task/search"
 curl="curl -s -X POST -H 'Content-Type: application/json' -H 'token: bench-token' --data '{}' $url"

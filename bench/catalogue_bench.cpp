@@ -7,9 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -17,6 +15,7 @@
 #include "spec/load.h"
 #include "spec/normalize.h"
 #include "spec/parse.h"
+#include "sys/read_file.h"
 
 namespace {
 
@@ -57,10 +56,12 @@ void BM_CatalogueFromYAMLAndValidate(benchmark::State& state) {
   std::vector<std::pair<std::string, std::string>> texts;
   for (const auto& e : std::filesystem::recursive_directory_iterator(QOR_BENCH_SPEC_DIR)) {
     if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    texts.emplace_back(e.path().string(), s.str());
+    auto text = qor::sys::ReadFile(e.path().string());
+    if (!text) {
+      state.SkipWithError(text.error().message().c_str());
+      return;
+    }
+    texts.emplace_back(e.path().string(), std::move(*text));
   }
   for (auto _ : state) {
     qor::spec::LoadedFiles files;

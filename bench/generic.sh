@@ -8,6 +8,7 @@
 # Usage: bench/generic.sh   (QOR_BENCH_BUILD: build directory, default build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+here="$(pwd)"
 build="${QOR_BENCH_BUILD:-build-bench}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target qor-cli bench-loopback >/dev/null
@@ -23,18 +24,7 @@ cleanup() {
 trap cleanup EXIT
 "$server" "$tmp/port" &
 pid=$!
-for _ in $(seq 100); do [ -s "$tmp/port" ] && break; sleep 0.05; done
-port="$(cat "$tmp/port")"
-
-# A signed-in home; the working directory has no specs directory (built-in catalogue).
-mkdir -p "$tmp/home/.config/qor-cli" "$tmp/work"
-printf '%s' '{"current_profile":"default","profiles":{"default":{"token_ref":"r","token_store":"file"}}}' \
-  >"$tmp/home/.config/qor-cli/config.json"
-printf '%s' '{"entries":{"r":{"token":"bench-token"}}}' >"$tmp/home/.config/qor-cli/credentials.json"
-export HOME="$tmp/home" QOR_CLI_CONFIG="$tmp/home/.config/qor-cli/config.json"
-export QOR_CLI_CREDENTIAL_BACKEND=file QOR_CLI_EXECLOG_DISABLE=1
-export QOR_CLI_API_BASE_URL="http://127.0.0.1:$port"
-cd "$tmp/work"
+source "$here/bench/signed_in_home.sh"
 
 path=/api/elasticsearch/outside/es/task/search
 url="http://127.0.0.1:$port$path"

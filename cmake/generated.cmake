@@ -8,7 +8,7 @@ add_executable(qor-embed-specs
   ${CMAKE_SOURCE_DIR}/cmake/embed_specs.cpp
   ${CMAKE_SOURCE_DIR}/src/spec/parse.cpp
   ${CMAKE_SOURCE_DIR}/src/spec/normalize.cpp
-  ${CMAKE_SOURCE_DIR}/src/spec/trim.cpp
+  ${CMAKE_SOURCE_DIR}/src/text/utf8.cpp
   ${CMAKE_SOURCE_DIR}/src/sys/read_file.cpp)
 target_include_directories(qor-embed-specs PRIVATE ${CMAKE_SOURCE_DIR}/src)
 if(QOR_COMPAT_INCLUDE)

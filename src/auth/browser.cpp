@@ -11,6 +11,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include "sys/windows_text.h"
 #else
 #include <fcntl.h>
 #include <spawn.h>
@@ -43,16 +45,8 @@ std::wstring quoteArgument(const std::wstring& arg) {
   return out;
 }
 
-std::wstring widen(const std::string& s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-  return out;
-}
-
 qor::Result<void> startOpener(const std::string& url) {
-  std::wstring cmdline = L"rundll32 url.dll,FileProtocolHandler " + quoteArgument(widen(url));
+  std::wstring cmdline = L"rundll32 url.dll,FileProtocolHandler " + quoteArgument(sys::Widen(url));
   STARTUPINFOW si{};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};

@@ -4,22 +4,13 @@
 
 #include "client/url.h"
 #include "execlog/approved.h"
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace qor::auth {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string trimmed(std::string_view s) {
-  return std::string(text::TrimSpace(s));
-}
-
-std::string lowerASCII(std::string s) {
-  for (auto& c : s)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // A periodic tick: ticks at start + k * interval; a tick that falls due while nobody waits is
 // kept (one at most), later ones are dropped.
@@ -59,8 +50,8 @@ Error contextError(const client::Context& ctx) {
 }  // namespace
 
 std::string rewriteCLIAuthAuthorizeURL(std::string_view authorizeURL, std::string_view baseURL) {
-  std::string authText = trimmed(authorizeURL);
-  std::string baseText = trimmed(baseURL);
+  std::string authText = text::TrimmedCopy(authorizeURL);
+  std::string baseText = text::TrimmedCopy(baseURL);
   if (authText.empty() || baseText.empty()) return authText;
   auto auth = client::ParseURL(authText);
   auto base = client::ParseURL(baseText);
@@ -73,14 +64,14 @@ std::string rewriteCLIAuthAuthorizeURL(std::string_view authorizeURL, std::strin
 std::optional<Session> sessionFromCLIAuthPoll(const client::CLIAuthPoll* poll) {
   if (poll == nullptr) return std::nullopt;
   Session s;
-  s.Token = trimmed(poll->Token);
-  s.UserID = trimmed(poll->UserID);
-  s.DisplayName = trimmed(poll->DisplayName);
-  s.Language = trimmed(poll->Language);
-  s.QorVersion = trimmed(poll->QorVersion);
-  s.QorEnv = trimmed(poll->QorEnv);
-  s.TenantID = trimmed(poll->TenantID);
-  s.TenantName = trimmed(poll->TenantName);
+  s.Token = text::TrimmedCopy(poll->Token);
+  s.UserID = text::TrimmedCopy(poll->UserID);
+  s.DisplayName = text::TrimmedCopy(poll->DisplayName);
+  s.Language = text::TrimmedCopy(poll->Language);
+  s.QorVersion = text::TrimmedCopy(poll->QorVersion);
+  s.QorEnv = text::TrimmedCopy(poll->QorEnv);
+  s.TenantID = text::TrimmedCopy(poll->TenantID);
+  s.TenantName = text::TrimmedCopy(poll->TenantName);
   return s;
 }
 
@@ -126,7 +117,7 @@ qor::Result<Session> LoginWithCLIAuthSession(const client::Context& ctx, client:
   while (true) {
     auto poll = api->PollCLIAuthSession(pollCtx, prepared->RequestID);
     if (!poll) return std::unexpected(poll.error());
-    std::string state = lowerASCII(trimmed(poll->State));
+    std::string state = text::LowerTrimmed(poll->State);
     if (state == "approved") {
       // An approval without a token signs nobody in.
       if (text::TrimSpace(poll->Token).empty()) {

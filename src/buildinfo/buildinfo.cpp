@@ -6,27 +6,12 @@
 #include <cctype>
 
 #include "qor/build_settings.h"
+#include "text/ascii.h"
 
 namespace qor::buildinfo {
-namespace {
-
-std::string trim(std::string s) {
-  auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-  return s;
-}
-
-std::string lower(std::string s) {
-  for (auto& c : s)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-}  // namespace
 
 std::string FormatBuildTime(const std::string& setting) {
-  std::string s = trim(setting);
+  std::string s(text::TrimASCIISpace(setting));
   // 2026-08-14T09:23:04Z or 2026-08-14 09:23:04, with optional fraction and offset.
   auto digits = [&](std::size_t from, std::size_t n) {
     for (std::size_t i = from; i < from + n; ++i) {
@@ -55,7 +40,7 @@ std::string FormatBuildTime(const std::string& setting) {
 }
 
 std::string Info::Summary() const {
-  if (!trim(Date).empty()) return fmt::format("{} {} ({})", Name, Version, Date);
+  if (!text::TrimASCIISpace(Date).empty()) return fmt::format("{} {} ({})", Name, Version, Date);
   return fmt::format("{} {}", Name, Version);
 }
 
@@ -74,10 +59,11 @@ const Info& Current() {
   static const Info info = [] {
     Info i;
     i.Name = "qor-cli";
-    i.Version = trim(QOR_SETTING_VERSION);
+    i.Version = text::TrimASCIISpace(QOR_SETTING_VERSION);
     if (i.Version.empty()) i.Version = "dev";
-    i.Date = trim(FormatBuildTime(QOR_SETTING_BUILD_TIME));
-    std::string env = lower(trim(QOR_SETTING_BUILD_ENV));
+    const std::string date = FormatBuildTime(QOR_SETTING_BUILD_TIME);
+    i.Date = text::TrimASCIISpace(date);
+    std::string env = text::ToLowerASCII(text::TrimASCIISpace(QOR_SETTING_BUILD_ENV));
     i.BuildEnv = (env == "test" || env == "testing") ? "test" : "prod";
     i.ToolchainVersion = QOR_SETTING_TOOLCHAIN;
     i.Platform = QOR_SETTING_PLATFORM;

@@ -8,16 +8,12 @@
 namespace qor::client {
 namespace {
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 // Each run of ASCII white space becomes one blank; none is left at either end.
 std::string collapseSpace(std::string_view s) {
   std::string out;
   bool gap = false;
   for (char c : s) {
-    if (isBlank(c)) {
+    if (text::IsASCIISpace(c)) {
       gap = true;
       continue;
     }
@@ -68,7 +64,7 @@ std::string htmlTitle(std::string_view page) {
   std::size_t open = 0;
   while ((open = findFolded(page, "<title", open)) != std::string_view::npos) {
     std::size_t after = open + 6;
-    if (after < page.size() && (page[after] == '>' || isBlank(page[after]))) break;
+    if (after < page.size() && (page[after] == '>' || text::IsASCIISpace(page[after]))) break;
     open = after;
   }
   if (open == std::string_view::npos) return "";

@@ -20,9 +20,7 @@ Result<APIClient> clientForService(std::string_view service, std::string_view ba
   if (it == table.end()) {
     return Failf("unsupported service {}", text::QuoteJSONString(service));
   }
-  std::string_view base = text::TrimSpace(baseURL);
-  while (!base.empty() && base.back() == '/')
-    base.remove_suffix(1);
+  std::string_view base = text::TrimTrailingSlashes(text::TrimSpace(baseURL));
   APIClient c;
   c.Client =
       std::make_shared<HTTPClient>(NewHTTPClient(std::string(base) + it->second.BasePath, token));

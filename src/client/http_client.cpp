@@ -108,10 +108,7 @@ HTTPClient& HTTPClient::operator=(HTTPClient&&) noexcept = default;
 
 HTTPClient NewHTTPClient(std::string_view baseURL, std::string_view token) {
   HTTPClient c;
-  std::string_view base = text::TrimSpace(baseURL);
-  while (!base.empty() && base.back() == '/')
-    base.remove_suffix(1);
-  c.BaseURL = std::string(base);
+  c.BaseURL = std::string(text::TrimTrailingSlashes(text::TrimSpace(baseURL)));
   c.Token = std::string(text::TrimSpace(token));
   return c;
 }

@@ -7,15 +7,10 @@
 #include <new>
 
 #include "client/huge_pages.h"
+#include "text/ascii.h"
 
 namespace qor::client {
 namespace {
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 // OpenSSL looks certificates up by hash in /etc/ssl/certs, which is much cheaper than loading
 // the whole bundle on every run; without hashed links we fall back to libcurl's bundle.
@@ -114,8 +109,8 @@ Result<Origin> ParseOrigin(const CurlAPI& api, const std::string& url) {
     return out;
   };
   Origin o;
-  o.scheme = lower(part(CURLUPART_SCHEME, 0));
-  o.host = lower(part(CURLUPART_HOST, 0));
+  o.scheme = text::ToLowerASCII(part(CURLUPART_SCHEME, 0));
+  o.host = text::ToLowerASCII(part(CURLUPART_HOST, 0));
   o.port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
   return o;
 }

@@ -1,6 +1,7 @@
 #include "client/url.h"
 
 #include "client/redact.h"
+#include "text/ascii.h"
 #include "text/quote.h"
 
 namespace qor::client {
@@ -117,9 +118,7 @@ Result<URL> parseReference(std::string_view raw) {
   URL u;
   auto scheme = getScheme(raw);
   if (!scheme) return std::unexpected(scheme.error());
-  for (char c : scheme->first) {
-    u.Scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  }
+  u.Scheme = text::ToLowerASCII(scheme->first);
   std::string_view rest = scheme->second;
   if (!rest.empty() && rest.back() == '?' && rest.find('?') == rest.size() - 1) {
     u.ForceQuery = true;

@@ -7,14 +7,6 @@
 #include "text/utf8.h"
 
 namespace qor::cmdutil {
-namespace {
-
-std::string trim(std::string_view s) {
-  return std::string(text::TrimSpace(s));
-}
-
-}  // namespace
-
 Result<std::string> ReadBodyFile(const std::string& path) {
   auto body = sys::ReadFile(path);
   if (!body) return FailWrap(body.error(), "read body file");
@@ -27,8 +19,8 @@ Result<std::string> ReadBodyFile(const std::string& path) {
 
 Result<std::string> ParseBodyFlags(const std::string& data, const std::string& file,
                                    const boost::json::value* fallback) {
-  if (!trim(file).empty()) return ReadBodyFile(file);
-  if (!trim(data).empty()) return data;
+  if (!text::TrimSpace(file).empty()) return ReadBodyFile(file);
+  if (!text::TrimSpace(data).empty()) return data;
   if (fallback != nullptr) {
     auto enc = text::EncodeCompact(*fallback);
     if (!enc) return FailWrap(enc.error(), "marshal fallback request body");
@@ -38,8 +30,8 @@ Result<std::string> ParseBodyFlags(const std::string& data, const std::string& f
 }
 
 Result<std::string> ParseOptionalBodyFlags(const std::string& data, const std::string& file) {
-  if (!trim(file).empty()) return ReadBodyFile(file);
-  if (!trim(data).empty()) return data;
+  if (!text::TrimSpace(file).empty()) return ReadBodyFile(file);
+  if (!text::TrimSpace(data).empty()) return data;
   return std::string();
 }
 
@@ -49,7 +41,7 @@ std::vector<std::string> SplitCommaValues(const std::vector<std::string>& values
     std::size_t start = 0;
     while (true) {
       std::size_t comma = v.find(',', start);
-      std::string part = trim(std::string_view(v).substr(
+      std::string part = text::TrimmedCopy(std::string_view(v).substr(
           start, comma == std::string::npos ? std::string::npos : comma - start));
       if (!part.empty()) out.push_back(std::move(part));
       if (comma == std::string::npos) break;
@@ -66,9 +58,9 @@ Result<std::optional<QueryValues>> ParseQueryPairs(const std::vector<std::string
   for (const auto& part : parts) {
     auto eq = part.find('=');
     if (eq == std::string::npos) return Fail("query must use key=value form: " + part);
-    std::string key = trim(std::string_view(part).substr(0, eq));
+    std::string key = text::TrimmedCopy(std::string_view(part).substr(0, eq));
     if (key.empty()) return Fail("query key is empty: " + part);
-    q[key].push_back(trim(std::string_view(part).substr(eq + 1)));
+    q[key].push_back(text::TrimmedCopy(std::string_view(part).substr(eq + 1)));
   }
   return std::optional<QueryValues>(std::move(q));
 }

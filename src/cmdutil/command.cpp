@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "text/ascii.h"
 #include "text/duration.h"
 
 namespace qor::cmdutil {
@@ -91,12 +92,6 @@ std::size_t levenshtein(const std::string& a, const std::string& b) {
     std::swap(prev, cur);
   }
   return prev[b.size()];
-}
-
-std::string lowerCopy(std::string s) {
-  for (auto& c : s)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace
@@ -291,9 +286,9 @@ std::string RenderHelp(Factory& f, CLI::App* cmd) {
 std::vector<std::string> Suggestions(const std::string& word,
                                      const std::vector<std::string>& candidates) {
   std::vector<std::string> out;
-  std::string lw = lowerCopy(word);
+  std::string lw = text::ToLowerASCII(word);
   for (const auto& c : candidates) {
-    std::string lc = lowerCopy(c);
+    std::string lc = text::ToLowerASCII(c);
     bool close = levenshtein(lw, lc) <= 2 || (!lw.empty() && lc.rfind(lw, 0) == 0);
     if (close) out.push_back(c);
   }

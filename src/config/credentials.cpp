@@ -4,21 +4,23 @@
 #include "config/file_credential_store.h"
 #include "config/keyring_store.h"
 #include "config/store.h"
-#include "config/strutil.h"
+#include "text/ascii.h"
 #include "text/quote.h"
 
 namespace qor::config {
 
 std::string Store::credentialFilePath() const {
-  std::string fromEnv(trimSpace(Env.Get(std::string(kCredentialFileVar))));
+  const std::string value = Env.Get(std::string(kCredentialFileVar));
+  std::string fromEnv(text::TrimASCIISpace(value));
   if (!fromEnv.empty()) return fromEnv;
   return joinPath(dirName(Path), "credentials.json");
 }
 
 Result<std::unique_ptr<credentialStore>> Store::credentialStoreForProfile(
     const std::string& name, const Profile& profile) const {
-  std::string backend(trimSpace(Env.Get(std::string(kCredentialBackendVar))));
-  if (backend.empty()) backend = std::string(trimSpace(profile.TokenStore));
+  const std::string chosen = Env.Get(std::string(kCredentialBackendVar));
+  std::string backend(text::TrimASCIISpace(chosen));
+  if (backend.empty()) backend = std::string(text::TrimASCIISpace(profile.TokenStore));
   if (backend.empty()) {
     backend = ProgramPath.ends_with(".test") ? std::string(kFileStoreName)
                                              : std::string(kKeyringStoreName);
@@ -47,14 +49,15 @@ Result<std::string> Store::saveTokenWithFallback(credentialStore& store, const s
 
 Result<void> Store::hydrateCredentials(File& file) const {
   for (auto& [name, profile] : file.Profiles) {
-    if (!profile || !trimSpace(profile->Token).empty() || trimSpace(profile->TokenRef).empty()) {
+    if (!profile || !text::TrimASCIISpace(profile->Token).empty() ||
+        text::TrimASCIISpace(profile->TokenRef).empty()) {
       continue;
     }
     auto store = credentialStoreForProfile(name, *profile);
     if (!store) return Fail(store.error());
     auto token = (*store)->LoadToken(profile->TokenRef);
     if (token) {
-      profile->Token = std::string(trimSpace(*token));
+      profile->Token = std::string(text::TrimASCIISpace(*token));
       continue;
     }
     std::string message = fmt::format("load token for profile {} from {} store: {}",
@@ -79,7 +82,7 @@ Result<void> Store::storeCredential(const std::string& name, Profile& profile) c
   if (profile.deleteStoredToken) {
     auto store = credentialStoreForProfile(name, profile);
     if (!store) return Fail(store.error());
-    if (!trimSpace(profile.TokenRef).empty()) {
+    if (!text::TrimASCIISpace(profile.TokenRef).empty()) {
       if (auto r = (*store)->DeleteToken(profile.TokenRef); !r) {
         return Fail(WrapMessage(
             r.error(), fmt::format("delete token for profile {} from {} store: {}",
@@ -91,9 +94,9 @@ Result<void> Store::storeCredential(const std::string& name, Profile& profile) c
     profile.TokenStore.clear();
   }
   // A token set after a sign-out in the same run (a new login) is stored like any other.
-  std::string token(trimSpace(profile.Token));
+  std::string token(text::TrimASCIISpace(profile.Token));
   if (token.empty()) return {};
-  if (trimSpace(profile.TokenRef).empty()) profile.TokenRef = tokenRef(Path, name);
+  if (text::TrimASCIISpace(profile.TokenRef).empty()) profile.TokenRef = tokenRef(Path, name);
   auto store = credentialStoreForProfile(name, profile);
   if (!store) return Fail(store.error());
   auto holder = saveTokenWithFallback(**store, profile.TokenRef, token);
@@ -111,10 +114,10 @@ Result<void> Store::autoMigrateLegacyTokens(File& file) {
   // A plain token beside a reference is moved as well: the rewritten file holds no token, so
   // leaving it out would lose it.
   for (auto& [name, profile] : file.Profiles) {
-    if (!profile || trimSpace(profile->Token).empty()) continue;
+    if (!profile || text::TrimASCIISpace(profile->Token).empty()) continue;
     auto store = credentialStoreForProfile(name, *profile);
     if (!store) return Fail(store.error());
-    if (trimSpace(profile->TokenRef).empty()) profile->TokenRef = tokenRef(Path, name);
+    if (text::TrimASCIISpace(profile->TokenRef).empty()) profile->TokenRef = tokenRef(Path, name);
     auto holder = saveTokenWithFallback(**store, profile->TokenRef, profile->Token);
     if (!holder) {
       return Fail(

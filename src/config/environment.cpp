@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "config/build_hosts.h"
-#include "config/strutil.h"
 #include "config/url.h"
 #include "text/ascii.h"
 #include "text/quote.h"
@@ -58,11 +57,11 @@ std::atomic<bool> overrideWarned{false};
 
 std::string EnvironmentInfo::ResolvedBaseURL() const {
   if (isTestBuild()) return "https://" + currentBuildHosts().testAPIHost;
-  return std::string(trimTrailingSlashes(trimSpace(BaseURL)));
+  return std::string(text::TrimTrailingSlashes(text::TrimASCIISpace(BaseURL)));
 }
 
 Result<std::string> NormalizeEnvironment(std::string_view text) {
-  std::string word = text::ToLowerASCII(trimSpace(text));
+  std::string word = text::ToLowerASCII(text::TrimASCIISpace(text));
   if (word.empty()) return std::string();
   for (const Alias& a : kAliases) {
     if (a.word == word) return std::string(a.key);
@@ -88,16 +87,17 @@ std::vector<EnvironmentInfo> EnvironmentOptions() {
 }
 
 std::string normalizeHost(std::string_view text) {
-  std::string s = text::ToLowerASCII(trimSpace(text));
+  std::string s = text::ToLowerASCII(text::TrimASCIISpace(text));
   if (s.empty()) return s;
   if (s.find("://") != std::string::npos) {
-    if (auto u = parseURL(s); u && !u->host.empty()) return std::string(trimSpace(u->host));
+    if (auto u = parseURL(s); u && !u->host.empty())
+      return std::string(text::TrimASCIISpace(u->host));
   }
   std::string_view rest = s;
   if (rest.starts_with("https://")) rest.remove_prefix(8);
   if (rest.starts_with("http://")) rest.remove_prefix(7);
   rest = rest.substr(0, rest.find('/'));
-  return std::string(trimSpace(rest));
+  return std::string(text::TrimASCIISpace(rest));
 }
 
 std::string InferEnvironment(std::string_view domain) {
@@ -117,12 +117,13 @@ bool isDefaultHost(std::string_view host) {
 
 std::optional<std::string> BaseURLOverride(const cmdutil::Environment& env,
                                            std::ostream& warnings) {
-  std::string raw(trimSpace(env.Get(std::string(kBaseURLOverrideVar))));
+  const std::string value = env.Get(std::string(kBaseURLOverrideVar));
+  std::string raw(text::TrimASCIISpace(value));
   if (raw.empty()) return std::nullopt;
   auto u = parseURL(raw);
   if (u && (u->scheme == "http" || u->scheme == "https") && !u->host.empty()) {
     return u->scheme + "://" + text::ToLowerASCII(u->host) +
-           std::string(trimTrailingSlashes(u->path));
+           std::string(text::TrimTrailingSlashes(u->path));
   }
   if (!overrideWarned.exchange(true)) {
     warnings << "warning: ignoring invalid " << kBaseURLOverrideVar << "=" << text::Quote(raw)
@@ -132,7 +133,7 @@ std::optional<std::string> BaseURLOverride(const cmdutil::Environment& env,
 }
 
 bool isTestBuild() {
-  std::string env = text::ToLowerASCII(trimSpace(currentBuildHosts().buildEnv));
+  std::string env = text::ToLowerASCII(text::TrimASCIISpace(currentBuildHosts().buildEnv));
   return env == "test" || env == "testing";
 }
 

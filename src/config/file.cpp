@@ -1,14 +1,14 @@
 #include "config/file.h"
 
 #include "config/environment.h"
-#include "config/strutil.h"
+#include "text/ascii.h"
 
 namespace qor::config {
 
 namespace {
 
 void trimInPlace(std::string& s) {
-  std::string_view t = trimSpace(s);
+  std::string_view t = text::TrimASCIISpace(s);
   if (t.size() != s.size()) s = std::string(t);
 }
 
@@ -46,7 +46,7 @@ void File::normalize() {
 }
 
 Profile* File::EnsureProfile(const std::string& name) {
-  const std::string& key = trimSpace(name).empty() ? CurrentProfile : name;
+  const std::string& key = text::TrimASCIISpace(name).empty() ? CurrentProfile : name;
   std::optional<Profile>& slot = Profiles[key];
   if (!slot) slot = Profile{};
   if (slot->Name.empty()) slot->Name = key;
@@ -55,7 +55,7 @@ Profile* File::EnsureProfile(const std::string& name) {
 
 std::pair<std::string, Profile*> File::ActiveProfile(const std::string& name) {
   normalize();
-  std::string chosen = trimSpace(name).empty() ? CurrentProfile : name;
+  std::string chosen = text::TrimASCIISpace(name).empty() ? CurrentProfile : name;
   return {chosen, EnsureProfile(chosen)};
 }
 

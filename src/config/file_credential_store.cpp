@@ -4,7 +4,7 @@
 #include "config/file_lock.h"
 #include "config/json_fields.h"
 #include "config/local_time.h"
-#include "config/strutil.h"
+#include "text/ascii.h"
 #include "text/json.h"
 #include "text/quote.h"
 
@@ -57,7 +57,7 @@ Result<std::string> encodeCredentialFile(const credentialFile& data) {
 }  // namespace
 
 Result<credentialFile> fileCredentialStore::loadFile() const {
-  if (trimSpace(path).empty()) return Fail("credential file path is empty");
+  if (text::TrimASCIISpace(path).empty()) return Fail("credential file path is empty");
   auto content = readFileIfExists(path);
   if (!content) return FailWrap(content.error(), "read credential file");
   if (!*content || (*content)->empty()) return credentialFile{};
@@ -97,7 +97,7 @@ Result<std::string> fileCredentialStore::LoadToken(const std::string& ref) {
     return Fail(Error::WithPayload(fmt::format("credential ref {} was not found", text::Quote(ref)),
                                    TokenNotFound{}));
   }
-  return std::string(trimSpace(it->second.Token));
+  return std::string(text::TrimASCIISpace(it->second.Token));
 }
 
 Result<void> fileCredentialStore::DeleteToken(const std::string& ref) {

@@ -1,6 +1,5 @@
 #include "config/json_fields.h"
 
-#include "config/strutil.h"
 #include "text/quote.h"
 
 namespace qor::config {

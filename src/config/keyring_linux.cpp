@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "config/keyring_store.h"
-#include "config/strutil.h"
+#include "text/ascii.h"
 
 namespace qor::config::keyring {
 
@@ -238,7 +238,7 @@ SilentBuses& silentBuses() {
 // only when the run's environment names a bus and it is the one GLib will use.
 Result<std::string> sessionBusAddress(const cmdutil::Environment& env) {
   std::string address = env.Get("DBUS_SESSION_BUS_ADDRESS");
-  if (trimSpace(address).empty()) {
+  if (text::TrimASCIISpace(address).empty()) {
     return Fail("no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
   }
   const char* processAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS");

@@ -1,6 +1,6 @@
 #include "config/keyring_store.h"
 
-#include "config/strutil.h"
+#include "text/ascii.h"
 
 namespace qor::config {
 
@@ -22,7 +22,7 @@ Result<std::string> keyringStore::LoadToken(const std::string& ref) {
     return Fail(Error::WithPayload("load token from OS keyring: secret not found in keyring",
                                    TokenNotFound{}));
   }
-  return std::string(trimSpace(**secret));
+  return std::string(text::TrimASCIISpace(**secret));
 }
 
 Result<void> keyringStore::DeleteToken(const std::string& ref) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "config/keyring_store.h"
+#include "sys/windows_text.h"
 
 #if defined(_MSC_VER)
 #pragma comment(lib, "advapi32.lib")
@@ -13,32 +14,12 @@ namespace qor::config::keyring {
 
 namespace {
 
-std::wstring widen(std::string_view s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-  return out;
-}
-
 std::wstring targetName(std::string_view service, std::string_view account) {
-  return widen(std::string(service) + ":" + std::string(account));
+  return sys::Widen(std::string(service) + ":" + std::string(account));
 }
 
 Error lastError(std::string_view what) {
-  DWORD code = GetLastError();
-  char* text = nullptr;
-  DWORD len = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-  std::string reason = len > 0 && text != nullptr ? std::string(text, len) : "";
-  if (text != nullptr) LocalFree(text);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                             reason.back() == ' ' || reason.back() == '.')) {
-    reason.pop_back();
-  }
-  if (reason.empty()) reason = fmt::format("error {}", code);
-  return Error(fmt::format("{}: {}", what, reason));
+  return Error(fmt::format("{}: {}", what, sys::WindowsErrorText(GetLastError())));
 }
 
 }  // namespace
@@ -50,7 +31,7 @@ Result<void> Set(const cmdutil::Environment&, std::string_view service, std::str
                  kKeyringMaxSecretBytes);
   }
   std::wstring target = targetName(service, account);
-  std::wstring user = widen(account);
+  std::wstring user = sys::Widen(account);
   CREDENTIALW cred{};
   cred.Type = CRED_TYPE_GENERIC;
   cred.TargetName = target.data();

@@ -1,7 +1,7 @@
 // The environment operations of a profile: how its environment and domain resolve.
 #include "config/environment.h"
 #include "config/profile.h"
-#include "config/strutil.h"
+#include "text/ascii.h"
 
 namespace qor::config {
 
@@ -10,13 +10,13 @@ namespace {
 // A domain that is not one of the built-in default hosts and is not blank once its trailing '/'
 // are removed ("/" alone would give the base URL "https://").
 bool isCustomDomain(std::string_view domain) {
-  return !trimTrailingSlashes(trimSpace(domain)).empty() && !isDefaultHost(domain);
+  return !text::TrimTrailingSlashes(text::TrimASCIISpace(domain)).empty() && !isDefaultHost(domain);
 }
 
 // The base URL a custom domain stands for: trimmed, without trailing '/', and with "https://"
 // in front when it names a bare host.
 std::string customBaseURL(std::string_view domain) {
-  std::string url(trimTrailingSlashes(trimSpace(domain)));
+  std::string url(text::TrimTrailingSlashes(text::TrimASCIISpace(domain)));
   if (url.find("://") == std::string::npos) url = "https://" + url;
   return url;
 }

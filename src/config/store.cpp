@@ -4,12 +4,13 @@
 
 #include "config/atomic_file.h"
 #include "config/file_lock.h"
-#include "config/strutil.h"
+#include "text/ascii.h"
 
 namespace qor::config {
 
 Result<std::string> DefaultPath(const cmdutil::Environment& env) {
-  std::string explicitPath(trimSpace(env.Get(std::string(kConfigPathVar))));
+  const std::string value = env.Get(std::string(kConfigPathVar));
+  std::string explicitPath(text::TrimASCIISpace(value));
   if (!explicitPath.empty()) return explicitPath;
 #if defined(_WIN32)
   std::string home = env.Get("USERPROFILE");
@@ -25,7 +26,7 @@ namespace {
 
 bool holdsPlainTokens(const File& file) {
   for (const auto& [name, profile] : file.Profiles) {
-    if (profile && !trimSpace(profile->Token).empty()) return true;
+    if (profile && !text::TrimASCIISpace(profile->Token).empty()) return true;
   }
   return false;
 }
@@ -97,7 +98,7 @@ Result<void> Store::Save(File& file) {
   File copy = std::move(*onDisk);
   // Plain tokens that an older version wrote meanwhile are moved out like Load moves them.
   for (auto& [name, p] : copy.Profiles) {
-    if (!p || changed.contains(name) || trimSpace(p->Token).empty()) continue;
+    if (!p || changed.contains(name) || text::TrimASCIISpace(p->Token).empty()) continue;
     if (auto r = storeCredential(name, *p); !r) return Fail(r.error());
   }
   if (!loaded_ || file.CurrentProfile != loaded_->CurrentProfile) {

@@ -1,4 +1,4 @@
-// Small text helpers shared by the configuration code: trimming and errors built from errno values.
+// Errors of the configuration code built from errno values.
 #pragma once
 
 #include <string>
@@ -8,14 +8,8 @@
 
 namespace qor::config {
 
-// s without leading and trailing ASCII white space (blank, tab, CR, LF, VT, FF).
-std::string_view trimSpace(std::string_view s);
-
-// s without trailing '/' characters.
-std::string_view trimTrailingSlashes(std::string_view s);
-
 // An error "<what>: <reason>" for the errno value err, the reason in lower case as in
-// "permission denied".
+// "permission denied" (sys::ErrnoText).
 Error sysError(std::string_view what, int err);
 
 }  // namespace qor::config

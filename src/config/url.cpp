@@ -1,6 +1,5 @@
 #include "config/url.h"
 
-#include "config/strutil.h"
 #include "text/ascii.h"
 
 namespace qor::config {

@@ -3,22 +3,15 @@
 #include <algorithm>
 
 #include "client/api_client.h"
+#include "text/ascii.h"
 #include "text/utf8.h"
 #include "validate/validators.h"
 
 namespace qor::core {
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  });
-  return out;
-}
-
 bool isNoneEnvelope(std::string_view envelope) {
-  return upper(text::TrimSpace(envelope)) == "NONE";
+  return text::ToUpperASCII(text::TrimSpace(envelope)) == "NONE";
 }
 
 }  // namespace
@@ -30,7 +23,7 @@ Result<std::optional<std::string>> InvokeRaw(const client::Context& ctx, const T
   auto resolved = ResolvePathParams(method.Path, query);
   if (!resolved) return std::unexpected(resolved.error());
 
-  std::string httpMethod = upper(text::TrimSpace(method.HTTPMethod));
+  std::string httpMethod = text::ToUpperASCII(text::TrimSpace(method.HTTPMethod));
   if (httpMethod.empty()) httpMethod = "GET";
   if (auto ok = validate::HTTPMethod(httpMethod); !ok) return std::unexpected(ok.error());
   if (httpMethod == "LOCAL") return std::optional<std::string>();

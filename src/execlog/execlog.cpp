@@ -27,19 +27,15 @@ constexpr std::array<std::string_view, 4> kSkippedArgs = {"-h", "-v", "--help", 
 constexpr std::string_view kReportPath = "/outside/cli/execLog";
 constexpr std::string_view kSecretHeader = "X-Cli-Secret";
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // The words of s separated by runs of white space.
 std::vector<std::string_view> fields(std::string_view s) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
   while (i < s.size()) {
-    while (i < s.size() && isSpace(s[i]))
+    while (i < s.size() && text::IsASCIISpace(s[i]))
       ++i;
     std::size_t start = i;
-    while (i < s.size() && !isSpace(s[i]))
+    while (i < s.size() && !text::IsASCIISpace(s[i]))
       ++i;
     if (i > start) words.push_back(s.substr(start, i - start));
   }
@@ -99,9 +95,7 @@ std::optional<config::Profile> currentProfileBestEffort(cmdutil::Factory& f,
 
 void sendReport(std::string_view baseURL, std::string_view token,
                 const logExecutionRequest& report) {
-  std::string base(text::TrimSpace(baseURL));
-  while (!base.empty() && base.back() == '/')
-    base.pop_back();
+  std::string base(text::TrimTrailingSlashes(text::TrimSpace(baseURL)));
   client::HTTPClient http = client::NewHTTPClient(base + "/api/voice", token);
   client::Context ctx = client::Background().WithTimeout(kReportTimeout);
   const boost::json::value body = report.ToJSON();

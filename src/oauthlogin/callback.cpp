@@ -7,20 +7,12 @@
 #include "text/utf8.h"
 
 namespace qor::oauthlogin {
-namespace {
-
-std::string trimmed(std::string_view s) {
-  return std::string(text::TrimSpace(s));
-}
-
-}  // namespace
-
 CallbackResult parseQueryFallback(std::string_view text) {
   std::string_view query = text;
   if (auto q = text.find('?'); q != std::string_view::npos) query = text.substr(q + 1);
   client::QueryValues values = client::ParseQuery(query);
-  return CallbackResult{trimmed(client::FirstValue(values, "code")),
-                        trimmed(client::FirstValue(values, "state"))};
+  return CallbackResult{text::TrimmedCopy(client::FirstValue(values, "code")),
+                        text::TrimmedCopy(client::FirstValue(values, "state"))};
 }
 
 qor::Result<CallbackResult> promptForCallback(std::istream* in, std::ostream* out,
@@ -31,7 +23,7 @@ qor::Result<CallbackResult> promptForCallback(std::istream* in, std::ostream* ou
   }
   auto line = auth::ReadLine(in);
   if (!line) return FailWrap(line.error(), "read callback input");
-  std::string input = trimmed(line->text);
+  std::string input = text::TrimmedCopy(line->text);
   if (input.empty()) return Fail("callback input is empty");
   bool hasCodeKey = input.find("code=") != std::string::npos;
   if (input.find("://") == std::string::npos && !hasCodeKey) {
@@ -44,8 +36,8 @@ qor::Result<CallbackResult> promptForCallback(std::istream* in, std::ostream* ou
     result = parseQueryFallback(input);
   } else {
     client::QueryValues values = parsed->Query();
-    result = CallbackResult{trimmed(client::FirstValue(values, "code")),
-                            trimmed(client::FirstValue(values, "state"))};
+    result = CallbackResult{text::TrimmedCopy(client::FirstValue(values, "code")),
+                            text::TrimmedCopy(client::FirstValue(values, "state"))};
     if (result.Code.empty() && parsed->RawQuery.empty() && hasCodeKey) {
       // Query pairs pasted without their "?" read as a path; take them as the query they are.
       result = parseQueryFallback(input);

@@ -5,17 +5,13 @@
 #include <charconv>
 
 #include "oauthlogin/httplib_runtime.h"
+#include "text/ascii.h"
+#include "text/html.h"
 #include "text/quote.h"
 #include "text/utf8.h"
 
 namespace qor::oauthlogin {
 namespace {
-
-std::string lowerASCII(std::string s) {
-  for (auto& c : s)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool pathMatches(const std::string& pattern, const std::string& path) {
   if (!pattern.empty() && pattern.back() == '/') return path.starts_with(pattern);
@@ -137,49 +133,22 @@ std::optional<CallbackInbox::Item> CallbackInbox::Wait(
   }
 }
 
-std::string htmlEscape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&#34;";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
-}
-
 std::string completionPage(std::string_view state) {
   return "<html><body><h3>qor-cli authentication completed</h3><p>You can close this page "
          "now.</p><p>tenant=" +
-         htmlEscape(state) + "</p></body></html>";
+         text::EscapeHTML(state) + "</p></body></html>";
 }
 
 Result<std::unique_ptr<CallbackServer>> startCallbackServer(const client::URL& redirect,
                                                             std::shared_ptr<CallbackInbox> inbox) {
   if (redirect.Path.empty()) return Fail("redirect uri must have a path");
-  std::string host = lowerASCII(redirect.Hostname());
+  std::string host = text::ToLowerASCII(redirect.Hostname());
   if (host == "localhost") host = "127.0.0.1";
   if (host != "127.0.0.1") {
     return Failf("redirect uri host {} is not a loopback address",
                  text::Quote(redirect.Hostname()));
   }
-  int port = lowerASCII(redirect.Scheme) == "https" ? 443 : 80;
+  int port = text::ToLowerASCII(redirect.Scheme) == "https" ? 443 : 80;
   if (std::string p = redirect.Port(); !p.empty()) {
     auto [ptr, ec] = std::from_chars(p.data(), p.data() + p.size(), port);
     if (ec != std::errc() || ptr != p.data() + p.size() || port < 0 || port > 65535) {

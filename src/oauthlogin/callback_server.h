@@ -75,10 +75,8 @@ inline constexpr std::chrono::seconds kShutdownGrace{3};
 Result<std::unique_ptr<CallbackServer>> startCallbackServer(const client::URL& redirect,
                                                             std::shared_ptr<CallbackInbox> inbox);
 
-// The page shown to the browser after a callback with a code; state is HTML-escaped.
+// The page shown to the browser after a callback with a code; state is HTML-escaped
+// (text::EscapeHTML).
 std::string completionPage(std::string_view state);
-
-// s with &, ', <, > and " written as character entities.
-std::string htmlEscape(std::string_view s);
 
 }  // namespace qor::oauthlogin

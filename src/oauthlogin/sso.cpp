@@ -3,37 +3,20 @@
 #include "auth/tenant.h"
 #include "client/url.h"
 #include "oauthlogin/callback.h"
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace qor::oauthlogin {
-namespace {
-
-std::string trimmed(std::string_view s) {
-  return std::string(text::TrimSpace(s));
-}
-
-bool blank(std::string_view s) {
-  return text::TrimSpace(s).empty();
-}
-
-std::string lowerASCII(std::string s) {
-  for (auto& c : s)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-}  // namespace
-
 std::string mustQuery(std::string_view url, const std::string& key) {
   auto parsed = client::ParseURL(url);
   if (!parsed) return "";
-  return trimmed(client::FirstValue(parsed->Query(), key));
+  return text::TrimmedCopy(client::FirstValue(parsed->Query(), key));
 }
 
 bool isLoopbackRedirect(std::string_view url) {
   auto parsed = client::ParseURL(url);
   if (!parsed) return false;
-  std::string host = lowerASCII(parsed->Hostname());
+  std::string host = text::ToLowerASCII(parsed->Hostname());
   return host == "127.0.0.1" || host == "localhost";
 }
 
@@ -49,24 +32,24 @@ qor::Result<std::string> replaceRedirectURI(std::string_view url, std::string_vi
 
 qor::Result<std::pair<std::string, std::string>> resolveAuthorizeURL(const client::Context& ctx,
                                                                      const SSOOptions& opts) {
-  if (!blank(opts.AuthorizeURL)) {
-    return std::pair{trimmed(opts.AuthorizeURL), trimmed(opts.TenantID)};
+  if (!text::TrimSpace(opts.AuthorizeURL).empty()) {
+    return std::pair{text::TrimmedCopy(opts.AuthorizeURL), text::TrimmedCopy(opts.TenantID)};
   }
   if (opts.API == nullptr) return Fail("user api is required");
-  if (!blank(opts.Domain)) {
+  if (!text::TrimSpace(opts.Domain).empty()) {
     auto account = opts.API->GetExclusiveAccountByDomain(ctx);
     if (!account) return std::unexpected(account.error());
     if (!account->OpenSSO) return Failf("domain {} has not enabled SSO", opts.Domain);
-    if (blank(account->AuthorizeURL)) {
+    if (text::TrimSpace(account->AuthorizeURL).empty()) {
       return Fail("authorize url is empty in exclusive account config");
     }
     return std::pair{account->AuthorizeURL, account->TenantID};
   }
-  if (!blank(opts.OrgCode)) {
-    auto account = opts.API->GetExclusiveAccountByOrgCode(ctx, trimmed(opts.OrgCode));
+  if (!text::TrimSpace(opts.OrgCode).empty()) {
+    auto account = opts.API->GetExclusiveAccountByOrgCode(ctx, text::TrimmedCopy(opts.OrgCode));
     if (!account) return std::unexpected(account.error());
     if (!account->OpenSSO) return Failf("tenant {} has not enabled SSO", account->TenantID);
-    if (blank(account->AuthorizeURL)) {
+    if (text::TrimSpace(account->AuthorizeURL).empty()) {
       return Fail("authorize url is empty in exclusive account config");
     }
     return std::pair{account->AuthorizeURL, account->TenantID};
@@ -74,7 +57,7 @@ qor::Result<std::pair<std::string, std::string>> resolveAuthorizeURL(const clien
   auto config = opts.API->GetRecommendedOAuth2Config(ctx);
   if (!config) return std::unexpected(config.error());
   if (!config->OpenSSO) return Fail("recommended oauth2 login is not enabled");
-  if (blank(config->AuthorizeURL))
+  if (text::TrimSpace(config->AuthorizeURL).empty())
     return Fail("authorize url is empty in recommended oauth2 config");
   return std::pair{config->AuthorizeURL, config->TenantID};
 }
@@ -92,7 +75,8 @@ qor::Result<SSOAuthorizeResult> PrepareSSOAuthorize(const client::Context& ctx,
   }
   SSOAuthorizeResult result;
   result.AuthorizeURL = url;
-  result.TenantID = blank(resolved->second) ? mustQuery(url, "state") : resolved->second;
+  result.TenantID =
+      text::TrimSpace(resolved->second).empty() ? mustQuery(url, "state") : resolved->second;
   return result;
 }
 
@@ -101,14 +85,14 @@ qor::Result<auth::Session> ExchangeSSOCode(const client::Context& ctx, client::U
                                            std::string_view ua, std::string_view deviceID,
                                            std::istream* in, std::ostream* out) {
   if (api == nullptr) return Fail("user api is required");
-  std::string c = trimmed(code);
-  std::string tenant = trimmed(tenantID);
+  std::string c = text::TrimmedCopy(code);
+  std::string tenant = text::TrimmedCopy(tenantID);
   if (c.empty()) return Fail("code is required");
   if (tenant.empty()) return Fail("tenant id is required for oauth code exchange");
   client::SSOLoginRequest request;
   request.TenantID = tenant;
   request.Code = c;
-  request.UA = blank(ua) ? std::string("qor-cli") : std::string(ua);
+  request.UA = text::TrimSpace(ua).empty() ? std::string("qor-cli") : std::string(ua);
   request.DeviceID = std::string(deviceID);
   auto answer = api->doLogin(ctx, client::kSSOLoginPath, request);
   if (!answer) return std::unexpected(answer.error());

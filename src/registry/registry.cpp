@@ -5,17 +5,16 @@
 #include <unordered_map>
 
 #include "spec/load.h"
-#include "spec/trim.h"
+#include "text/ascii.h"
 #include "text/json.h"
+#include "text/utf8.h"
 #include "validate/validators.h"
 
 namespace qor::registry {
 namespace {
 
 bool equalsFoldedJSON(std::string_view format) {
-  std::string_view f = spec::TrimSpaceView(format);
-  return f.size() == 4 && (f[0] | 0x20) == 'j' && (f[1] | 0x20) == 's' && (f[2] | 0x20) == 'o' &&
-         (f[3] | 0x20) == 'n';
+  return text::EqualFoldASCII(text::TrimSpace(format), "json");
 }
 
 Result<void> checkMethod(const std::string& file, const std::string& name,
@@ -30,7 +29,7 @@ Result<void> checkMethod(const std::string& file, const std::string& name,
                  validate::RawBodyFormat(raw.Format)}) {
     if (!r) return wrap(r.error());
   }
-  if (!spec::TrimSpaceView(raw.Example).empty() && equalsFoldedJSON(raw.Format)) {
+  if (!text::TrimSpace(raw.Example).empty() && equalsFoldedJSON(raw.Format)) {
     if (auto v = text::ValidateJSON(raw.Example); !v) {
       std::string msg = fmt::format("{} method {} raw_body example: invalid json: {}", file, name,
                                     v.error().message());
@@ -67,9 +66,8 @@ ListCache& listCache() {
 }  // namespace
 
 std::string joinPath(std::string_view basePath, std::string_view path) {
-  while (!basePath.empty() && basePath.back() == '/')
-    basePath.remove_suffix(1);
-  path = spec::TrimSpaceView(path);
+  basePath = text::TrimTrailingSlashes(basePath);
+  path = text::TrimSpace(path);
   if (path.empty()) return basePath.empty() ? std::string("/") : std::string(basePath);
   std::string out(basePath);
   if (path.front() != '/') out.push_back('/');

@@ -11,8 +11,9 @@
 #include "spec/embedded.h"
 #include "spec/normalize.h"
 #include "spec/parse.h"
-#include "spec/trim.h"
 #include "sys/read_file.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace qor::spec {
 namespace {
@@ -21,22 +22,10 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kEmbeddedPrefix = "embedded/specs/";
 
-// An operating-system error text in the program's style: lower case first letter.
-std::string osErrorText(const std::string& text) {
-  std::string s = text;
-  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z' && (s.size() < 2 || !(s[1] >= 'A' && s[1] <= 'Z'))) {
-    s[0] = static_cast<char>(s[0] - 'A' + 'a');
-  }
-  return s;
-}
-
 bool isSpecFileName(std::string_view name) {
   auto endsWithFolded = [name](std::string_view suffix) {
-    if (name.size() < suffix.size()) return false;
-    std::string_view tail = name.substr(name.size() - suffix.size());
-    return std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) {
-      return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
-    });
+    return name.size() >= suffix.size() &&
+           text::EqualFoldASCII(name.substr(name.size() - suffix.size()), suffix);
   };
   return endsWithFolded(".yaml") || endsWithFolded(".yml");
 }
@@ -60,14 +49,15 @@ Result<std::vector<std::string>> walkTree(const std::string& root) {
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
       std::error_code sec;
       fs::file_status st = it->symlink_status(sec);
-      if (sec) return Fail(fmt::format("{}: {}", it->path().string(), osErrorText(sec.message())));
+      if (sec)
+        return Fail(fmt::format("{}: {}", it->path().string(), sys::LowerMessage(sec.message())));
       if (fs::is_directory(st)) {
         pending.push_back(it->path());
       } else if (isSpecFileName(it->path().filename().string())) {
         files.push_back(it->path().lexically_normal().string());
       }
     }
-    if (ec) return Fail(fmt::format("{}: {}", dir.string(), osErrorText(ec.message())));
+    if (ec) return Fail(fmt::format("{}: {}", dir.string(), sys::LowerMessage(ec.message())));
   }
   return files;
 }
@@ -151,7 +141,7 @@ Result<LoadedFiles> ReadEmbedded() {
 }
 
 Result<LoadedFiles> ReadRoot(std::string_view root) {
-  std::string trimmed = TrimSpace(root);
+  std::string trimmed = text::TrimmedCopy(root);
   if (trimmed.empty()) return Fail("spec root is empty");
   TreeResult tree = readTree(trimmed);
   if (!tree.files && tree.rootMissing && isDefaultRoot(trimmed)) return ReadEmbedded();
@@ -159,20 +149,20 @@ Result<LoadedFiles> ReadRoot(std::string_view root) {
 }
 
 bool IsBuiltInRoot(std::string_view root) {
-  std::string trimmed = TrimSpace(root);
+  std::string trimmed = text::TrimmedCopy(root);
   if (trimmed.empty() || !isDefaultRoot(trimmed)) return false;
   struct stat st;
   return ::stat(trimmed.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 Result<std::string> RootKey(std::string_view root) {
-  std::string trimmed = TrimSpace(root);
+  std::string trimmed = text::TrimmedCopy(root);
   if (trimmed.empty()) return Fail("spec root is empty");
   return cacheKey(trimmed);
 }
 
 Result<std::shared_ptr<const LoadedFiles>> LoadDir(std::string_view root) {
-  std::string trimmed = TrimSpace(root);
+  std::string trimmed = text::TrimmedCopy(root);
   if (trimmed.empty()) return Fail("spec root is empty");
   std::string key = cacheKey(trimmed);
   Cache& c = cache();

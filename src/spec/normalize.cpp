@@ -1,6 +1,6 @@
 #include "spec/normalize.h"
 
-#include "spec/trim.h"
+#include "text/utf8.h"
 
 namespace qor::spec {
 namespace {
@@ -8,28 +8,28 @@ namespace {
 void normalizeFields(std::map<std::string, FieldSpec>& fields) {
   std::map<std::string, FieldSpec> out;
   for (auto& [key, field] : fields) {
-    TrimInPlace(field.Flag);
-    TrimInPlace(field.Type);
-    TrimInPlace(field.Description);
-    TrimInPlace(field.Default);
-    out[TrimSpace(key)] = std::move(field);
+    text::TrimSpaceInPlace(field.Flag);
+    text::TrimSpaceInPlace(field.Type);
+    text::TrimSpaceInPlace(field.Description);
+    text::TrimSpaceInPlace(field.Default);
+    out[text::TrimmedCopy(key)] = std::move(field);
   }
   fields = std::move(out);
 }
 
 void normalizeMethod(MethodSpec& m) {
-  TrimInPlace(m.HTTPMethod);
-  TrimInPlace(m.Path);
-  TrimInPlace(m.Summary);
-  TrimInPlace(m.Safety);
+  text::TrimSpaceInPlace(m.HTTPMethod);
+  text::TrimSpaceInPlace(m.Path);
+  text::TrimSpaceInPlace(m.Summary);
+  text::TrimSpaceInPlace(m.Safety);
   RawBodySpec& raw = m.Input.RawBody;
-  TrimInPlace(raw.Flag);
-  TrimInPlace(raw.FileFlag);
-  TrimInPlace(raw.Description);
-  TrimInPlace(raw.Format);
-  TrimInPlace(raw.Example);
-  TrimInPlace(m.Output.Envelope);
-  TrimInPlace(m.Output.Format);
+  text::TrimSpaceInPlace(raw.Flag);
+  text::TrimSpaceInPlace(raw.FileFlag);
+  text::TrimSpaceInPlace(raw.Description);
+  text::TrimSpaceInPlace(raw.Format);
+  text::TrimSpaceInPlace(raw.Example);
+  text::TrimSpaceInPlace(m.Output.Envelope);
+  text::TrimSpaceInPlace(m.Output.Format);
   normalizeFields(m.Input.Query);
   normalizeFields(m.Input.Body);
 }
@@ -37,13 +37,13 @@ void normalizeMethod(MethodSpec& m) {
 }  // namespace
 
 void normalize(File& file) {
-  TrimInPlace(file.Service);
-  TrimInPlace(file.Resource);
-  TrimInPlace(file.BasePath);
+  text::TrimSpaceInPlace(file.Service);
+  text::TrimSpaceInPlace(file.Resource);
+  text::TrimSpaceInPlace(file.BasePath);
   std::map<std::string, MethodSpec> methods;
   for (auto& [name, method] : file.Methods) {
     normalizeMethod(method);
-    methods[TrimSpace(name)] = std::move(method);
+    methods[text::TrimmedCopy(name)] = std::move(method);
   }
   file.Methods = std::move(methods);
 }

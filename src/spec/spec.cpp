@@ -1,12 +1,12 @@
 #include "spec/spec.h"
 
-#include "spec/trim.h"
+#include "text/utf8.h"
 
 namespace qor::spec {
 
 bool RawBodySpec::Enabled() const {
-  return Required || !TrimSpaceView(Flag).empty() || !TrimSpaceView(FileFlag).empty() ||
-         !TrimSpaceView(Description).empty() || !TrimSpaceView(Format).empty();
+  return Required || !text::TrimSpace(Flag).empty() || !text::TrimSpace(FileFlag).empty() ||
+         !text::TrimSpace(Description).empty() || !text::TrimSpace(Format).empty();
 }
 
 }  // namespace qor::spec

@@ -31,7 +31,10 @@ class Descriptor {
 }  // namespace
 
 std::string ErrnoText(int err) {
-  std::string s = std::strerror(err);
+  return LowerMessage(std::strerror(err));
+}
+
+std::string LowerMessage(std::string s) {
   if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z' && !(s.size() > 1 && s[1] >= 'A' && s[1] <= 'Z')) {
     s[0] = static_cast<char>(s[0] - 'A' + 'a');
   }

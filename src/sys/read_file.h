@@ -21,8 +21,12 @@ struct FileError {
 // platform); the reason is ErrnoText of the error and the error carries a FileError.
 Result<std::string> ReadFile(const std::string& path);
 
-// The operating system's text for the errno value err with its first letter in lower case
-// ("no such file or directory"); an abbreviation such as "I/O error" is kept as it is.
+// The operating system's text for the errno value err in the program's style (LowerMessage):
+// "no such file or directory".
 std::string ErrnoText(int err);
+
+// An operating system's message (strerror, std::error_code::message) with its first letter in
+// lower case; an abbreviation such as "I/O error" is kept as it is. Never fails.
+std::string LowerMessage(std::string message);
 
 }  // namespace qor::sys

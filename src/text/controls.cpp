@@ -1,11 +1,10 @@
 #include "text/controls.h"
 
+#include "text/escape.h"
 #include "text/utf8.h"
 
 namespace qor::text {
 namespace {
-
-constexpr const char* kHex = "0123456789abcdef";
 
 bool isC0OrDel(unsigned char b) {
   return b < 0x20 || b == 0x7F;
@@ -23,8 +22,7 @@ std::size_t plainLength(std::string_view s, std::size_t i) {
 
 void appendEscape(std::string& out, char32_t v, bool unicode) {
   out += unicode ? "\\u00" : "\\x";
-  out.push_back(kHex[(v >> 4) & 0xF]);
-  out.push_back(kHex[v & 0xF]);
+  AppendHex(out, v, 2);
 }
 
 }  // namespace
@@ -63,30 +61,10 @@ std::string EscapeControls(std::string_view s) {
       }
       continue;
     }
-    switch (b) {
-      case '\a':
-        out += "\\a";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\v':
-        out += "\\v";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        appendEscape(out, b, false);
+    if (std::string_view e = ShortEscape(b); !e.empty()) {
+      out += e;
+    } else {
+      appendEscape(out, b, false);
     }
     ++i;
   }

@@ -2,17 +2,11 @@
 
 #include <utf8proc.h>
 
+#include "text/escape.h"
 #include "text/utf8.h"
 
 namespace qor::text {
 namespace {
-
-constexpr const char* kHex = "0123456789abcdef";
-
-void appendHex(std::string& out, char32_t v, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-    out.push_back(kHex[(v >> shift) & 0xF]);
-}
 
 bool isPrint(char32_t cp) {
   if (cp < 0x80) return cp >= 0x20 && cp < 0x7F;
@@ -43,7 +37,7 @@ std::string Quote(std::string_view s) {
     std::size_t len = DecodeRune(s, i, cp);
     if (len == 0) {
       out += "\\x";
-      appendHex(out, static_cast<unsigned char>(s[i]), 2);
+      AppendHex(out, static_cast<unsigned char>(s[i]), 2);
       ++i;
       continue;
     }
@@ -52,41 +46,17 @@ std::string Quote(std::string_view s) {
       out.push_back(static_cast<char>(cp));
     } else if (isPrint(cp)) {
       out.append(s.substr(i, len));
+    } else if (std::string_view e = ShortEscape(cp); !e.empty()) {
+      out += e;
+    } else if (cp < 0x20 || cp == 0x7F) {
+      out += "\\x";
+      AppendHex(out, cp, 2);
+    } else if (cp < 0x10000) {
+      out += "\\u";
+      AppendHex(out, cp, 4);
     } else {
-      switch (cp) {
-        case '\a':
-          out += "\\a";
-          break;
-        case '\b':
-          out += "\\b";
-          break;
-        case '\f':
-          out += "\\f";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        case '\v':
-          out += "\\v";
-          break;
-        default:
-          if (cp < 0x20 || cp == 0x7F) {
-            out += "\\x";
-            appendHex(out, cp, 2);
-          } else if (cp < 0x10000) {
-            out += "\\u";
-            appendHex(out, cp, 4);
-          } else {
-            out += "\\U";
-            appendHex(out, cp, 8);
-          }
-      }
+      out += "\\U";
+      AppendHex(out, cp, 8);
     }
     i += len;
   }

@@ -127,4 +127,14 @@ std::string_view TrimSpace(std::string_view s) {
   return s.substr(start, end - start);
 }
 
+std::string TrimmedCopy(std::string_view s) {
+  return std::string(TrimSpace(s));
+}
+
+void TrimSpaceInPlace(std::string& s) {
+  std::string_view v = TrimSpace(s);
+  if (v.size() == s.size()) return;
+  s = std::string(v);
+}
+
 }  // namespace qor::text

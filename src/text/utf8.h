@@ -30,4 +30,10 @@ std::string_view TrimSpace(std::string_view s);
 template <typename S, typename = std::enable_if_t<std::is_same_v<S, std::string>>>
 std::string_view TrimSpace(S&& s) = delete;
 
+// TrimSpace(s) as a string of its own. Never fails.
+std::string TrimmedCopy(std::string_view s);
+
+// Trims s in place (TrimSpace). Never fails.
+void TrimSpaceInPlace(std::string& s);
+
 }  // namespace qor::text

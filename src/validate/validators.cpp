@@ -3,25 +3,22 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "spec/trim.h"
-#include "validate/quote.h"
+#include "text/ascii.h"
+#include "text/quote.h"
+#include "text/utf8.h"
 
 namespace qor::validate {
 namespace {
 
 // Whether value, trimmed, equals one of the accepted words ignoring ASCII letter case.
 bool oneOfFolded(std::string_view value, std::initializer_list<std::string_view> accepted) {
-  std::string_view v = spec::TrimSpaceView(value);
-  return std::any_of(accepted.begin(), accepted.end(), [v](std::string_view a) {
-    return a.size() == v.size() && std::equal(a.begin(), a.end(), v.begin(), [](char x, char y) {
-             auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-             return lower(x) == lower(y);
-           });
-  });
+  std::string_view v = text::TrimSpace(value);
+  return std::any_of(accepted.begin(), accepted.end(),
+                     [v](std::string_view a) { return text::EqualFoldASCII(a, v); });
 }
 
 Result<void> refuse(std::string_view what, std::string_view value) {
-  return Fail(fmt::format("unsupported {} {}", what, Quote(value)));
+  return Fail(fmt::format("unsupported {} {}", what, text::Quote(value)));
 }
 
 }  // namespace

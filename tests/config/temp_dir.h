@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "sys/read_file.h"
 
 namespace qor::config::testing {
 
@@ -32,11 +33,10 @@ class TempDir {
   std::string path_;
 };
 
+// The content of the file at path; empty when it cannot be read.
 inline std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  auto content = sys::ReadFile(path);
+  return content ? std::move(*content) : std::string();
 }
 
 inline void writeAll(const std::string& path, const std::string& content) {

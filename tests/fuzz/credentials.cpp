@@ -10,6 +10,7 @@
 
 #include "check.h"
 #include "config/file_credential_store.h"
+#include "sys/read_file.h"
 #include "text/utf8.h"
 
 namespace {
@@ -49,8 +50,8 @@ bool sameEntries(const qor::config::credentialFile& a, const qor::config::creden
 }
 
 std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto content = qor::sys::ReadFile(path);
+  return content ? std::move(*content) : std::string();
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "sys/read_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -32,14 +32,13 @@ int main(int argc, char** argv) {
   }
   std::sort(inputs.begin(), inputs.end());
   for (const auto& path : inputs) {
-    std::ifstream in(path, std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    auto data = qor::sys::ReadFile(path.string());
+    if (!data) {
       std::fprintf(stderr, "cannot read %s\n", path.c_str());
       return 1;
     }
     // A copy of exactly the input's size, so that reading past its end is caught.
-    std::vector<std::uint8_t> bytes(data.begin(), data.end());
+    std::vector<std::uint8_t> bytes(data->begin(), data->end());
     std::fprintf(stderr, "replaying %s\n", path.c_str());
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   }

@@ -69,24 +69,5 @@ TEST(DisplayWidth, AgreesWithTheLibraryOnEveryCharacter) {
   }
 }
 
-TEST(TrimSpace, UnicodeWhiteSpace) {
-  struct Case {
-    std::string in, want;
-  };
-  std::vector<Case> cases = {
-      {"", ""},
-      {" \t\r\n", ""},
-      {"  a b  ", "a b"},
-      {"\xE3\x80\x80x\xC2\xA0", "x"},  // ideographic space, no-break space
-      {"\xE4\xB8\xAD ", "\xE4\xB8\xAD"},
-      {"a\xA0", "a\xA0"},  // a lone continuation byte is not white space
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.in);
-    EXPECT_EQ(TrimSpace(c.in), c.want);
-  }
-  EXPECT_EQ(ToValidUTF8("a\xff\xE4\xB8\xAD\xE4"), "a\xEF\xBF\xBD\xE4\xB8\xAD\xEF\xBF\xBD");
-}
-
 }  // namespace
 }  // namespace qor::text

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "validate/quote.h"
+#include "text/quote.h"
 
 namespace qor::validate {
 namespace {
@@ -77,7 +77,7 @@ TEST(Validators, Quote) {
   };
   for (const auto& [in, want] : cases) {
     SCOPED_TRACE(in);
-    EXPECT_EQ(Quote(in), want);
+    EXPECT_EQ(text::Quote(in), want);
   }
 }
 

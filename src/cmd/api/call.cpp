@@ -8,6 +8,7 @@
 #include "cmdutil/command.h"
 #include "cmdutil/context.h"
 #include "core/invoke.h"
+#include "text/ascii.h"
 #include "text/quote.h"
 #include "text/utf8.h"
 
@@ -22,10 +23,7 @@ Result<void> runAPICall(const callOptions& opts, cmdutil::Factory& f) {
   if (client::HasDotSegment(opts.Path)) {
     return Failf("path {} must not contain \".\" or \"..\" segments", text::Quote(opts.Path));
   }
-  std::string method(text::TrimSpace(opts.Method));
-  std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  });
+  std::string method = text::ToUpperASCII(text::TrimSpace(opts.Method));
   if (method.empty()) method = "GET";
   if (method == "DELETE" && !opts.Yes) return Fail("DELETE requests require --yes");
 

@@ -10,13 +10,6 @@
 #include "text/utf8.h"
 
 namespace qor::cmd::auth {
-namespace {
-
-std::string trimmed(std::string_view s) {
-  return std::string(text::TrimSpace(s));
-}
-
-}  // namespace
 
 Error configError(std::string text) {
   std::string message = text;
@@ -52,10 +45,10 @@ qor::Result<SignInResult> SignIn(const client::Context& ctx, SignInOptions& opts
   std::ostream& warnings = opts.ErrOut != nullptr ? *opts.ErrOut : discard;
   config::Profile* profile = opts.Profile;
 
-  std::string orgCode = trimmed(opts.OrgCode);
-  std::string domain = trimmed(opts.Domain);
-  std::string authorizeURL = trimmed(opts.AuthorizeURL);
-  std::string deviceID = trimmed(opts.DeviceID);
+  std::string orgCode = text::TrimmedCopy(opts.OrgCode);
+  std::string domain = text::TrimmedCopy(opts.Domain);
+  std::string authorizeURL = text::TrimmedCopy(opts.AuthorizeURL);
+  std::string deviceID = text::TrimmedCopy(opts.DeviceID);
   if (deviceID.empty()) deviceID = profile->EnsureDeviceID();
   std::string ua = text::TrimSpace(opts.UA).empty() ? std::string("qor-cli") : opts.UA;
 
@@ -74,23 +67,21 @@ qor::Result<SignInResult> SignIn(const client::Context& ctx, SignInOptions& opts
         ctx, &*api, profile->ResolvedBaseURL(env, warnings), opts.OpenBrowser, opts.Timeout,
         opts.PollInterval, opts.Out, opts.ErrOut, env, opts.Browser);
   } else {
-    oauthlogin::SSOOptions sso;
-    sso.API = &*api;
-    sso.OrgCode = orgCode;
-    sso.Domain = domain;
-    sso.AuthorizeURL = authorizeURL;
-    sso.TenantID = trimmed(opts.TenantID);
-    sso.RedirectURI = trimmed(opts.RedirectURI);
-    sso.UA = ua;
-    sso.DeviceID = deviceID;
-    sso.OpenBrowser = opts.OpenBrowser;
-    sso.Manual = opts.Manual;
-    sso.Timeout = opts.Timeout;
-    sso.In = opts.In;
-    sso.Out = opts.Out;
-    sso.ErrOut = opts.ErrOut;
-    sso.Browser = opts.Browser;
-    session = oauthlogin::LoginWithSSO(ctx, std::move(sso));
+    session = oauthlogin::LoginWithSSO(ctx, {.API = &*api,
+                                             .OrgCode = orgCode,
+                                             .Domain = domain,
+                                             .AuthorizeURL = authorizeURL,
+                                             .TenantID = text::TrimmedCopy(opts.TenantID),
+                                             .RedirectURI = text::TrimmedCopy(opts.RedirectURI),
+                                             .UA = ua,
+                                             .DeviceID = deviceID,
+                                             .OpenBrowser = opts.OpenBrowser,
+                                             .Manual = opts.Manual,
+                                             .Timeout = opts.Timeout,
+                                             .In = opts.In,
+                                             .Out = opts.Out,
+                                             .ErrOut = opts.ErrOut,
+                                             .Browser = opts.Browser});
   }
   if (!session) return std::unexpected(session.error());
 

@@ -2,24 +2,10 @@
 
 #include "cmd/completion/completion.h"
 #include "cmdutil/command.h"
+#include "cmdutil/flag_words.h"
 
 namespace qor::cmd::completion {
 namespace {
-
-bool isFlag(const std::string& a) {
-  return a.size() > 1 && a[0] == '-';
-}
-
-const CLI::Option* findFlag(const CLI::App* cmd, const std::string& word) {
-  std::string name = word;
-  if (auto eq = name.find('='); eq != std::string::npos) name.resize(eq);
-  for (const CLI::App* c = cmd; c != nullptr; c = c->get_parent()) {
-    for (const CLI::Option* o : c->get_options()) {
-      if (o->check_name(name)) return o;
-    }
-  }
-  return nullptr;
-}
 
 bool hiddenFlag(cmdutil::Factory& f, const CLI::Option* o) {
   auto it = f.flags.find(o);
@@ -43,9 +29,9 @@ std::vector<Candidate> Complete(cmdutil::Factory& f, CLI::App& root,
       positional = true;
       continue;
     }
-    if (!positional && isFlag(w)) {
-      const CLI::Option* o = findFlag(cmd, w);
-      if (o != nullptr && o->get_type_size_min() > 0 && w.find('=') == std::string::npos) {
+    if (!positional && cmdutil::IsFlagWord(w)) {
+      const CLI::Option* o = cmdutil::FindFlag(cmd, w);
+      if (cmdutil::TakesValue(o) && !cmdutil::HasInlineValue(w)) {
         if (i + 2 == words.size()) {
           // The cursor is on this flag's value: let the shell complete file names.
           directive = 0;
@@ -69,7 +55,7 @@ std::vector<Candidate> Complete(cmdutil::Factory& f, CLI::App& root,
     }
   }
 
-  if (isFlag(current) || (current == "-")) {
+  if (cmdutil::IsFlagWord(current) || (current == "-")) {
     std::vector<std::string> seen;
     for (const CLI::App* c = cmd; c != nullptr; c = c->get_parent()) {
       for (const CLI::Option* o : c->get_options()) {

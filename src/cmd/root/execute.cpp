@@ -12,6 +12,7 @@
 #include "cmd/completion/completion.h"
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
+#include "cmdutil/flag_words.h"
 #include "errors/payloads.h"
 #include "execlog/execlog.h"
 #include "output/format.h"
@@ -20,27 +21,6 @@
 
 namespace qor::cmd::root {
 namespace {
-
-bool isFlag(const std::string& a) {
-  return a.size() > 1 && a[0] == '-';
-}
-
-// The option named by a flag word ("--name", "--name=v", "-o", "-ov") on cmd or its parents.
-const CLI::Option* findFlag(const CLI::App* cmd, const std::string& word) {
-  std::string name = word;
-  if (auto eq = name.find('='); eq != std::string::npos) name.resize(eq);
-  if (name.rfind("--", 0) != 0 && name.size() > 2) name.resize(2);  // -ovalue
-  for (const CLI::App* c = cmd; c != nullptr; c = c->get_parent()) {
-    for (const CLI::Option* o : c->get_options()) {
-      if (o->check_name(name)) return o;
-    }
-  }
-  return nullptr;
-}
-
-bool takesValue(const CLI::Option* o) {
-  return o != nullptr && o->get_type_size_min() > 0;
-}
 
 CLI::App* childNamed(CLI::App* cmd, const std::string& word) {
   for (CLI::App* sub : cmd->get_subcommands([](CLI::App*) { return true; })) {
@@ -59,18 +39,16 @@ CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, std::vector<std::st
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--") break;
-    if (isFlag(a)) {
-      const CLI::Option* o = findFlag(cur, a);
-      const bool longForm = a.rfind("--", 0) == 0;
-      const auto eq = a.find('=');
-      if (takesValue(o) && longForm && eq == a.size() - 1) {
+    if (cmdutil::IsFlagWord(a)) {
+      const CLI::Option* o = cmdutil::FindFlag(cur, a);
+      const bool takesValue = cmdutil::TakesValue(o);
+      if (takesValue && a.rfind("--", 0) == 0 && a.find('=') == a.size() - 1) {
         args[i].pop_back();
         args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::string());
         ++i;
         continue;
       }
-      bool inlineValue = eq != std::string::npos || (!longForm && a.size() > 2);
-      if (takesValue(o) && !inlineValue) ++i;
+      if (takesValue && !cmdutil::HasInlineValue(a)) ++i;
       continue;
     }
     if (atLeaf) continue;
@@ -122,9 +100,9 @@ std::string reportedArgs(cmdutil::Factory& f, CLI::App* root, CLI::App* named,
       afterDash = true;
       continue;
     }
-    if (!afterDash && isFlag(word)) {
-      const CLI::Option* o = findFlag(leaf, word);
-      if (!takesValue(o)) continue;
+    if (!afterDash && cmdutil::IsFlagWord(word)) {
+      const CLI::Option* o = cmdutil::FindFlag(leaf, word);
+      if (!cmdutil::TakesValue(o)) continue;
       const bool longForm = word.rfind("--", 0) == 0;
       const auto eq = word.find('=');
       if (longForm && eq != std::string::npos) {
@@ -215,7 +193,7 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
         afterDash = true;
         continue;
       }
-      if (!afterDash && isFlag(w) && !cmdutil::Info(f, cmd).flagsAsArgs) {
+      if (!afterDash && cmdutil::IsFlagWord(w) && !cmdutil::Info(f, cmd).flagsAsArgs) {
         return Fail(unknownFlagMessage(w));
       }
       positional.push_back(w);

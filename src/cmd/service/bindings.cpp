@@ -12,16 +12,12 @@
 namespace qor::cmd::service {
 namespace {
 
-std::string trim(std::string_view s) {
-  return std::string(text::TrimSpace(s));
-}
-
 std::vector<std::string> splitDefault(const std::string& s) {
   std::vector<std::string> out;
   std::size_t start = 0;
   while (true) {
     std::size_t comma = s.find(',', start);
-    out.push_back(trim(std::string_view(s).substr(
+    out.push_back(text::TrimmedCopy(std::string_view(s).substr(
         start, comma == std::string::npos ? std::string::npos : comma - start)));
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -69,7 +65,7 @@ std::optional<bool> parseBoolDefault(std::string_view s) {
 }
 
 std::string normalizedFlagName(const std::string& key, const std::string& flag) {
-  if (std::string f = trim(flag); !f.empty()) return f;
+  if (std::string f = text::TrimmedCopy(flag); !f.empty()) return f;
   std::string out;
   out.reserve(key.size() + 4);
   for (std::size_t i = 0; i < key.size(); ++i) {
@@ -212,7 +208,7 @@ Result<std::optional<std::string>> resolvedBindingValue(const fieldBinding& b) {
     case FieldKind::Text:
       break;
   }
-  return std::optional<std::string>(trim(b.String));
+  return std::optional<std::string>(text::TrimmedCopy(b.String));
 }
 
 Result<std::optional<boost::json::value>> resolvedBindingJSONValue(const fieldBinding& b) {
@@ -225,7 +221,7 @@ Result<std::optional<boost::json::value>> resolvedBindingJSONValue(const fieldBi
   if (type == "int") return Out(boost::json::value(b.Int));
   if (type == "bool") return Out(boost::json::value(b.Bool));
   if (type == "json") {
-    std::string t = trim(b.String);
+    std::string t = text::TrimmedCopy(b.String);
     if (t.empty()) return Out(boost::json::value(nullptr));
     auto v = text::ParseJSON(t);
     if (!v) {
@@ -234,7 +230,7 @@ Result<std::optional<boost::json::value>> resolvedBindingJSONValue(const fieldBi
     }
     return Out(std::move(*v));
   }
-  if (type == "string" || type.empty()) return Out(boost::json::value(trim(b.String)));
+  if (type == "string" || type.empty()) return Out(boost::json::value(text::TrimmedCopy(b.String)));
   if (type == "strings") {
     boost::json::array list;
     for (const auto& s : b.Strings)

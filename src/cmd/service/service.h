@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cmd/service/bindings.h"
+#include "cmd/service/method_call.h"
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "registry/registered_method.h"
@@ -32,14 +33,7 @@ struct generatedOptions {
   registry::RegisteredMethod Method;
   FieldBindings Fields;
   std::optional<rawBodyBinding> RawBody;
-  std::vector<std::string> Query;
-  std::string Data;
-  std::string File;
-  std::string Format = "json";
-  bool Unwrap = true;
-  bool ConfirmWrite = false;
-  bool DryRun = false;
-  bool Yes = false;
+  callFlags Call;
 };
 
 // Adds the command of one method under parent: its field flags, raw-body flags and the common
@@ -49,9 +43,9 @@ struct generatedOptions {
 CLI::App* newGeneratedMethodCmd(CLI::App& parent, cmdutil::Factory& f,
                                 const registry::RegisteredMethod& method);
 
-// Runs a generated command: LOCAL refusal, safety, the profile, the query, the body and its
-// combination checks, the dry run or the request, then the --format check. Every step's error
-// is returned at once; nothing is sent before the checks pass.
+// Runs a generated command through runMethodCall; its body comes from the field flags, the raw
+// body's flags or --data/--file, which cannot be combined, and its query from --query and the
+// query field flags (a field's value wins).
 Result<void> runGeneratedMethod(generatedOptions& opts, cmdutil::Factory& f);
 
 struct catalogOptions {
@@ -80,18 +74,10 @@ CLI::App* serviceValidateSpecsCmd(CLI::App& parent, cmdutil::Factory& f);
 
 struct callOptions {
   std::string SpecRoot;
-  std::vector<std::string> Query;
-  std::string Data;
-  std::string File;
-  std::string Format = "json";
-  bool Unwrap = true;
-  bool ConfirmWrite = false;
-  bool DryRun = false;
-  bool Yes = false;
+  callFlags Call;
 };
-// Calls SERVICE RESOURCE METHOD (args) with --query and --data/--file. Fails with the lookup's
-// error, the LOCAL refusal, the safety check, the profile's, query's and body's errors, the
-// request's error, or "unsupported format %q" after the request.
+// Calls SERVICE RESOURCE METHOD (args) through runMethodCall with --query and --data/--file as
+// the body. Fails with the lookup's error or runMethodCall's.
 Result<void> runServiceCall(const callOptions& opts, const std::vector<std::string>& args,
                             cmdutil::Factory& f);
 CLI::App* serviceCallCmd(CLI::App& parent, cmdutil::Factory& f);

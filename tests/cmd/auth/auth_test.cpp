@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "client/query.h"
+#include "cmd/auth/auth_home.h"
 #include "config/temp_dir.h"
 #include "oauthlogin/loopback.h"
 #include "support/TestServer.h"
@@ -17,50 +18,14 @@ namespace {
 using namespace std::chrono_literals;
 using config::testing::exists;
 using config::testing::readAll;
-using config::testing::TempDir;
 using config::testing::writeAll;
-using qor::testing::RunCLI;
-using qor::testing::RunResult;
 using test::TestServer;
+using testing::kUser;
 
 const char* kLongToken = "biz-token-0123456789abcdef";
-const char* kUser = "/api/user/outside";
 
-// A home directory with its configuration, the account service on a test server, and a run
-// of the program against both.
-struct Sandbox {
-  TempDir dir;
-  TestServer server;
-  std::vector<std::string> opened;
-  std::function<void(const std::string&)> browser;  // plays the browser when set
-  bool terminal = false;
-  bool inputFails = false;  // standard input reports a read error
-  std::string baseURL;      // the service's base URL; the test server's when empty
-  // The standard error of the run in progress (the browser reads the callback port from it).
-  const std::ostringstream* err = nullptr;
-
-  std::string configPath() const { return dir.file("config.json"); }
-
-  RunResult run(const std::vector<std::string>& args, const std::string& input = "") {
-    cmdutil::Environment env(
-        {{"HOME", dir.path()},
-         {"QOR_CLI_CONFIG", configPath()},
-         {"QOR_CLI_CREDENTIAL_BACKEND", "file"},
-         {"QOR_CLI_EXECLOG_DISABLE", "1"},
-         {"QOR_CLI_API_BASE_URL", baseURL.empty() ? server.BaseURL() : baseURL}});
-    return RunCLI(args, env, input, "qor-cli", [this](cmdutil::Factory& f) {
-      f.loginPollInterval = 10ms;
-      f.io.inIsTerminal = terminal;
-      if (inputFails) f.io.in->setstate(std::ios::badbit);
-      err = dynamic_cast<const std::ostringstream*>(f.io.err);
-      f.openBrowser = [this](const std::string& url) -> qor::Result<void> {
-        opened.push_back(url);
-        if (browser) browser(url);
-        return {};
-      };
-    });
-  }
-
+// The auth commands' setting, with the answers of the account service that several tests use.
+struct Sandbox : testing::AuthHome {
   // The service approves an authorization session after one pending poll.
   void approveSession(const std::string& token = kLongToken) {
     server.Reply("POST", std::string(kUser) + "/auth/session/prepare", 200,

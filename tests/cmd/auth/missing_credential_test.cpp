@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "cmd/auth/auth_home.h"
 #include "config/credential_store.h"
 #include "config/temp_dir.h"
 #include "support/TestServer.h"
@@ -14,35 +15,19 @@
 namespace qor::cmd::auth {
 namespace {
 
-using namespace std::chrono_literals;
 using config::testing::readAll;
-using config::testing::TempDir;
 using config::testing::writeAll;
-using qor::testing::RunCLI;
-using qor::testing::RunResult;
-using test::TestServer;
+using testing::kUser;
 
-const char* kUser = "/api/user/outside";
-
-struct Home {
-  TempDir dir;
-  TestServer server;
-
-  std::string configPath() const { return dir.file("cfg/config.json"); }
-  std::string credentialsPath() const { return dir.file("cfg/credentials.json"); }
-
-  RunResult run(const std::vector<std::string>& args) {
-    // The execution log stays on: it loads the configuration a second time, and its load must
-    // not repeat the warnings.
-    cmdutil::Environment env({{"HOME", dir.path()},
-                              {"QOR_CLI_CONFIG", configPath()},
-                              {"QOR_CLI_CREDENTIAL_BACKEND", "file"},
-                              {"QOR_CLI_API_BASE_URL", server.BaseURL()}});
-    return RunCLI(args, env, "", "qor-cli", [](cmdutil::Factory& f) {
-      f.loginPollInterval = 10ms;
-      f.openBrowser = [](const std::string&) -> qor::Result<void> { return {}; };
-    });
+// The execution log stays on: it loads the configuration a second time, and its load must not
+// repeat the warnings.
+struct Home : testing::AuthHome {
+  Home() {
+    configName = "cfg/config.json";
+    execLog = true;
   }
+
+  std::string credentialsPath() const { return dir.file("cfg/credentials.json"); }
 
   // The warning for a profile whose token the credentials file lacks.
   std::string warning(const std::string& profile) const {

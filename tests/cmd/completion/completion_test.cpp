@@ -24,6 +24,7 @@ TEST(Complete, RequestProtocol) {
       {{"completion", "f"}, {"fish\tGenerate fish completion script", ":4"}},
       {{"version", "--j"}, {"--json\tprint version information as json", ":4"}},
       {{"-o", ""}, {":0"}},  // a flag value: the shell may complete file names
+      {{"-ojson", "ta"}, {"task\tManage tasks (work orders)", ":4"}},  // value attached
       {{"nosuch", ""}, {":4"}},
       // The generated service tree is built when the words reach it.
       {{"service", "cust"}, {"customer\tcustomer service methods", ":4"}},
