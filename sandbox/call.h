@@ -1,5 +1,5 @@
-// What a business endpoint sees of a request (Call) and what it answers (Reply). The route's
-// envelope turns a Reply into the HTTP body, so handlers never build envelopes themselves.
+// What a business endpoint sees of a request (Call), and the handler that answers it with a
+// Reply (envelope.h).
 #pragma once
 
 #include <httplib.h>
@@ -12,38 +12,12 @@
 
 #include <boost/json.hpp>
 
+#include "sandbox/envelope.h"
 #include "sandbox/values.h"
 
 namespace qor::sandbox {
 
 namespace json = boost::json;
-
-struct Reply {
-  enum class Kind {
-    Data,     // success: value is the payload
-    Failure,  // the service refuses: code and message go into the envelope
-    Bare,     // value is the whole body, sent without envelope
-    Status,   // an HTTP error status with a small JSON body
-  };
-  Kind kind = Kind::Data;
-  json::value value;
-  std::int64_t code = 0;
-  std::string message;
-  int httpStatus = 200;
-};
-
-inline Reply Ok(json::value v) {
-  return Reply{Reply::Kind::Data, std::move(v), 0, "", 200};
-}
-inline Reply Failure(std::int64_t code, std::string message) {
-  return Reply{Reply::Kind::Failure, nullptr, code, std::move(message), 200};
-}
-inline Reply Bare(json::value v) {
-  return Reply{Reply::Kind::Bare, std::move(v), 0, "", 200};
-}
-inline Reply HTTPError(int status, std::string message) {
-  return Reply{Reply::Kind::Status, nullptr, status, std::move(message), status};
-}
 
 // The signed-in user a token stands for.
 struct Caller {

@@ -1,40 +1,38 @@
-// The route table: every method of the built-in catalogue at its path and HTTP method, plus the
-// account-service and execution-log endpoints that the catalogue does not list. Each route names
-// its envelope and whether it needs a token; the handler comes from the business modules, or
-// is the generic one for methods without a model of their own.
+// The route table: every method of the built-in catalogue at the path the client sends it to
+// (the service's base path from the client's module table joined with the method's path), with
+// the envelope it answers in, plus the endpoints the catalogue does not list (the modules'
+// extra routes). The handler comes from the module that handles the method, or is the generic
+// one for methods without a model of their own.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "errors/error.h"
 #include "sandbox/call.h"
+#include "sandbox/module.h"
 
 namespace qor::sandbox {
 
-enum class Envelope {
-  kCommon,  // {"success", "code", "message", "data"} ("result" on search-engine paths)
-  kUser,    // {"status", "success", "message", "data"}
-  kNone,    // the answer as it is
-};
-
-enum class Access { kToken, kOpen };
-
 struct Route {
-  std::string_view service;
-  std::string_view resource;
-  std::string_view method;
-  std::string_view http;  // GET or POST
-  std::string_view path;  // full path; {name} segments are parameters
+  std::string service;
+  std::string resource;
+  std::string method;
+  std::string http;  // GET or POST
+  std::string path;  // full path; {name} segments are parameters
   Envelope envelope = Envelope::kCommon;
   Access access = Access::kToken;
-  std::string_view safety;  // read, write or destructive
+  std::string safety;  // read, write or destructive
   Handler handler = nullptr;
 };
 
 class RouteTable {
  public:
-  RouteTable();
+  // Builds the table from the built-in catalogue and the modules. Fails when the catalogue
+  // does not load, or with "sandbox module <service>: no catalogue method <resource> <method>"
+  // when a module handles a method the catalogue does not have.
+  static Result<RouteTable> Build();
 
   // The route of a request, with the values of its path parameters. When no route has the
   // path, pathKnown is false; when routes have the path but not the method, it is true and the
@@ -47,8 +45,8 @@ class RouteTable {
   std::vector<Route> routes_;
 };
 
-// The one table of the process (built on first use).
-const RouteTable& Routes();
+// The one table of the process, built on first use; its error when it cannot be built.
+const Result<RouteTable>& Routes();
 
 // The handler of methods without a model: reads list what earlier writes to the same resource
 // stored; writes store their body and answer with the new record's IDs; destructive calls

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "sandbox/gen.h"
-#include "sandbox/modules.h"
+#include "sandbox/module.h"
 
 namespace qor::sandbox {
 
@@ -14,13 +14,6 @@ constexpr std::uint64_t kIndexMask = 0xffffffffffffULL;  // 48 bits of a UUID's 
 std::int64_t Scaled(std::int64_t n, char letter) {
   if (letter == 'A') return n;
   return std::min<std::int64_t>(n, std::max<std::int64_t>(5, n / 10));
-}
-
-std::vector<Row> Rows(const Dataset& d, std::uint64_t salt, std::int64_t count) {
-  std::vector<Row> rows(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    rows[i].seed = d.NewSeed(salt, i);
-  return rows;
 }
 
 }  // namespace
@@ -48,25 +41,30 @@ Dataset::Dataset(std::uint64_t seed, char tenantLetter, const DataSizes& sizes)
   users[0].name = "演示用户";
   if (letter_ == 'A') users[1].name = "单租户用户";
 
-  SeedTaskTypes(*this);
-  SeedEventTypes(*this);
-  SeedCatalogs(*this);
-  SeedRepertories(*this);
-  SeedPaas(*this);
-
   seeded_ = DataSizes{Scaled(sizes.tasks, letter_),     Scaled(sizes.events, letter_),
                       Scaled(sizes.customers, letter_), Scaled(sizes.products, letter_),
                       Scaled(sizes.parts, letter_),     Scaled(sizes.forms, letter_)};
-  customers = Rows(*this, kSaltCustomer, seeded_.customers);
-  tasks = Rows(*this, kSaltTask, seeded_.tasks);
-  events = Rows(*this, kSaltEvent, seeded_.events);
-  products = Rows(*this, kSaltProduct, seeded_.products);
-  parts = Rows(*this, kSaltPart, seeded_.parts);
-  forms = Rows(*this, kSaltForm, seeded_.forms);
+  for (const Module* m : Modules()) {
+    if (m->seed != nullptr) m->seed(*this);
+  }
 }
 
 std::uint64_t Dataset::NewSeed(std::uint64_t salt, std::size_t index) const {
   return RecordSeed(seed_ ^ static_cast<std::uint64_t>(letter_), salt, index);
+}
+
+std::vector<Row> Dataset::SeedRows(std::uint64_t salt, std::int64_t count) const {
+  std::vector<Row> rows(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    rows[i].seed = NewSeed(salt, i);
+  return rows;
+}
+
+std::optional<std::size_t> Dataset::FindLive(const std::vector<Row>& rows, std::uint64_t salt,
+                                             std::string_view id) const {
+  auto i = IndexOfUUID(salt, id, rows.size());
+  if (!i || rows[*i].deleted) return std::nullopt;
+  return i;
 }
 
 std::string Dataset::UUIDFor(std::uint64_t salt, std::size_t index) const {
@@ -93,24 +91,15 @@ std::optional<std::size_t> Dataset::IndexOfUUID(std::uint64_t salt, std::string_
 }
 
 const User* Dataset::FindUser(std::string_view id) const {
-  for (const auto& u : users) {
-    if (u.id == id) return &u;
-  }
-  return nullptr;
+  return FindByID(users, id);
 }
 
 const RecordType* Dataset::FindTaskType(std::string_view id) const {
-  for (const auto& t : taskTypes) {
-    if (t.id == id) return &t;
-  }
-  return nullptr;
+  return FindByID(taskTypes, id);
 }
 
 const RecordType* Dataset::FindEventType(std::string_view id) const {
-  for (const auto& t : eventTypes) {
-    if (t.id == id) return &t;
-  }
-  return nullptr;
+  return FindByID(eventTypes, id);
 }
 
 FormTemplate* Dataset::FindTemplate(std::string_view bizId) {
@@ -118,6 +107,13 @@ FormTemplate* Dataset::FindTemplate(std::string_view bizId) {
     if (t.bizId == bizId && !t.deleted) return &t;
   }
   return nullptr;
+}
+
+bool RenderCreated(json::object& record, const Row& row) {
+  if (!row.patch.contains(kCreatedMark)) return false;
+  ApplyPatch(record, row.patch);
+  record.erase(kCreatedMark);
+  return true;
 }
 
 void ApplyPatch(json::object& record, const json::object& patch) {

@@ -99,7 +99,8 @@ struct FormTemplate {
 
 class Dataset {
  public:
-  // Builds the data of the tenant with the given letter ('A', 'B', ...) from the seed.
+  // Builds the data of the tenant with the given letter ('A', 'B', ...) from the seed: the
+  // people, then each module's seeding (its fixed tables and its records' rows).
   Dataset(std::uint64_t seed, char tenantLetter, const DataSizes& sizes);
 
   std::uint64_t seed() const { return seed_; }
@@ -117,6 +118,12 @@ class Dataset {
                                          std::size_t count) const;
   // The seed of a new record of a table.
   std::uint64_t NewSeed(std::uint64_t salt, std::size_t index) const;
+  // The rows of a table's `count` seeded records.
+  std::vector<Row> SeedRows(std::uint64_t salt, std::int64_t count) const;
+  // The index of the record of `rows` (a table with this salt) that an ID made by UUIDFor
+  // names, unless it is deleted.
+  std::optional<std::size_t> FindLive(const std::vector<Row>& rows, std::uint64_t salt,
+                                      std::string_view id) const;
 
   std::vector<Team> teams;
   std::vector<User> users;
@@ -162,6 +169,28 @@ enum Salt : std::uint64_t {
   kSaltFixed,
   kSaltGeneric,
 };
+
+// Whether row i of a table exists and is not deleted.
+inline bool Live(const std::vector<Row>& rows, std::size_t i) {
+  return i < rows.size() && !rows[i].deleted;
+}
+
+// The first item of a table whose member `id` equals id, or nullptr.
+template <class Items>
+auto FindByID(Items& items, std::string_view id) -> decltype(&items.front()) {
+  for (auto& item : items) {
+    if (item.id == id) return &item;
+  }
+  return nullptr;
+}
+
+// The patch member that marks a record created through a write: such a record has no
+// generated members, its patch is all of it.
+inline constexpr std::string_view kCreatedMark = "_new";
+
+// For a row created through a write, lays its patch (without the mark) over `record`, which
+// holds the members every record has, and returns true; returns false for a seeded row.
+bool RenderCreated(json::object& record, const Row& row);
 
 // Merges a record's patch over its generated members: each patch member replaces the member of
 // the same name, except "attribute", whose members are merged one by one.

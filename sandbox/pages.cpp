@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "sandbox/web.h"
+#include "text/html.h"
 
 namespace qor::sandbox {
 
@@ -24,7 +25,7 @@ void SendPage(httplib::Response& res, int status, std::string_view title, std::s
   std::string page = fmt::format(
       "<!DOCTYPE html>\n<html lang=\"zh\"><head><meta charset=\"utf-8\"><title>{}</title>"
       "<style>{}</style></head><body>\n{}\n</body></html>\n",
-      HTMLEscape(title), kStyle, body);
+      text::EscapeHTML(title), kStyle, body);
   res.set_content(page, "text/html; charset=utf-8");
 }
 
@@ -59,10 +60,10 @@ std::string IdentityOptions(const World& w, std::string_view onlyTenant) {
     for (const auto& m : a.tenants) {
       if (!onlyTenant.empty() && m.tenantId != onlyTenant) continue;
       const Tenant* t = w.accounts.TenantByID(m.tenantId);
-      out +=
-          fmt::format("<option value=\"{}\">{} ({}) @ {}</option>",
-                      HTMLEscape(a.name + "|" + m.tenantId), HTMLEscape(a.name),
-                      HTMLEscape(a.displayName), HTMLEscape(t != nullptr ? t->name : m.tenantId));
+      out += fmt::format("<option value=\"{}\">{} ({}) @ {}</option>",
+                         text::EscapeHTML(a.name + "|" + m.tenantId), text::EscapeHTML(a.name),
+                         text::EscapeHTML(a.displayName),
+                         text::EscapeHTML(t != nullptr ? t->name : m.tenantId));
     }
   }
   return out;
@@ -121,7 +122,7 @@ void CliAuthorizePage(World& w, const httplib::Request& req, httplib::Response& 
   if (s == nullptr) {
     SendPage(res, 404, "Unknown request",
              fmt::format("<h1>Unknown authorization request</h1><p>No request {} is known.</p>",
-                         HTMLEscape(requestId)));
+                         text::EscapeHTML(requestId)));
     return;
   }
   if (req.method == "POST") {
@@ -137,9 +138,9 @@ void CliAuthorizePage(World& w, const httplib::Request& req, httplib::Response& 
     }
     auto done = w.accounts.Decide(*s, decision == "approve", account, membership);
     if (!done) {
-      SendPage(
-          res, 409, "Not pending",
-          fmt::format("<h1>Request not pending</h1><p>{}</p>", HTMLEscape(done.error().message())));
+      SendPage(res, 409, "Not pending",
+               fmt::format("<h1>Request not pending</h1><p>{}</p>",
+                           text::EscapeHTML(done.error().message())));
       return;
     }
     SendPage(
@@ -152,8 +153,8 @@ void CliAuthorizePage(World& w, const httplib::Request& req, httplib::Response& 
   }
   if (s->state != "pending") {
     SendPage(res, 200, "Authorization " + s->state,
-             fmt::format("<h1>This request is {}</h1><p>Request {}.</p>", HTMLEscape(s->state),
-                         HTMLEscape(s->requestId)));
+             fmt::format("<h1>This request is {}</h1><p>Request {}.</p>",
+                         text::EscapeHTML(s->state), text::EscapeHTML(s->requestId)));
     return;
   }
   auto left = std::chrono::duration_cast<std::chrono::seconds>(s->expires -
@@ -169,10 +170,11 @@ void CliAuthorizePage(World& w, const httplib::Request& req, httplib::Response& 
       "<p><label>Sign in as <select name=\"identity\">{}</select></label></p>\n"
       "<button type=\"submit\" name=\"decision\" value=\"approve\">Approve</button>\n"
       "<button type=\"submit\" name=\"decision\" value=\"deny\">Deny</button>\n</form>",
-      HTMLEscape(s->requestId), HTMLEscape(s->userAgent.empty() ? "unknown" : s->userAgent),
-      HTMLEscape(s->clientVersion.empty() ? "unknown" : s->clientVersion),
-      HTMLEscape(FormatMillis(s->createdAt)), std::max<long long>(0, left.count()),
-      HTMLEscape(s->requestId), IdentityOptions(w, ""));
+      text::EscapeHTML(s->requestId),
+      text::EscapeHTML(s->userAgent.empty() ? "unknown" : s->userAgent),
+      text::EscapeHTML(s->clientVersion.empty() ? "unknown" : s->clientVersion),
+      text::EscapeHTML(FormatMillis(s->createdAt)), std::max<long long>(0, left.count()),
+      text::EscapeHTML(s->requestId), IdentityOptions(w, ""));
   SendPage(res, 200, "Authorize qor-cli", body);
 }
 
@@ -193,7 +195,7 @@ void SsoAuthorizePage(World& w, const httplib::Request& req, httplib::Response& 
   if (!IsLoopbackURL(redirect)) {
     SendPage(res, 400, "Bad redirect",
              fmt::format("<h1>Refused</h1><p>redirect_uri {} is not a loopback http(s) URL.</p>",
-                         HTMLEscape(redirect)));
+                         text::EscapeHTML(redirect)));
     return;
   }
   if (req.method == "GET") {
@@ -207,8 +209,9 @@ void SsoAuthorizePage(World& w, const httplib::Request& req, httplib::Response& 
         "<p><label>Sign in as <select name=\"identity\">{}</select></label></p>\n"
         "<button type=\"submit\" name=\"decision\" value=\"approve\">Approve</button>\n"
         "<button type=\"submit\" name=\"decision\" value=\"deny\">Deny</button>\n</form>",
-        HTMLEscape(req.get_param_value("client_id")), HTMLEscape(state), HTMLEscape(redirect),
-        HTMLEscape(redirect), HTMLEscape(state), IdentityOptions(w, state));
+        text::EscapeHTML(req.get_param_value("client_id")), text::EscapeHTML(state),
+        text::EscapeHTML(redirect), text::EscapeHTML(redirect), text::EscapeHTML(state),
+        IdentityOptions(w, state));
     SendPage(res, 200, "Single sign-on", body);
     return;
   }

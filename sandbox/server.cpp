@@ -2,25 +2,18 @@
 
 #include <httplib.h>
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 
 #include "sandbox/admin.h"
 #include "sandbox/catalogue.h"
 #include "sandbox/pages.h"
 #include "sandbox/world.h"
+#include "text/ascii.h"
 #include "text/json.h"
 
 namespace qor::sandbox {
 
 namespace {
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 // Secrets are kept out of the journal: only a short prefix stays visible.
 std::string Masked(std::string_view v) {
@@ -40,10 +33,10 @@ json::object JournalEntry(const httplib::Request& req, const World& w) {
   for (const auto& [k, v] : req.headers) {
     if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT")
       continue;
-    if (EqualFold(k, "token")) {
+    if (text::EqualFoldASCII(k, "token")) {
       headers[k] = Masked(v);
       tokenValid = w.accounts.Authenticate(v).has_value();
-    } else if (EqualFold(k, "x-cli-secret")) {
+    } else if (text::EqualFoldASCII(k, "x-cli-secret")) {
       headers[k] = Masked(v);
     } else {
       headers[k] = v;
@@ -57,31 +50,6 @@ json::object JournalEntry(const httplib::Request& req, const World& w) {
 
 void SendStatus(httplib::Response& res, int status, std::string_view message) {
   SendJSON(res, status, json::object{{"status", status}, {"message", message}});
-}
-
-// The body of a reply in its route's envelope.
-json::value Envelop(const Route& r, std::string_view path, const Reply& reply) {
-  bool ok = reply.kind == Reply::Kind::Data;
-  switch (r.envelope) {
-    case Envelope::kUser:
-      return json::object{{"status", ok ? 0 : reply.code},
-                          {"success", ok},
-                          {"message", ok ? "success" : reply.message},
-                          {"data", reply.value}};
-    case Envelope::kNone:
-      if (ok) return reply.value;
-      return json::object{{"status", reply.code}, {"succ", false}, {"message", reply.message}};
-    case Envelope::kCommon:
-    default: {
-      // The search-engine services put the payload under "result", the others under "data".
-      bool search = path.starts_with("/api/elasticsearch/");
-      json::object o{{"success", ok},
-                     {"code", ok ? 0 : reply.code},
-                     {"message", ok ? "success" : reply.message}};
-      o[search ? "result" : "data"] = reply.value;
-      return o;
-    }
-  }
 }
 
 }  // namespace
@@ -99,7 +67,7 @@ std::string Server::url() const {
 Result<void> Server::Start() {
   if (http_) return Fail("server already started");
   // Build the route table before the first request rather than inside one.
-  (void)Routes();
+  if (const auto& routes = Routes(); !routes) return std::unexpected(routes.error());
   http_ = std::make_unique<httplib::Server>();
   http_->new_task_queue = [] { return new httplib::ThreadPool(16); };
   http_->set_keep_alive_timeout(5);
@@ -196,7 +164,7 @@ void Server::Serve(const httplib::Request& req, httplib::Response& res) {
   if (req.path == "/oauth2/authorize") return SsoAuthorizePage(w, req, res);
   std::vector<std::string> params;
   bool known = false;
-  const Route* route = Routes().Find(req.method, req.path, params, known);
+  const Route* route = Routes()->Find(req.method, req.path, params, known);
   std::optional<Caller> caller;
   std::string token = req.get_header_value("token");
   if (!token.empty()) caller = w.accounts.Authenticate(token);
@@ -228,7 +196,7 @@ void Server::Serve(const httplib::Request& req, httplib::Response& res) {
   Reply reply = route->handler(call);
   if (reply.kind == Reply::Kind::Status) return SendStatus(res, reply.httpStatus, reply.message);
   if (reply.kind == Reply::Kind::Bare) return SendJSON(res, 200, reply.value);
-  SendJSON(res, 200, Envelop(*route, req.path, reply));
+  SendJSON(res, 200, Envelop(route->envelope, req.path, reply));
 }
 
 }  // namespace qor::sandbox

@@ -1,20 +1,22 @@
 #include "sandbox/values.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
+
+#include "text/ascii.h"
 
 namespace qor::sandbox {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-    s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-    s.remove_suffix(1);
-  return s;
+// A decimal number of type N filling the whole text (surrounding blanks allowed).
+template <class N>
+std::optional<N> DecimalOf(std::string_view text) {
+  text = text::TrimASCIISpace(text);
+  N n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
 }
 
 char Lower(char c) {
@@ -33,7 +35,7 @@ std::string Text(const json::value* v) {
   if (v == nullptr) return "";
   switch (v->kind()) {
     case json::kind::string:
-      return std::string(Trim(v->get_string()));
+      return std::string(text::TrimASCIISpace(v->get_string()));
     case json::kind::int64:
       return std::to_string(v->get_int64());
     case json::kind::uint64:
@@ -75,19 +77,11 @@ std::optional<std::int64_t> Integer(const json::value* v) {
 }
 
 std::optional<std::int64_t> IntegerOf(std::string_view text) {
-  text = Trim(text);
-  std::int64_t n = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return n;
+  return DecimalOf<std::int64_t>(text);
 }
 
 std::optional<std::uint64_t> Unsigned(std::string_view text) {
-  text = Trim(text);
-  std::uint64_t n = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return n;
+  return DecimalOf<std::uint64_t>(text);
 }
 
 std::optional<std::uint64_t> Unsigned(const json::value* v) {
@@ -126,74 +120,12 @@ std::vector<std::string> TextList(const json::value* v) {
   std::string_view rest = all;
   while (!rest.empty()) {
     auto comma = rest.find(',');
-    std::string_view part = Trim(rest.substr(0, comma));
+    std::string_view part = text::TrimASCIISpace(rest.substr(0, comma));
     if (!part.empty()) out.emplace_back(part);
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
   return out;
-}
-
-PageRequest MakePage(std::optional<std::int64_t> page, std::optional<std::int64_t> size,
-                     std::int64_t defaultSize, bool zeroMeansAll) {
-  PageRequest p;
-  p.page = std::max<std::int64_t>(1, page.value_or(1));
-  if (zeroMeansAll && size.has_value() && *size == 0) {
-    p.size = 0;
-  } else {
-    std::int64_t s = size.value_or(defaultSize);
-    p.size = s < 1 ? defaultSize : s;
-  }
-  return p;
-}
-
-std::pair<std::size_t, std::size_t> PageRange(const PageRequest& p) {
-  constexpr std::size_t kMax = static_cast<std::size_t>(-1);
-  if (p.size <= 0) return {0, kMax};
-  auto size = static_cast<std::uint64_t>(p.size);
-  auto index = static_cast<std::uint64_t>(p.page < 1 ? 0 : p.page - 1);
-  if (index > kMax / size) return {kMax, kMax};
-  std::size_t first = static_cast<std::size_t>(index * size);
-  std::size_t last = first > kMax - size ? kMax : first + static_cast<std::size_t>(size);
-  return {first, last};
-}
-
-PageSlice Slice(std::size_t total, const PageRequest& p) {
-  PageSlice s;
-  if (p.size <= 0) {
-    s.totalPages = total == 0 ? 0 : 1;
-  } else {
-    auto size = static_cast<std::uint64_t>(p.size);
-    s.totalPages = static_cast<std::int64_t>((total + size - 1) / size);
-  }
-  auto [first, last] = PageRange(p);
-  s.begin = std::min(first, total);
-  s.end = std::min(last, total);
-  return s;
-}
-
-json::object ListPage(json::array rows, std::size_t total, const PageRequest& p) {
-  PageSlice s = Slice(total, p);
-  json::object o;
-  o["list"] = std::move(rows);
-  o["total"] = static_cast<std::int64_t>(total);
-  o["pages"] = s.totalPages;
-  o["pageNum"] = p.page;
-  o["pageSize"] = p.size;
-  return o;
-}
-
-json::object ContentPage(json::array rows, std::size_t total, const PageRequest& p) {
-  PageSlice s = Slice(total, p);
-  json::object o;
-  auto n = static_cast<std::int64_t>(rows.size());
-  o["content"] = std::move(rows);
-  o["totalElements"] = static_cast<std::int64_t>(total);
-  o["totalPages"] = s.totalPages;
-  o["number"] = p.page;
-  o["size"] = p.size;
-  o["numberOfElements"] = n;
-  return o;
 }
 
 }  // namespace qor::sandbox

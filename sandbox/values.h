@@ -1,12 +1,10 @@
-// Lenient readers of decoded JSON request values, and the paging rules shared by the
-// stand-in's search endpoints.
+// Lenient readers of decoded JSON request values.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include <boost/json.hpp>
@@ -44,34 +42,5 @@ bool ContainsFold(std::string_view haystack, std::string_view needle);
 
 // The texts of a list value, or of a comma-separated text; empty entries dropped.
 std::vector<std::string> TextList(const json::value* v);
-
-// A requested page: 1-based number and size. A size of 0 means "everything" where allowed.
-struct PageRequest {
-  std::int64_t page = 1;
-  std::int64_t size = 10;
-};
-
-// Reads page and size from the given texts or values: a page below 1 becomes 1; a size below 1
-// becomes defaultSize (or, with zeroMeansAll, a size of exactly 0 asks for everything).
-PageRequest MakePage(std::optional<std::int64_t> page, std::optional<std::int64_t> size,
-                     std::int64_t defaultSize, bool zeroMeansAll = false);
-
-// The ordinals [first, last) of the items on a page, saturating at the largest size_t; a size
-// of 0 covers everything.
-std::pair<std::size_t, std::size_t> PageRange(const PageRequest& p);
-
-// The half-open range of a page over `total` items, and the page count.
-struct PageSlice {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  std::int64_t totalPages = 0;
-};
-PageSlice Slice(std::size_t total, const PageRequest& p);
-
-// {"list", "total", "pages", "pageNum", "pageSize"}: the paging form of most back-end lists.
-json::object ListPage(json::array rows, std::size_t total, const PageRequest& p);
-// {"content", "totalElements", "totalPages", "number", "size", "numberOfElements"}: the form of
-// the search-engine backed lists.
-json::object ContentPage(json::array rows, std::size_t total, const PageRequest& p);
 
 }  // namespace qor::sandbox

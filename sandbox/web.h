@@ -1,4 +1,5 @@
-// Text helpers of the web side: URL encoding, HTML escaping, form pages.
+// Text helpers of the web side: URL encoding and the loopback check of redirect targets (HTML
+// escaping is text::EscapeHTML).
 #pragma once
 
 #include <string>
@@ -8,9 +9,6 @@ namespace qor::sandbox {
 
 // Percent-encodes everything but unreserved characters (RFC 3986), for query values.
 std::string URLEncode(std::string_view s);
-
-// Escapes &, <, >, " and ' as character entities.
-std::string HTMLEscape(std::string_view s);
 
 // Whether a redirect target is an http(s) URL on 127.0.0.1 or localhost without user
 // information: the only places the sandbox's SSO page sends a browser back to.

@@ -3,12 +3,14 @@
 #include <chrono>
 
 #include "cmdutil/pager.h"
+#include "dataformat/common/value_int.h"
 #include "text/json.h"
 
 namespace qor::kit {
 namespace {
 
-// The items of the first non-empty list under keys, and the total under totalKey.
+// The items of the first non-empty list under keys, and the total under totalKey (a number or
+// numeric text; 0 when absent or unreadable).
 cmdutil::Page readPage(const boost::json::object& o, const AllPages& paging) {
   cmdutil::Page page;
   for (std::string_view key : paging.itemKeys) {
@@ -19,13 +21,7 @@ cmdutil::Page readPage(const boost::json::object& o, const AllPages& paging) {
     break;
   }
   if (const auto* t = o.if_contains(paging.totalKey)) {
-    if (t->is_int64()) {
-      page.total = t->get_int64();
-    } else if (t->is_uint64()) {
-      page.total = static_cast<std::int64_t>(t->get_uint64());
-    } else if (t->is_double()) {
-      page.total = static_cast<std::int64_t>(t->get_double());
-    }
+    page.total = dataformat::common::Int(*t).value_or(0);
   }
   return page;
 }

@@ -13,51 +13,111 @@
 namespace qor::output {
 namespace {
 
-using Lines = std::vector<std::string_view>;
+// One line of a cell as it is shown, and the columns it takes.
+struct Line {
+  std::string_view text;
+  std::size_t width = 0;
+};
 
-// Splits a cell at line breaks ("\n" or "\r\n") and shows the control characters left in each
-// line as escapes, so a cell cannot steer the terminal and is measured as it is shown. Escaped
-// lines are kept in store (whose elements never move); the others view the cell.
-Lines splitLines(std::string_view cell, std::deque<std::string>& store) {
-  Lines lines;
-  while (true) {
-    auto nl = cell.find('\n');
-    std::string_view line = cell.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (text::HasControls(line)) line = store.emplace_back(text::EscapeControls(line));
-    lines.push_back(line);
-    if (nl == std::string_view::npos) break;
-    cell.remove_prefix(nl + 1);
+// The cells of one table row split into lines and measured, in flat lists that keep their room
+// from one row to the next: each cell is a run of lines. The views point into the cells' text or
+// into escaped, which holds the lines that show control characters as escapes (its elements
+// never move).
+class MeasuredRow {
+ public:
+  // Replaces the row: each cell is split at line breaks ("\n" or "\r\n"), and the control
+  // characters left in a line are shown as escapes, so a cell cannot steer the terminal and is
+  // measured as it is shown.
+  void Set(std::span<const std::string_view> cells) {
+    lines_.clear();
+    cellEnds_.clear();
+    escaped_.clear();
+    for (auto cell : cells) {
+      // Most cells are one line of plain text: measured in one pass.
+      if (auto width = text::PlainDisplayWidth(cell)) {
+        lines_.push_back({cell, *width});
+        cellEnds_.push_back(lines_.size());
+        continue;
+      }
+      while (true) {
+        auto nl = cell.find('\n');
+        std::string_view line = cell.substr(0, nl);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (auto width = text::PlainDisplayWidth(line)) {
+          lines_.push_back({line, *width});
+        } else {
+          std::string_view shown = escaped_.emplace_back(text::EscapeControls(line));
+          lines_.push_back({shown, text::DisplayWidth(shown)});
+        }
+        if (nl == std::string_view::npos) break;
+        cell.remove_prefix(nl + 1);
+      }
+      cellEnds_.push_back(lines_.size());
+    }
   }
-  return lines;
-}
 
-void appendBorder(StreamWriter& out, const std::vector<std::size_t>& widths) {
-  out.push_back('+');
+  std::size_t Cells() const { return cellEnds_.size(); }
+  std::span<const Line> Cell(std::size_t col) const {
+    std::size_t begin = col == 0 ? 0 : cellEnds_[col - 1];
+    return {lines_.data() + begin, cellEnds_[col] - begin};
+  }
+
+  // Widens widths to the widest line of each column.
+  void Measure(std::vector<std::size_t>& widths) const {
+    if (widths.size() < Cells()) widths.resize(Cells(), 0);
+    for (std::size_t col = 0; col < Cells(); ++col) {
+      for (const auto& line : Cell(col))
+        widths[col] = std::max(widths[col], line.width);
+    }
+  }
+
+ private:
+  std::vector<Line> lines_;
+  std::vector<std::size_t> cellEnds_;  // per cell: the end of its lines
+  std::deque<std::string> escaped_;
+};
+
+// The line above, below and between the rows.
+std::string borderLine(const std::vector<std::size_t>& widths) {
+  std::string line = "+";
   for (std::size_t w : widths) {
-    out.append(w + 2, '-');
-    out.push_back('+');
+    line.append(w + 2, '-');
+    line.push_back('+');
   }
-  out.push_back('\n');
+  line.push_back('\n');
+  return line;
 }
 
-void appendRow(StreamWriter& out, const std::vector<Lines>& cells,
-               const std::vector<std::size_t>& widths) {
+void appendRow(StreamWriter& out, const MeasuredRow& row, const std::vector<std::size_t>& widths) {
+  std::size_t cells = row.Cells();
   std::size_t height = 1;
-  for (const auto& c : cells)
-    height = std::max(height, c.size());
+  for (std::size_t col = 0; col < cells; ++col)
+    height = std::max(height, row.Cell(col).size());
   for (std::size_t line = 0; line < height; ++line) {
     out.push_back('|');
     for (std::size_t col = 0; col < widths.size(); ++col) {
-      std::string_view text;
-      if (col < cells.size() && line < cells[col].size()) text = cells[col][line];
+      Line text;
+      if (col < cells) {
+        auto lines = row.Cell(col);
+        if (line < lines.size()) text = lines[line];
+      }
       out.push_back(' ');
-      out.append(text);
-      out.append(widths[col] - text::DisplayWidth(text) + 1, ' ');
+      out.append(text.text);
+      out.append(widths[col] - text.width + 1, ' ');
       out.push_back('|');
     }
     out.push_back('\n');
   }
+}
+
+// The header's cells as titles, split and measured as one row.
+void measureHeader(const std::vector<std::string>& header, HeaderStyle style,
+                   std::vector<std::string>& titles, MeasuredRow& measured) {
+  titles.reserve(header.size());
+  for (const auto& h : header)
+    titles.push_back(style == HeaderStyle::Titled ? HeaderTitle(h) : h);
+  std::vector<std::string_view> views(titles.begin(), titles.end());
+  measured.Set(views);
 }
 
 bool isUpper(char32_t cp) {
@@ -116,36 +176,32 @@ Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& head
 
 Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& header,
                          const TableRows& rows, HeaderStyle style) {
-  std::vector<std::string> titles;
-  titles.reserve(header.size());
-  for (const auto& h : header)
-    titles.push_back(style == HeaderStyle::Titled ? HeaderTitle(h) : h);
-  std::deque<std::string> escaped;
-  std::vector<Lines> headerCells;
-  for (const auto& t : titles)
-    headerCells.push_back(splitLines(t, escaped));
+  std::vector<std::string_view> views;
+  return RenderTableViews(
+      out, header,
+      [&](const RowViewVisitor& visit) -> Result<void> {
+        return rows([&](const std::vector<std::string>& row) -> Result<void> {
+          views.assign(row.begin(), row.end());
+          return visit(views);
+        });
+      },
+      style);
+}
 
-  // First pass: the width of every column.
+Result<void> RenderTableViews(std::ostream& out, const std::vector<std::string>& header,
+                              const TableRowViews& rows, HeaderStyle style) {
+  std::vector<std::string> titles;
+  MeasuredRow headerRow;
+  measureHeader(header, style, titles, headerRow);
+
+  // First pass: the width of every column. One row is held at a time: a table costs no memory
+  // for its size.
   std::vector<std::size_t> widths(header.size(), 0);
-  auto measure = [&](const std::vector<Lines>& cells) {
-    if (widths.size() < cells.size()) widths.resize(cells.size(), 0);
-    for (std::size_t col = 0; col < cells.size(); ++col) {
-      for (auto line : cells[col])
-        widths[col] = std::max(widths[col], text::DisplayWidth(line));
-    }
-  };
-  measure(headerCells);
-  std::vector<Lines> cells;
-  std::deque<std::string> rowEscaped;  // the escaped lines of the current row
-  auto split = [&cells, &rowEscaped](const std::vector<std::string>& row) {
-    cells.clear();
-    rowEscaped.clear();
-    for (const auto& cell : row)
-      cells.push_back(splitLines(cell, rowEscaped));
-  };
-  auto measured = rows([&](const std::vector<std::string>& row) -> Result<void> {
-    split(row);
-    measure(cells);
+  headerRow.Measure(widths);
+  MeasuredRow current;
+  auto measured = rows([&](std::span<const std::string_view> row) -> Result<void> {
+    current.Set(row);
+    current.Measure(widths);
     return {};
   });
   if (!measured) return measured;
@@ -153,15 +209,16 @@ Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& head
 
   // Second pass: the table, row by row.
   StreamWriter w(out);
-  appendBorder(w, widths);
+  const std::string border = borderLine(widths);
+  w.append(border);
   if (!header.empty()) {
-    appendRow(w, headerCells, widths);
-    appendBorder(w, widths);
+    appendRow(w, headerRow, widths);
+    w.append(border);
   }
-  auto written = rows([&](const std::vector<std::string>& row) -> Result<void> {
-    split(row);
-    appendRow(w, cells, widths);
-    appendBorder(w, widths);
+  auto written = rows([&](std::span<const std::string_view> row) -> Result<void> {
+    current.Set(row);
+    appendRow(w, current, widths);
+    w.append(border);
     return {};
   });
   if (!written) return written;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,5 +54,17 @@ using TableRows = std::function<Result<void>(const RowVisitor& visit)>;
 // error.
 Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& header,
                          const TableRows& rows, HeaderStyle style = HeaderStyle::Titled);
+
+// Receives the cells of one table row as views; returns a failure to stop the rows.
+using RowViewVisitor = std::function<Result<void>(std::span<const std::string_view> cells)>;
+// Calls the visitor with the cells of every row in order and returns its first failure, or a
+// failure of its own.
+using TableRowViews = std::function<Result<void>(const RowViewVisitor& visit)>;
+
+// The same table with each row's cells given as views of text kept elsewhere, valid for the
+// visitor's call, so no cell's text is copied on the way. rows is called twice, as with
+// RenderTable, and fails as RenderTable does.
+Result<void> RenderTableViews(std::ostream& out, const std::vector<std::string>& header,
+                              const TableRowViews& rows, HeaderStyle style = HeaderStyle::Titled);
 
 }  // namespace qor::output

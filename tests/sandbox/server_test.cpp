@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "client/api_client.h"
+#include "registry/registry.h"
+#include "spec/load.h"
+#include "text/ascii.h"
 #include "text/json.h"
 
 namespace qor::sandbox {
@@ -86,6 +90,39 @@ TEST_F(SandboxServer, BusinessEndpointsRequireAValidToken) {
   EXPECT_EQ(third.at("tokenValid").as_bool(), true);
   EXPECT_EQ(third.at("headers").at("token").as_string(), "sbx_****");
   EXPECT_EQ(journal[1].at("tokenValid").as_bool(), false);
+}
+
+// The route table is derived from the built-in catalogue: every method the client can send
+// reaches a handler at the path the client's service table gives it.
+TEST_F(SandboxServer, AnswersEveryCatalogueMethodWhereTheClientSendsIt) {
+  std::string token = Token();
+  auto methods = registry::RegisterMethods(*spec::ReadEmbedded());
+  ASSERT_TRUE(methods.has_value()) << methods.error().message();
+  std::size_t sent = 0;
+  for (const auto& m : *methods) {
+    std::string http = text::LowerTrimmed(m.HTTPMethod);
+    if (http == "local") continue;
+    auto service = client::ServiceTable().find(m.Service);
+    ASSERT_NE(service, client::ServiceTable().end()) << m.Service;
+    // Path parameters ("{taskId}") get a value.
+    std::string path = service->second.BasePath;
+    for (std::size_t i = 0; i < m.Path.size(); ++i) {
+      if (m.Path[i] != '{') {
+        path += m.Path[i];
+        continue;
+      }
+      path += "1";
+      i = m.Path.find('}', i);
+    }
+    SCOPED_TRACE(m.Service + " " + m.Resource + " " + m.Name + ": " + http + " " + path);
+    httplib::Headers h{{"token", token}};
+    auto r = http == "get" ? client_->Get(path.c_str(), h)
+                           : client_->Post(path.c_str(), h, "{}", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    ++sent;
+  }
+  EXPECT_GT(sent, 100u);
 }
 
 TEST_F(SandboxServer, LoginsSelectAndSwitchTenants) {

@@ -127,13 +127,35 @@ std::string_view stripZone(std::string_view s) {
   return t;
 }
 
+// The English names of months and weekdays, full and abbreviated, in lower case.
+constexpr std::string_view kNames[] = {
+    "january",   "february",  "march",    "april",    "may",      "june",   "july", "august",
+    "september", "october",   "november", "december", "jan",      "feb",    "mar",  "apr",
+    "jun",       "jul",       "aug",      "sep",      "oct",      "nov",    "dec",  "monday",
+    "tuesday",   "wednesday", "thursday", "friday",   "saturday", "sunday", "mon",  "tue",
+    "wed",       "thu",       "fri",      "sat",      "sun"};
+
+// Whether the letters s starts with spell a month or a weekday, as the layouts that start with
+// a name need: other words are passed over at once.
+bool startsWithName(std::string_view s) {
+  std::size_t n = 0;
+  while (n < s.size() && isLetter(s[n]))
+    ++n;
+  if (n < 3 || n > 9) return false;
+  char word[9];
+  for (std::size_t i = 0; i < n; ++i)
+    word[i] = static_cast<char>(s[i] | 0x20);
+  std::string_view w(word, n);
+  return std::find(std::begin(kNames), std::end(kNames), w) != std::end(kNames);
+}
+
 // The layouts to try for a text without its zone, by how it starts.
 std::span<const char* const> layoutsFor(std::string_view s) {
   std::size_t digits = 0;
   while (digits < s.size() && isDigit(s[digits]))
     ++digits;
   if (digits == 0) {
-    if (!s.empty() && isLetter(s[0])) return kNameFirst;
+    if (startsWithName(s)) return kNameFirst;
     return {};
   }
   if (digits >= s.size()) return {};
@@ -198,6 +220,46 @@ std::optional<WallClock> readLayout(std::string_view s, const char* layout) {
   return w;
 }
 
+// Reads the digits s[at, at + n) into value.
+bool readDigits(std::string_view s, std::size_t at, std::size_t n, int& value) {
+  if (at + n > s.size()) return false;
+  value = 0;
+  for (std::size_t i = at; i < at + n; ++i) {
+    if (!isDigit(s[i])) return false;
+    value = value * 10 + (s[i] - '0');
+  }
+  return true;
+}
+
+// The form the service writes most, read without the stream: 2024-03-05, then optionally "T"
+// or a blank and 14:07, 14:07:09 or 14:07:09 with a fraction of up to nine digits, every part
+// with its two digits. Nothing for any other text, which the layouts then read (they read these
+// texts alike).
+std::optional<WallClock> readCommonISO(std::string_view s) {
+  WallClock w;
+  if (s.size() < 10 || s[4] != '-' || s[7] != '-' || !readDigits(s, 0, 4, w.Year) ||
+      !readDigits(s, 5, 2, w.Month) || !readDigits(s, 8, 2, w.Day)) {
+    return std::nullopt;
+  }
+  date::year_month_day ymd{date::year(w.Year), date::month(static_cast<unsigned>(w.Month)),
+                           date::day(static_cast<unsigned>(w.Day))};
+  if (!ymd.ok()) return std::nullopt;
+  if (s.size() == 10) return w;
+  if ((s[10] != 'T' && s[10] != ' ') || s.size() < 16 || s[13] != ':' ||
+      !readDigits(s, 11, 2, w.Hour) || !readDigits(s, 14, 2, w.Minute) || w.Hour > 23 ||
+      w.Minute > 59) {
+    return std::nullopt;
+  }
+  if (s.size() == 16) return w;
+  if (s[16] != ':' || !readDigits(s, 17, 2, w.Second) || w.Second > 59) return std::nullopt;
+  if (s.size() == 19) return w;
+  std::size_t fraction = s.size() - 20;
+  if (s[19] != '.' || fraction == 0 || fraction > 9) return std::nullopt;
+  int ignored = 0;
+  if (!readDigits(s, 20, fraction, ignored)) return std::nullopt;
+  return w;
+}
+
 }  // namespace
 
 std::optional<WallClock> ParseDateText(std::string_view s) {
@@ -206,6 +268,7 @@ std::optional<WallClock> ParseDateText(std::string_view s) {
     s.remove_prefix(1);
   if (s.empty()) return std::nullopt;
   std::string_view body = stripZone(s);
+  if (auto w = readCommonISO(body)) return w;
   auto colons = std::count(body.begin(), body.end(), ':');
   for (const char* layout : layoutsFor(body)) {
     // A layout with another number of time parts cannot match.

@@ -21,17 +21,15 @@ const boost::json::value* cellValue(const boost::json::object& row, std::size_t 
   return row.if_contains(field);
 }
 
-qor::Result<void> setCell(std::string& cell, const boost::json::value* v) {
-  if (v == nullptr || v->is_null()) {
-    cell.clear();
-  } else if (const auto* s = v->if_string()) {
-    cell.assign(s->data(), s->size());
-  } else {
-    auto text = output::CellText(*v);
-    if (!text) return std::unexpected(text.error());
-    cell = std::move(*text);
-  }
-  return {};
+// The text of a cell: a view of the row's string, or the cell text of another value kept in
+// scratch.
+qor::Result<std::string_view> cellText(const boost::json::value* v, std::string& scratch) {
+  if (v == nullptr || v->is_null()) return std::string_view();
+  if (const auto* s = v->if_string()) return std::string_view(s->data(), s->size());
+  auto text = output::CellText(*v);
+  if (!text) return std::unexpected(text.error());
+  scratch = std::move(*text);
+  return std::string_view(scratch);
 }
 
 }  // namespace
@@ -43,18 +41,22 @@ qor::Result<void> WriteTable(std::ostream& out, const Result& result) {
   for (const auto& c : result.Columns)
     header.push_back(c.Label.empty() ? c.Field : c.Label);
 
-  std::vector<std::string> cells(result.Columns.size());
-  auto rows = [&](const output::RowVisitor& visit) -> qor::Result<void> {
+  // The cells of one row at a time: views of the row's strings, the cell text of other values.
+  std::size_t n = result.Columns.size();
+  std::vector<std::string_view> cells(n);
+  std::vector<std::string> scratch(n);
+  auto rows = [&](const output::RowViewVisitor& visit) -> qor::Result<void> {
     for (const auto& row : result.Rows) {
-      for (std::size_t col = 0; col < result.Columns.size(); ++col) {
-        auto set = setCell(cells[col], cellValue(row, col, result.Columns[col].Field));
-        if (!set) return set;
+      for (std::size_t col = 0; col < n; ++col) {
+        auto text = cellText(cellValue(row, col, result.Columns[col].Field), scratch[col]);
+        if (!text) return std::unexpected(text.error());
+        cells[col] = *text;
       }
       if (auto r = visit(cells); !r) return r;
     }
     return {};
   };
-  return output::RenderTable(out, header, rows, output::HeaderStyle::AsGiven);
+  return output::RenderTableViews(out, header, rows, output::HeaderStyle::AsGiven);
 }
 
 }  // namespace qor::dataformat::common

@@ -118,8 +118,12 @@ TEST(FormatDateTime, DateTextKeepsItsWallClock) {
       {"March 5, 2024", "2024-03-05 00:00:00"},
       {"mar 5, 2024 2:07 pm", "2024-03-05 14:07:00"},
       {"Mar 5 2024 14:07:09", "2024-03-05 14:07:09"},
+      {"SEPTEMBER 30, 2024", "2024-09-30 00:00:00"},
+      {"Sat, 30 Nov 2024", "2024-11-30 00:00:00"},
       // Not recognised: shown as they stand.
       {"not a date", "not a date"},
+      {"Monthly inspection", "Monthly inspection"},
+      {"Marc 5, 2024", "Marc 5, 2024"},
       {"2024-02-30", "2024-02-30"},
       {"2024-13-01", "2024-13-01"},
       {"2024-03-05 24:00:00", "2024-03-05 24:00:00"},
@@ -145,6 +149,17 @@ TEST(ParseDateText, Fields) {
   EXPECT_EQ(ParseDateText("2024-02-29"), (WallClock{2024, 2, 29, 0, 0, 0}));
   EXPECT_EQ(ParseDateText("2023-02-29"), std::nullopt);
   EXPECT_EQ(ParseDateText(""), std::nullopt);
+
+  // The common ISO form is read without the layouts: it reads as its slashed twin does.
+  for (std::string iso : {"2024-03-05", "2024-03-05 14:07", "2024-03-05T14:07:09",
+                          "2024-03-05 14:07:09.123456789", "2024-02-29T23:59:59Z", "2023-02-29",
+                          "2024-03-05 14:07:09.", "2024-03-05 14:07:09.1234567890",
+                          "2024-03-05 14:60", "2024-03-05 14:07:60", "2024-03-05 14:7"}) {
+    SCOPED_TRACE(iso);
+    std::string slashed = iso;
+    slashed[4] = slashed[7] = '/';
+    EXPECT_EQ(ParseDateText(iso), ParseDateText(slashed));
+  }
 }
 
 }  // namespace

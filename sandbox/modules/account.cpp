@@ -1,7 +1,9 @@
-// The account service under /api/user and the execution-log endpoint.
+// The account service under /api/user (its catalogue methods and the sign-in steps the
+// catalogue does not list) and the execution-log endpoint.
 #include <openssl/crypto.h>
 
-#include "sandbox/modules.h"
+#include "client/envelope.h"
+#include "sandbox/modules/modules.h"
 #include "sandbox/values.h"
 #include "sandbox/web.h"
 #include "sandbox/world.h"
@@ -11,6 +13,8 @@ namespace qor::sandbox {
 namespace {
 
 constexpr std::string_view kServiceVersion = "2.8.0-sandbox";
+// The status that asks the client to choose a tenant, as the client knows it.
+constexpr std::int64_t kChooseTenant = client::kUserStatusChooseTenant;
 
 json::object ExclusiveAccount(const World& w, const Tenant& t) {
   std::string url;
@@ -33,9 +37,8 @@ json::object LoginSuccess(World& w, const Account& a, const Membership& m) {
                       {"language", a.language}};
 }
 
-// The answer that asks the client to choose one of the account's tenants (status 2014).
-Reply SelectTenant(World& w, const Account& a, std::string_view currentTenant) {
-  Selection sel = w.accounts.BeginSelection(a, currentTenant);
+// The tenants of a selection list as the service lists them.
+json::array TenantList(const Selection& sel) {
   json::array list;
   for (const auto& e : sel.entries) {
     list.push_back(
@@ -44,11 +47,14 @@ Reply SelectTenant(World& w, const Account& a, std::string_view currentTenant) {
                      {"tempCode", e.tempCode},
                      {"currentLoginTenant", e.current}});
   }
-  return Bare(json::object{
-      {"status", 2014},
-      {"success", false},
-      {"message", "请选择要进入的企业"},
-      {"data", json::object{{"tenantList", std::move(list)}, {"tempToken", sel.tempToken}}}});
+  return list;
+}
+
+// The answer that asks the client to choose one of the account's tenants (status 2014).
+Reply SelectTenant(World& w, const Account& a, std::string_view currentTenant) {
+  Selection sel = w.accounts.BeginSelection(a, currentTenant);
+  return Failure(kChooseTenant, "请选择要进入的企业",
+                 json::object{{"tenantList", TenantList(sel)}, {"tempToken", sel.tempToken}});
 }
 
 Reply ByOrgCode(Call& c) {
@@ -137,17 +143,9 @@ Reply SwitchCandidates(Call& c) {
   const Account* a = c.world.accounts.FindAccount(c.caller.account);
   if (a == nullptr) return Failure(401, "登录已失效");
   Selection sel = c.world.accounts.BeginSelection(*a, c.caller.tenantId);
-  json::array list;
-  for (const auto& e : sel.entries) {
-    list.push_back(
-        json::object{{"logoUrl", "https://static.example.com/logo/" + e.tenant->orgCode + ".png"},
-                     {"tenantName", e.tenant->name},
-                     {"tempCode", e.tempCode},
-                     {"currentLoginTenant", e.current}});
-  }
   bool multi = a->tenants.size() > 1;
   return Ok(json::object{
-      {"tenantList", std::move(list)}, {"tempToken", sel.tempToken}, {"isMulti", multi}});
+      {"tenantList", TenantList(sel)}, {"tempToken", sel.tempToken}, {"isMulti", multi}});
 }
 
 Reply SwitchTenant(Call& c) {
@@ -181,19 +179,33 @@ Reply ExecLog(Call& c) {
 
 }  // namespace
 
-void AddAccountHandlers(HandlerMap& m) {
-  m["account exclusive-by-org-code"] = ByOrgCode;
-  m["account exclusive-by-domain"] = ByDomain;
-  m["account oauth2-prepare"] = OAuth2Prepare;
-  m["account session-prepare"] = SessionPrepare;
-  m["account session-poll"] = SessionPoll;
-  m["account multi-login"] = MultiLogin;
-  m["auth check-token"] = CheckToken;
-  m["auth password-login"] = PasswordLogin;
-  m["auth sso-login"] = SSOLogin;
-  m["auth switch-candidates"] = SwitchCandidates;
-  m["auth switch-tenant"] = SwitchTenant;
-  m["exec-log report"] = ExecLog;
-}
+namespace {
+
+constexpr Access kOpen = Access::kOpen;
+constexpr Access kToken = Access::kToken;
+constexpr Envelope kUser = Envelope::kUser;
+
+// The catalogue's sign-in methods answer without a token.
+constexpr Handling kHandlers[] = {
+    {"auth", "check-token", CheckToken, kOpen}, {"auth", "password-login", PasswordLogin, kOpen},
+    {"auth", "sso-login", SSOLogin, kOpen},     {"auth", "switch-candidates", SwitchCandidates},
+    {"auth", "switch-tenant", SwitchTenant},
+};
+
+// clang-format off
+constexpr ExtraRoute kExtraRoutes[] = {
+    {"user", "account", "exclusive-by-org-code", "GET", "/api/user/outside/exclusive/config/orgCode", kUser, kOpen, "read", ByOrgCode},
+    {"user", "account", "exclusive-by-domain", "GET", "/api/user/outside/exclusive/config/domain", kUser, kOpen, "read", ByDomain},
+    {"user", "account", "oauth2-prepare", "GET", "/api/user/outside/sso/oauth2/prepare", kUser, kOpen, "read", OAuth2Prepare},
+    {"user", "account", "session-prepare", "POST", "/api/user/outside/auth/session/prepare", kUser, kOpen, "write", SessionPrepare},
+    {"user", "account", "session-poll", "GET", "/api/user/outside/auth/session/poll", kUser, kOpen, "read", SessionPoll},
+    {"user", "account", "multi-login", "POST", "/api/user/outside/multi/login_new", kUser, kOpen, "write", MultiLogin},
+    {"voice", "exec-log", "report", "POST", "/api/voice/outside/cli/execLog", kUser, kToken, "write", ExecLog},
+};
+// clang-format on
+
+}  // namespace
+
+constinit const Module kAccountModule{"user", nullptr, kHandlers, kExtraRoutes};
 
 }  // namespace qor::sandbox

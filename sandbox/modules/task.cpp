@@ -6,41 +6,20 @@
 #include <fmt/format.h>
 
 #include "sandbox/gen.h"
-#include "sandbox/modules.h"
+#include "sandbox/modules/modules.h"
 #include "sandbox/names.h"
+#include "sandbox/paging.h"
+#include "sandbox/typed_records.h"
 #include "sandbox/values.h"
 
 namespace qor::sandbox {
 
 namespace {
 
-struct StateWeight {
-  std::string_view code;
-  int weight;
-};
-constexpr std::array<StateWeight, 11> kStates = {{{"created", 10},
-                                                  {"allocated", 12},
-                                                  {"accepted", 10},
-                                                  {"processing", 15},
-                                                  {"finished", 25},
-                                                  {"costed", 8},
-                                                  {"closed", 8},
-                                                  {"offed", 5},
-                                                  {"refused", 3},
-                                                  {"exception", 2},
-                                                  {"taskPool", 2}}};
-
-std::string_view DrawState(Rng& r) {
-  int total = 0;
-  for (const auto& s : kStates)
-    total += s.weight;
-  int x = static_cast<int>(r.Below(static_cast<std::uint64_t>(total)));
-  for (const auto& s : kStates) {
-    if (x < s.weight) return s.code;
-    x -= s.weight;
-  }
-  return kStates[0].code;
-}
+constexpr Weighted kStates[] = {{"created", 10},    {"allocated", 12}, {"accepted", 10},
+                                {"processing", 15}, {"finished", 25},  {"costed", 8},
+                                {"closed", 8},      {"offed", 5},      {"refused", 3},
+                                {"exception", 2},   {"taskPool", 2}};
 
 bool Done(std::string_view state) {
   return state == "finished" || state == "costed" || state == "closed";
@@ -51,15 +30,6 @@ json::array CommonFields() {
       FieldDef("field_contract_no", "合同编号", "text", 500),
       FieldDef("field_region", "服务区域", "select", 510, false, false, {"华东", "华南", "华北"})};
 }
-
-// The cheap first draws of a record, enough for the usual filters.
-struct Core {
-  std::size_t type = 0;
-  std::string_view state;
-  std::optional<std::size_t> customer;
-  std::size_t executor = 0;
-  std::int64_t createTime = 0;
-};
 
 // The review and evaluation of a finished order, drawn from a stream of its own so that the
 // review search can read them without generating the whole record.
@@ -88,147 +58,129 @@ Review DrawReview(std::uint64_t seed, std::int64_t createTime) {
   return v;
 }
 
-Core DrawCore(const Dataset& d, Rng& r) {
-  Core c;
-  c.type = r.Below(d.taskTypes.size());
-  c.state = DrawState(r);
-  auto nc = static_cast<std::uint64_t>(d.seeded().customers);
-  std::size_t ci = r.Below(nc);
-  if (nc > 0) c.customer = ci;
-  c.executor = 1 + r.Below(5);
-  c.createTime = SeedTime(r);
-  return c;
+constexpr TypedTable kTable{&Dataset::tasks, &Dataset::taskTypes, kSaltTask, "taskNo", TaskNo,
+                            kStates};
+
+TypedCore DrawCore(const Dataset& d, const Row& row) {
+  return DrawTypedCore(d, kTable, row);
 }
 
 json::object Generate(const Dataset& d, std::size_t i) {
-  const Row& row = d.tasks[i];
-  json::object t{{"id", d.UUIDFor(kSaltTask, i)}, {"taskNo", TaskNo(d, i)}};
-  if (row.patch.contains("_new")) {
-    ApplyPatch(t, row.patch);
-    t.erase("_new");
-    return t;
-  }
-  Rng r(row.seed);
-  Core core = DrawCore(d, r);
-  const RecordType& type = d.taskTypes[core.type];
-  bool assigned = core.state != "created" && core.state != "taskPool";
-  bool done = Done(core.state);
-  t["templateId"] = type.id;
-  t["templateName"] = type.name;
-  t["state"] = core.state;
-  t["isPaused"] = core.state == "processing" && r.Chance(15) ? 1 : 0;
-  if (core.customer) {
-    CustomerBrief c = BriefOfCustomer(d, *core.customer);
-    t["customer"] = json::object{{"id", c.id}, {"name", c.name}};
-    t["customerEntity"] =
-        json::object{{"id", c.id}, {"name", c.name}, {"serialNumber", c.serialNumber}};
-    t["tlmId"] = c.linkmanId;
-    t["tlmName"] = c.linkmanName;
-    t["tlmPhone"] = c.linkmanPhone;
-    t["linkMan"] =
-        json::object{{"id", c.linkmanId}, {"name", c.linkmanName}, {"phone", c.linkmanPhone}};
-    t["taddress"] = c.address;
-  }
-  json::array products;
-  if (auto np = static_cast<std::uint64_t>(d.seeded().products); np > 0) {
-    std::size_t n = 1 + r.Below(2);
-    for (std::size_t k = 0; k < n; ++k)
-      products.push_back(ProductRef(d, r.Below(np)));
-  }
-  t["products"] = std::move(products);
-  t["description"] = r.Pick(names::kTaskDescriptions);
-  t["level"] = r.Pick(names::kLevels);
-  t["serviceType"] = r.Pick(names::kServiceTypes);
-  t["serviceContent"] = r.Pick(names::kServiceContents);
-  std::string_view source = r.Pick(names::kSources);
-  t["source"] = source;
-  if (source == "由事件创建" && d.seeded().events > 0) {
-    t["eventNo"] = fmt::format("EV{}{:08d}", d.letter(),
-                               1 + r.Below(static_cast<std::uint64_t>(d.seeded().events)));
-  }
-  const User& creator = d.users[0];
-  const User& executor = d.users[core.executor];
-  t["createUser"] = UserRef(creator);
-  t["createUserName"] = creator.name;
-  t["createTime"] = core.createTime;
-  std::int64_t planStart = core.createTime + r.Between(1, 72) * 3600000;
-  t["planStartTime"] = planStart;
-  t["planEndTime"] = planStart + r.Between(1, 8) * 3600000;
-  std::int64_t updated = core.createTime + r.Between(60, 86400) * 1000;
-  if (assigned) {
-    t["executorUser"] = UserRef(executor);
-    t["allotUser"] = UserRef(d.users[0]);
-    t["allotType"] = r.Between(1, 3);
-    t["allotTime"] = core.createTime + 600000;
-    t["acceptUsedTime"] = r.Between(60, 7200);
-    t["taskResponseTime"] = r.Between(60, 7200);
-    const Team& team = d.teams[executor.team];
-    t["executorTags"] = json::array{json::object{{"id", team.id}, {"name", team.name}}};
-  } else {
-    t["executorUser"] = nullptr;
-  }
-  t["synergies"] = json::array();
-  if (assigned && r.Chance(30)) {
-    t["synergies"] = json::array{UserRef(d.users[1 + (core.executor % 5)])};
-  }
-  if (done) {
-    std::int64_t complete = planStart + r.Between(1, 48) * 3600000;
-    t["completeTime"] = complete;
-    t["taskUsedTime"] = (complete - core.createTime) / 1000;
-    t["workUsedTime"] = r.Between(600, 14400);
-    t["createToCompleteUsedTime"] = (complete - core.createTime) / 1000;
-    t["actualMileage"] = static_cast<double>(r.Between(5, 800)) / 10.0;
-    updated = complete + 60000;
-  }
-  t["updateTime"] = updated;
-  t["taskEstimatedMileage"] = static_cast<double>(r.Between(5, 800)) / 10.0;
-  t["inApprove"] = r.Chance(5) ? 1 : 0;
-  std::int64_t qStart = core.createTime - r.Between(30, 700) * 86400000LL;
-  t["qualityEntity"] = json::object{{"qualityStatus", r.Chance(70) ? "IN" : "OUT"},
-                                    {"qualityStartTime", qStart},
-                                    {"qualityEndTime", qStart + 365 * 86400000LL}};
-  for (const char* flag : {"onceOverTime", "onceRefused", "oncePaused", "onceRollback",
-                           "onceReallot", "oncePrinted", "positionException"}) {
-    t[flag] = r.Chance(8) ? 1 : 0;
-  }
-  t["engineerQualification"] = json::array();
-  t["serviceProviderQualification"] = "";
-  t["attachment"] = json::array();
-  t["cardForms"] = json::array();
-  json::object attr = FieldValues(r, CommonFields(), d);
-  for (auto& [k, v] : FieldValues(r, type.fields, d))
-    attr[k] = v;
-  if (done) {
-    for (auto& [k, v] : FieldValues(r, type.receiptFields, d))
+  return RenderTyped(d, kTable, i, [&](json::object& t, TypedCore& core) {
+    Rng& r = core.rest;
+    const RecordType& type = *core.type;
+    bool assigned = core.state != "created" && core.state != "taskPool";
+    bool done = Done(core.state);
+    t["templateId"] = type.id;
+    t["templateName"] = type.name;
+    t["state"] = core.state;
+    t["isPaused"] = core.state == "processing" && r.Chance(15) ? 1 : 0;
+    if (core.customer) {
+      CustomerBrief c = BriefOfCustomer(d, *core.customer);
+      t["customer"] = json::object{{"id", c.id}, {"name", c.name}};
+      t["customerEntity"] =
+          json::object{{"id", c.id}, {"name", c.name}, {"serialNumber", c.serialNumber}};
+      t["tlmId"] = c.linkmanId;
+      t["tlmName"] = c.linkmanName;
+      t["tlmPhone"] = c.linkmanPhone;
+      t["linkMan"] =
+          json::object{{"id", c.linkmanId}, {"name", c.linkmanName}, {"phone", c.linkmanPhone}};
+      t["taddress"] = c.address;
+    }
+    json::array products;
+    if (auto np = static_cast<std::uint64_t>(d.seeded().products); np > 0) {
+      std::size_t n = 1 + r.Below(2);
+      for (std::size_t k = 0; k < n; ++k)
+        products.push_back(ProductRef(d, r.Below(np)));
+    }
+    t["products"] = std::move(products);
+    t["description"] = r.Pick(names::kTaskDescriptions);
+    t["level"] = r.Pick(names::kLevels);
+    t["serviceType"] = r.Pick(names::kServiceTypes);
+    t["serviceContent"] = r.Pick(names::kServiceContents);
+    std::string_view source = r.Pick(names::kSources);
+    t["source"] = source;
+    if (source == "由事件创建") {
+      if (auto e = PickSeeded(r, d.seeded().events)) t["eventNo"] = EventNo(d, *e);
+    }
+    const User& creator = d.users[0];
+    const User& executor = d.users[core.executor];
+    t["createUser"] = UserRef(creator);
+    t["createUserName"] = creator.name;
+    t["createTime"] = core.createTime;
+    std::int64_t planStart = core.createTime + r.Between(1, 72) * 3600000;
+    t["planStartTime"] = planStart;
+    t["planEndTime"] = planStart + r.Between(1, 8) * 3600000;
+    std::int64_t updated = core.createTime + r.Between(60, 86400) * 1000;
+    if (assigned) {
+      t["executorUser"] = UserRef(executor);
+      t["allotUser"] = UserRef(d.users[0]);
+      t["allotType"] = r.Between(1, 3);
+      t["allotTime"] = core.createTime + 600000;
+      t["acceptUsedTime"] = r.Between(60, 7200);
+      t["taskResponseTime"] = r.Between(60, 7200);
+      const Team& team = d.teams[executor.team];
+      t["executorTags"] = json::array{json::object{{"id", team.id}, {"name", team.name}}};
+    } else {
+      t["executorUser"] = nullptr;
+    }
+    t["synergies"] = json::array();
+    if (assigned && r.Chance(30)) {
+      t["synergies"] = json::array{UserRef(d.users[1 + (core.executor % 5)])};
+    }
+    if (done) {
+      std::int64_t complete = planStart + r.Between(1, 48) * 3600000;
+      t["completeTime"] = complete;
+      t["taskUsedTime"] = (complete - core.createTime) / 1000;
+      t["workUsedTime"] = r.Between(600, 14400);
+      t["createToCompleteUsedTime"] = (complete - core.createTime) / 1000;
+      t["actualMileage"] = static_cast<double>(r.Between(5, 800)) / 10.0;
+      updated = complete + 60000;
+    }
+    t["updateTime"] = updated;
+    t["taskEstimatedMileage"] = static_cast<double>(r.Between(5, 800)) / 10.0;
+    t["inApprove"] = r.Chance(5) ? 1 : 0;
+    std::int64_t qStart = core.createTime - r.Between(30, 700) * 86400000LL;
+    t["qualityEntity"] = json::object{{"qualityStatus", r.Chance(70) ? "IN" : "OUT"},
+                                      {"qualityStartTime", qStart},
+                                      {"qualityEndTime", qStart + 365 * 86400000LL}};
+    for (const char* flag : {"onceOverTime", "onceRefused", "oncePaused", "onceRollback",
+                             "onceReallot", "oncePrinted", "positionException"}) {
+      t[flag] = r.Chance(8) ? 1 : 0;
+    }
+    t["engineerQualification"] = json::array();
+    t["serviceProviderQualification"] = "";
+    t["attachment"] = json::array();
+    t["cardForms"] = json::array();
+    json::object attr = FieldValues(r, CommonFields(), d);
+    for (auto& [k, v] : FieldValues(r, type.fields, d))
       attr[k] = v;
-  }
-  attr["isRepeatRepair"] = r.Chance(10) ? "是" : "否";
-  t["attribute"] = std::move(attr);
-  if (done) {
-    Review v = DrawReview(row.seed, core.createTime);
-    t["isReviewed"] = v.reviewed;
-    if (v.reviewed != 0) {
-      t["reviewUser"] = UserRef(d.users[0]);
-      t["degree"] = v.degree;
-      t["reviewTime"] = v.reviewTime;
-      t["suggestion"] = "客户对服务<b>满意</b>&amp;希望保持";
+    if (done) {
+      for (auto& [k, v] : FieldValues(r, type.receiptFields, d))
+        attr[k] = v;
     }
-    t["isEvaluated"] = v.evaluated ? 1 : 0;
-    if (v.evaluated) {
-      t["evaluationTime"] = v.evaluationTime;
-      t["evaluateContent"] = "<p>工程师很专业&nbsp;速度快</p>";
-      t["esTaskEvaluateEntity"] =
-          json::object{{"tagEvaluates", json::array{json::string(v.tag1), json::string(v.tag2)}},
-                       {"starEvaluate1", v.star1},
-                       {"starEvaluate2", v.star2}};
+    attr["isRepeatRepair"] = r.Chance(10) ? "是" : "否";
+    t["attribute"] = std::move(attr);
+    if (done) {
+      Review v = DrawReview(d.tasks[i].seed, core.createTime);
+      t["isReviewed"] = v.reviewed;
+      if (v.reviewed != 0) {
+        t["reviewUser"] = UserRef(d.users[0]);
+        t["degree"] = v.degree;
+        t["reviewTime"] = v.reviewTime;
+        t["suggestion"] = "客户对服务<b>满意</b>&amp;希望保持";
+      }
+      t["isEvaluated"] = v.evaluated ? 1 : 0;
+      if (v.evaluated) {
+        t["evaluationTime"] = v.evaluationTime;
+        t["evaluateContent"] = "<p>工程师很专业&nbsp;速度快</p>";
+        t["esTaskEvaluateEntity"] =
+            json::object{{"tagEvaluates", json::array{json::string(v.tag1), json::string(v.tag2)}},
+                         {"starEvaluate1", v.star1},
+                         {"starEvaluate2", v.star2}};
+      }
     }
-  }
-  ApplyPatch(t, row.patch);
-  return t;
-}
-
-bool Live(const Dataset& d, std::size_t i) {
-  return i < d.tasks.size() && !d.tasks[i].deleted;
+  });
 }
 
 struct SearchFilter {
@@ -244,9 +196,8 @@ bool Matches(const Dataset& d, std::size_t i, const SearchFilter& f) {
   const Row& row = d.tasks[i];
   if (row.patch.empty()) {
     // The cheap path: the filters read only the record's first draws.
-    Rng r(row.seed);
-    Core core = DrawCore(d, r);
-    if (!f.templateId.empty() && d.taskTypes[core.type].id != f.templateId) return false;
+    TypedCore core = DrawCore(d, row);
+    if (!f.templateId.empty() && core.type->id != f.templateId) return false;
     if (!f.state.empty() && core.state != f.state) return false;
     if (!f.executorId.empty() && (core.state == "created" || core.state == "taskPool" ||
                                   d.users[core.executor].id != f.executorId)) {
@@ -289,35 +240,16 @@ SearchFilter FilterFrom(const json::value& b) {
 
 Reply Search(Call& c) {
   SearchFilter f = FilterFrom(c.body);
-  PageRequest page = MakePage(Integer(c.body, "page"), Integer(c.body, "pageSize"), 10);
-  json::array rows;
-  std::size_t total = 0;
-  if (f.Empty()) {
-    std::vector<std::size_t> live;
-    for (std::size_t i = 0; i < c.data.tasks.size(); ++i) {
-      if (Live(c.data, i)) live.push_back(i);
-    }
-    total = live.size();
-    PageSlice s = Slice(total, page);
-    for (std::size_t k = s.begin; k < s.end; ++k)
-      rows.push_back(Generate(c.data, live[k]));
-  } else {
-    std::vector<std::size_t> hits;
-    for (std::size_t i = 0; i < c.data.tasks.size(); ++i) {
-      if (Live(c.data, i) && Matches(c.data, i, f)) hits.push_back(i);
-    }
-    total = hits.size();
-    PageSlice s = Slice(total, page);
-    for (std::size_t k = s.begin; k < s.end; ++k)
-      rows.push_back(Generate(c.data, hits[k]));
+  PageCollector page(BodyPage(c.body, "page"));
+  for (std::size_t i = 0; i < c.data.tasks.size(); ++i) {
+    if (Live(c.data.tasks, i) && Matches(c.data, i, f))
+      page.Add([&] { return Generate(c.data, i); });
   }
-  return Ok(ContentPage(std::move(rows), total, page));
+  return Ok(std::move(page).ContentPage());
 }
 
 std::optional<std::size_t> LiveTask(const Dataset& d, std::string_view id) {
-  auto i = FindTask(d, id);
-  if (!i || d.tasks[*i].deleted) return std::nullopt;
-  return i;
+  return d.FindLive(d.tasks, kSaltTask, id);
 }
 
 Reply Detail(Call& c) {
@@ -359,14 +291,6 @@ Reply FieldList(Call& c) {
     add(*t);
   }
   return Ok(std::move(out));
-}
-
-json::object TypeEntry(const RecordType& t) {
-  return json::object{{"id", t.id},
-                      {"name", t.name},
-                      {"enabled", t.enabled ? 1 : 0},
-                      {"modifyUserName", t.modifyUser},
-                      {"modifyTime", t.modifyTime}};
 }
 
 Reply TypeList(Call& c) {
@@ -457,13 +381,9 @@ Reply Create(Call& c) {
     }
   }
   std::size_t i = c.data.tasks.size();
-  Row row;
-  row.seed = c.data.NewSeed(kSaltTask, i);
+  Row row = CreatedRow(c.data, kTable, i, *type);
   auto& p = row.patch;
   std::int64_t now = c.data.Now();
-  p["_new"] = true;
-  p["templateId"] = type->id;
-  p["templateName"] = type->name;
   p["state"] = "created";
   p["isPaused"] = 0;
   p["inApprove"] = 0;
@@ -622,10 +542,9 @@ ReviewView ViewOf(const Dataset& d, std::size_t i) {
   ReviewView v;
   const Row& row = d.tasks[i];
   if (row.patch.empty()) {
-    Rng r(row.seed);
-    Core core = DrawCore(d, r);
+    TypedCore core = DrawCore(d, row);
     v.state = core.state;
-    v.templateId = d.taskTypes[core.type].id;
+    v.templateId = core.type->id;
     v.taskNo = TaskNo(d, i);
     if (Done(core.state)) {
       Review rv = DrawReview(row.seed, core.createTime);
@@ -655,7 +574,7 @@ ReviewView ViewOf(const Dataset& d, std::size_t i) {
 
 Reply ReviewSearch(Call& c) {
   const auto& b = c.body;
-  PageRequest page = MakePage(Integer(b, "page"), Integer(b, "pageSize"), 10);
+  PageCollector page(BodyPage(b, "page"));
   int reviewType = Integer(b, "reviewType").value_or(1) == 2 ? 2 : 1;
   auto isReview = Integer(b, "isReview"), isEvaluate = Integer(b, "isEvaluate");
   bool mine = Integer(b, "queryType").value_or(0) == 2;
@@ -667,11 +586,8 @@ Reply ReviewSearch(Call& c) {
     if (auto hi = Integer(b, to); hi && (!v || *v > *hi)) return false;
     return true;
   };
-  json::array rows;
-  std::size_t total = 0;
-  auto [first, last] = PageRange(page);
   for (std::size_t i = 0; i < c.data.tasks.size(); ++i) {
-    if (!Live(c.data, i)) continue;
+    if (!Live(c.data.tasks, i)) continue;
     ReviewView v = ViewOf(c.data, i);
     if (!Done(v.state)) continue;
     if (!templateId.empty() && v.templateId != templateId) continue;
@@ -687,10 +603,9 @@ Reply ReviewSearch(Call& c) {
       if (isEvaluate && *isEvaluate != 2 && v.evaluated != *isEvaluate) continue;
       if (!inRange(v.evaluationTime, "evaluationTimeStart", "evaluationTimeEnd")) continue;
     }
-    if (total >= first && total < last) rows.push_back(Generate(c.data, i));
-    ++total;
+    page.Add([&] { return Generate(c.data, i); });
   }
-  return Ok(ContentPage(std::move(rows), total, page));
+  return Ok(std::move(page).ContentPage());
 }
 
 Reply ReviewInit(Call& c) {
@@ -743,15 +658,10 @@ std::string TaskNo(const Dataset& d, std::size_t i) {
   return fmt::format("TK{}{:08d}", d.letter(), i + 1);
 }
 
-json::object RenderTask(const Dataset& d, std::size_t i) {
-  return Generate(d, i);
-}
+namespace {
 
-std::optional<std::size_t> FindTask(const Dataset& d, std::string_view id) {
-  return d.IndexOfUUID(kSaltTask, id, d.tasks.size());
-}
-
-void SeedTaskTypes(Dataset& d) {
+// The work-order types with their field, receipt and satisfaction definitions, and the rows.
+void Seed(Dataset& d) {
   auto type = [&](std::size_t k, std::string_view name) {
     RecordType t;
     t.id = d.UUIDFor(kSaltFixed, 100 + k);
@@ -794,25 +704,30 @@ void SeedTaskTypes(Dataset& d) {
     patrol.fields = {FieldDef("field_route", "巡检路线", "text", 600)};
     d.taskTypes.push_back(std::move(patrol));
   }
+  d.tasks = d.SeedRows(kSaltTask, d.seeded().tasks);
 }
 
-void AddTaskHandlers(HandlerMap& m) {
-  m["task-query search"] = Search;
-  m["task-query detail"] = Detail;
-  m["task-query field-common"] = FieldCommon;
-  m["task-query field-list"] = FieldList;
-  m["task-query type-list"] = TypeList;
-  m["task-query allot-user-search"] = AllotUserSearch;
-  m["task-mutation create"] = Create;
-  m["task-mutation edit"] = Edit;
-  m["task-mutation alloc"] = Alloc;
-  m["task-mutation alloc-confirm"] = AllocConfirm;
-  m["task-mutation create-check-approve"] = CheckApprove;
-  m["task-mutation create-check-vip-approve"] = CheckVipApprove;
-  m["task-review search"] = ReviewSearch;
-  m["task-review init"] = ReviewInit;
-  m["task-review satisfaction-fields"] = SatisfactionFields;
-  m["task-review dynamic"] = ReviewDynamic;
-}
+constexpr Handling kHandlers[] = {
+    {"task-query", "search", Search},
+    {"task-query", "detail", Detail},
+    {"task-query", "field-common", FieldCommon},
+    {"task-query", "field-list", FieldList},
+    {"task-query", "type-list", TypeList},
+    {"task-query", "allot-user-search", AllotUserSearch},
+    {"task-mutation", "create", Create},
+    {"task-mutation", "edit", Edit},
+    {"task-mutation", "alloc", Alloc},
+    {"task-mutation", "alloc-confirm", AllocConfirm},
+    {"task-mutation", "create-check-approve", CheckApprove},
+    {"task-mutation", "create-check-vip-approve", CheckVipApprove},
+    {"task-review", "search", ReviewSearch},
+    {"task-review", "init", ReviewInit},
+    {"task-review", "satisfaction-fields", SatisfactionFields},
+    {"task-review", "dynamic", ReviewDynamic},
+};
+
+}  // namespace
+
+constinit const Module kTaskModule{"task", Seed, kHandlers, {}};
 
 }  // namespace qor::sandbox

@@ -7,8 +7,10 @@
 #include <fmt/format.h>
 
 #include "sandbox/gen.h"
-#include "sandbox/modules.h"
+#include "sandbox/modules/modules.h"
 #include "sandbox/names.h"
+#include "sandbox/paging.h"
+#include "sandbox/picks.h"
 #include "sandbox/values.h"
 
 namespace qor::sandbox {
@@ -25,14 +27,10 @@ std::uint64_t PartId(std::size_t i) {
   return kPartIdBase + static_cast<std::uint64_t>(i);
 }
 
-bool Live(const Dataset& d, std::size_t i) {
-  return i < d.parts.size() && !d.parts[i].deleted;
-}
-
 std::optional<std::size_t> FindPart(const Dataset& d, std::optional<std::uint64_t> id) {
   if (!id || *id < kPartIdBase) return std::nullopt;
   auto i = static_cast<std::size_t>(*id - kPartIdBase);
-  if (!Live(d, i)) return std::nullopt;
+  if (!Live(d.parts, i)) return std::nullopt;
   return i;
 }
 
@@ -155,10 +153,9 @@ json::array Records(const Dataset& d, std::size_t i, std::size_t u, const json::
       std::size_t t =
           r.Below(static_cast<std::uint64_t>(std::max<std::int64_t>(1, d.seeded().tasks)));
       rec["taskNo"] = TaskNo(d, t);
-      if (d.seeded().customers > 0) {
-        std::size_t c = r.Below(static_cast<std::uint64_t>(d.seeded().customers));
-        rec["customerName"] = CustomerName(d, c);
-        rec["customerNumber"] = fmt::format("C{}{:06d}", d.letter(), c + 1);
+      if (auto c = PickSeeded(r, d.seeded().customers)) {
+        rec["customerName"] = CustomerName(d, *c);
+        rec["customerNumber"] = CustomerSerial(d, *c);
       }
     } else {
       const Repertory& rep = d.repertories[r.Below(d.repertories.size())];
@@ -173,15 +170,16 @@ json::array Records(const Dataset& d, std::size_t i, std::size_t u, const json::
   return out;
 }
 
-PageRequest BodyPage(const json::value& b) {
-  return MakePage(Integer(b, "pageNum"), Integer(b, "pageSize"), 10, true);
+// The page a body asks for: spare-part lists read a "pageSize" of 0 as everything.
+PageRequest AllOrPage(const json::value& b) {
+  return BodyPage(b, "pageNum", 10, true);
 }
 
-json::object Paged(const json::array& all, const PageRequest& page) {
-  PageSlice s = Slice(all.size(), page);
-  json::array rows(all.begin() + static_cast<std::ptrdiff_t>(s.begin),
-                   all.begin() + static_cast<std::ptrdiff_t>(s.end));
-  return ListPage(std::move(rows), all.size(), page);
+// The list form of every item, paged as the body asks.
+json::object Paged(const json::array& all, const json::value& b) {
+  PageCollector page(AllOrPage(b));
+  page.AddAll(all);
+  return std::move(page).ListPage();
 }
 
 bool KeywordHit(const json::object& part, std::string_view keyword) {
@@ -193,10 +191,9 @@ Reply Search(Call& c) {
   const auto& b = c.body;
   std::string keyword = Text(b, "keyWord"), name = Text(b, "name"), type = Text(b, "type"),
               enable = Text(b, "enable");
-  PageRequest page = BodyPage(b);
-  std::vector<std::size_t> hits;
+  PageCollector page(AllOrPage(b));
   for (std::size_t i = 0; i < c.data.parts.size(); ++i) {
-    if (!Live(c.data, i)) continue;
+    if (!Live(c.data.parts, i)) continue;
     if (!keyword.empty() || !name.empty() || !type.empty() || !enable.empty()) {
       json::object p = Generate(c.data, i);
       if (!KeywordHit(p, keyword)) continue;
@@ -204,23 +201,15 @@ Reply Search(Call& c) {
       if (!type.empty() && Text(p, "type") != type) continue;
       if (!enable.empty() && Text(p, "enable") != enable) continue;
     }
-    hits.push_back(i);
+    page.Add([&] { return Generate(c.data, i); });
   }
-  PageSlice s = Slice(hits.size(), page);
-  json::array rows;
-  for (std::size_t k = s.begin; k < s.end; ++k)
-    rows.push_back(Generate(c.data, hits[k]));
-  return Bare(ListPage(std::move(rows), hits.size(), page));
-}
-
-json::object Refusal(std::string_view message) {
-  return json::object{{"status", 1}, {"succ", false}, {"message", message}};
+  return Ok(std::move(page).ListPage());
 }
 
 Reply Detail(Call& c) {
   auto i = FindPart(c.data, Unsigned(c.Query("id")));
-  if (!i) return Bare(Refusal("备件不存在"));
-  return Bare(Generate(c.data, *i));
+  if (!i) return Failure(1, "备件不存在");
+  return Ok(Generate(c.data, *i));
 }
 
 Reply FieldList(Call&) {
@@ -241,9 +230,9 @@ Reply StockSearch(Call& c) {
   auto sparepartId = Unsigned(Member(b, "sparepartId"));
   bool missing = Integer(b, "isMissingPart").value_or(0) == 1;
   std::vector<std::string> repTypes = TextList(Member(b, "repertoryTypeList"));
-  json::array all;
+  PageCollector page(AllOrPage(b));
   for (std::size_t i = 0; i < c.data.parts.size(); ++i) {
-    if (!Live(c.data, i)) continue;
+    if (!Live(c.data.parts, i)) continue;
     if (sparepartId && PartId(i) != *sparepartId) continue;
     for (auto& v : StockRows(c.data, i)) {
       const auto& row = v.as_object();
@@ -260,16 +249,16 @@ Reply StockSearch(Call& c) {
         auto safety = Integer(row.if_contains("safetyStock"));
         if (!safety || Integer(row.if_contains("repertoryCount")).value_or(0) > *safety) continue;
       }
-      all.push_back(v);
+      page.Add([&] { return v; });
     }
   }
-  return Bare(Paged(all, BodyPage(b)));
+  return Ok(std::move(page).ListPage());
 }
 
 Reply StockDistribution(Call& c) {
   auto id = Unsigned(c.pathParams.empty() ? c.Query("sparepartId") : c.pathParams.front());
   auto i = FindPart(c.data, id);
-  if (!i) return Bare(Refusal("备件不存在"));
+  if (!i) return Failure(1, "备件不存在");
   json::array warehouses, people;
   std::int64_t total = 0;
   for (const auto& v : StockRows(c.data, *i)) {
@@ -290,10 +279,10 @@ Reply StockDistribution(Call& c) {
     people.push_back(
         json::object{{"userId", h["userId"]}, {"userName", h["userName"]}, {"count", n}});
   }
-  return Bare(json::object{{"sparepartId", PartId(*i)},
-                           {"total", total},
-                           {"repertoryList", std::move(warehouses)},
-                           {"personalList", std::move(people)}});
+  return Ok(json::object{{"sparepartId", PartId(*i)},
+                         {"total", total},
+                         {"repertoryList", std::move(warehouses)},
+                         {"personalList", std::move(people)}});
 }
 
 struct PersonFilter {
@@ -342,7 +331,7 @@ template <class Fn>
 void ForEachHolding(const Dataset& d, const PersonFilter& f, Fn fn) {
   std::vector<std::size_t> holders = Holders(d);
   for (std::size_t i = 0; i < d.parts.size(); ++i) {
-    if (!Live(d, i)) continue;
+    if (!Live(d.parts, i)) continue;
     if (f.sparepartId && PartId(i) != *f.sparepartId) continue;
     json::object part;
     for (std::size_t u : holders) {
@@ -364,19 +353,19 @@ void ForEachHolding(const Dataset& d, const PersonFilter& f, Fn fn) {
 
 Reply PersonalSearch(Call& c) {
   PersonFilter f = PersonFilterFrom(c.body);
-  json::array all;
+  PageCollector page(AllOrPage(c.body));
   std::set<std::size_t> distinct;
   std::int64_t units = 0;
   ForEachHolding(c.data, f, [&](std::size_t i, std::size_t u, const json::object& brief) {
     json::object h = Holding(c.data, i, u, brief);
     units += Integer(h, "repertoryCount").value_or(0);
     distinct.insert(i);
-    all.push_back(std::move(h));
+    page.Add([&] { return std::move(h); });
   });
-  json::object page = Paged(all, BodyPage(c.body));
-  page["sparepartCountTotal"] = std::to_string(distinct.size());
-  page["sparepartNumTotal"] = std::to_string(units);
-  return Bare(std::move(page));
+  json::object out = std::move(page).ListPage();
+  out["sparepartCountTotal"] = std::to_string(distinct.size());
+  out["sparepartNumTotal"] = std::to_string(units);
+  return Ok(std::move(out));
 }
 
 json::array RecordsMatching(const Dataset& d, const PersonFilter& f, bool use) {
@@ -407,11 +396,11 @@ Reply StockRecord(Call& c) {
     items.emplace_back(json::string(it));
   q["item"] = std::move(items);
   json::value filter(std::move(q));
-  return Bare(Paged(RecordsMatching(c.data, PersonFilterFrom(filter), false), BodyPage(filter)));
+  return Ok(Paged(RecordsMatching(c.data, PersonFilterFrom(filter), false), filter));
 }
 
 Reply UseRecord(Call& c) {
-  return Bare(Paged(RecordsMatching(c.data, PersonFilterFrom(c.body), true), BodyPage(c.body)));
+  return Ok(Paged(RecordsMatching(c.data, PersonFilterFrom(c.body), true), c.body));
 }
 
 Reply Users(Call& c) {
@@ -436,7 +425,7 @@ Reply Users(Call& c) {
                                {"teamId", team.id},
                                {"teamName", team.name}});
   }
-  return Bare(std::move(out));
+  return Ok(std::move(out));
 }
 
 Reply HoldingOf(Call& c) {
@@ -464,11 +453,10 @@ Reply HoldingOf(Call& c) {
 
 }  // namespace
 
-json::object RenderPart(const Dataset& d, std::size_t i) {
-  return Generate(d, i);
-}
+namespace {
 
-void SeedRepertories(Dataset& d) {
+// The warehouses, and the rows.
+void Seed(Dataset& d) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kRepertories = {
       {{"中心备件库", "备件库"},
        {"不良品库", "不良品库"},
@@ -478,19 +466,24 @@ void SeedRepertories(Dataset& d) {
     d.repertories.push_back(Repertory{kRepertoryIdBase + k, std::string(kRepertories[k].first),
                                       std::string(kRepertories[k].second)});
   }
+  d.parts = d.SeedRows(kSaltPart, d.seeded().parts);
 }
 
-void AddPartHandlers(HandlerMap& m) {
-  m["part-query search"] = Search;
-  m["part-query detail"] = Detail;
-  m["part-query field-list"] = FieldList;
-  m["part-repertory-query stock-search"] = StockSearch;
-  m["part-repertory-query stock-distribution"] = StockDistribution;
-  m["part-personal-query search"] = PersonalSearch;
-  m["part-personal-query stock-record"] = StockRecord;
-  m["part-personal-query use-record"] = UseRecord;
-  m["part-personal-query users"] = Users;
-  m["part-personal-query holding"] = HoldingOf;
-}
+constexpr Handling kHandlers[] = {
+    {"part-query", "search", Search},
+    {"part-query", "detail", Detail},
+    {"part-query", "field-list", FieldList},
+    {"part-repertory-query", "stock-search", StockSearch},
+    {"part-repertory-query", "stock-distribution", StockDistribution},
+    {"part-personal-query", "search", PersonalSearch},
+    {"part-personal-query", "stock-record", StockRecord},
+    {"part-personal-query", "use-record", UseRecord},
+    {"part-personal-query", "users", Users},
+    {"part-personal-query", "holding", HoldingOf},
+};
+
+}  // namespace
+
+constinit const Module kPartModule{"part", Seed, kHandlers, {}};
 
 }  // namespace qor::sandbox

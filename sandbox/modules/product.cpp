@@ -4,8 +4,10 @@
 #include <fmt/format.h>
 
 #include "sandbox/gen.h"
-#include "sandbox/modules.h"
+#include "sandbox/modules/modules.h"
 #include "sandbox/names.h"
+#include "sandbox/paging.h"
+#include "sandbox/picks.h"
 #include "sandbox/values.h"
 
 namespace qor::sandbox {
@@ -21,8 +23,8 @@ std::uint64_t ProductId(std::size_t i) {
   return kProductIdBase + 2 * static_cast<std::uint64_t>(i);
 }
 
-bool Live(const Dataset& d, std::size_t i) {
-  return i < d.products.size() && !d.products[i].deleted;
+std::string ProductSerial(const Dataset& d, std::size_t i) {
+  return fmt::format("P{}{:06d}", d.letter(), i + 1);
 }
 
 // The first draws of a record: what searches filter and sort on.
@@ -37,11 +39,10 @@ struct Core {
 Core DrawCore(const Dataset& d, std::size_t i, Rng& r) {
   Core c;
   c.name = fmt::format("{} {}-{:03d}", r.Pick(names::kProductNames), "QX", r.Below(1000));
-  c.serialNumber = fmt::format("P{}{:06d}", d.letter(), i + 1);
+  c.serialNumber = ProductSerial(d, i);
   c.type = std::string(r.Pick(names::kProductTypes));
-  auto nc = static_cast<std::uint64_t>(d.seeded().customers);
-  std::size_t ci = r.Below(nc);
-  if (r.Chance(70) && nc > 0) c.customer = ci;
+  c.customer = PickSeeded(r, d.seeded().customers);
+  if (!r.Chance(70)) c.customer.reset();
   c.createTime = SeedTime(r);
   return c;
 }
@@ -51,6 +52,14 @@ const Catalog* CatalogOf(const Dataset& d, std::uint64_t id) {
     if (c.id == id) return &c;
   }
   return nullptr;
+}
+
+// Binds a product (or its patch) to a customer.
+void BindCustomer(json::object& p, std::string_view id, std::string_view name) {
+  p["customerId"] = id;
+  p["customerName"] = name;
+  p["customer"] = json::object{{"id", id}, {"name", name}};
+  p["hasBindCustomer"] = true;
 }
 
 json::object Generate(const Dataset& d, std::size_t i) {
@@ -73,12 +82,7 @@ json::object Generate(const Dataset& d, std::size_t i) {
     p["catalogName"] = cat->name;
   }
   if (core.customer) {
-    std::string cid = d.UUIDFor(kSaltCustomer, *core.customer);
-    std::string cname = CustomerName(d, *core.customer);
-    p["customerId"] = cid;
-    p["customerName"] = cname;
-    p["customer"] = json::object{{"id", cid}, {"name", cname}};
-    p["hasBindCustomer"] = true;
+    BindCustomer(p, d.UUIDFor(kSaltCustomer, *core.customer), CustomerName(d, *core.customer));
   } else {
     p["hasBindCustomer"] = false;
   }
@@ -135,7 +139,6 @@ bool Matches(const Dataset& d, const Core& c, const Filter& f) {
 Reply SearchList(Call& c) {
   const auto& b = c.body;
   Filter f = FilterFrom(b);
-  PageRequest page = MakePage(Integer(b, "pageNum"), Integer(b, "pageSize"), 10);
   std::string sort = Text(b, "sortCondition");
   const auto* desc = Member(b, "isDescending");
   bool descending = desc == nullptr || !desc->is_bool() || desc->get_bool();
@@ -145,7 +148,7 @@ Reply SearchList(Call& c) {
   };
   std::vector<Hit> hits;
   for (std::size_t i = 0; i < c.data.products.size(); ++i) {
-    if (!Live(c.data, i)) continue;
+    if (!Live(c.data.products, i)) continue;
     Core core = CoreOf(c.data, i);
     if (Matches(c.data, core, f)) hits.push_back(Hit{i, std::move(core)});
   }
@@ -160,29 +163,22 @@ Reply SearchList(Call& c) {
   std::stable_sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& z) {
     return descending ? less(z, a) : less(a, z);
   });
-  PageSlice s = Slice(hits.size(), page);
-  json::array rows;
-  for (std::size_t k = s.begin; k < s.end; ++k)
-    rows.push_back(Generate(c.data, hits[k].index));
-  return Ok(ContentPage(std::move(rows), hits.size(), page));
+  PageCollector page(BodyPage(b));
+  for (const Hit& h : hits)
+    page.Add([&] { return Generate(c.data, h.index); });
+  return Ok(std::move(page).ContentPage());
 }
 
 Reply ListByCustomer(Call& c) {
   const auto& b = c.body;
   Filter f = FilterFrom(b);
-  if (f.customerId.empty()) {
-    return Bare(json::object{{"status", 1}, {"succ", false}, {"message", "customerId不能为空"}});
-  }
-  PageRequest page = MakePage(Integer(b, "pageNum"), Integer(b, "pageSize"), 10);
-  std::vector<std::size_t> hits;
+  if (f.customerId.empty()) return Failure(1, "customerId不能为空");
+  PageCollector page(BodyPage(b));
   for (std::size_t i = 0; i < c.data.products.size(); ++i) {
-    if (Live(c.data, i) && Matches(c.data, CoreOf(c.data, i), f)) hits.push_back(i);
+    if (Live(c.data.products, i) && Matches(c.data, CoreOf(c.data, i), f))
+      page.Add([&] { return Generate(c.data, i); });
   }
-  PageSlice s = Slice(hits.size(), page);
-  json::array rows;
-  for (std::size_t k = s.begin; k < s.end; ++k)
-    rows.push_back(Generate(c.data, hits[k]));
-  return Bare(ListPage(std::move(rows), hits.size(), page));
+  return Ok(std::move(page).ListPage());
 }
 
 Reply FieldList(Call& c) {
@@ -218,8 +214,7 @@ Reply CatalogPageList(Call& c) {
   std::string keyword = Text(b, "keyWord"), name = Text(b, "catalogName"),
               num = Text(b, "catalogNum");
   auto conData = Integer(b, "conData");
-  PageRequest page = MakePage(Integer(b, "pageNum"), Integer(b, "pageSize"), 10);
-  json::array all;
+  PageCollector page(BodyPage(b));
   for (const auto& cat : c.data.catalogs) {
     if (!keyword.empty() && !ContainsFold(cat.name, keyword) && !ContainsFold(cat.num, keyword)) {
       continue;
@@ -227,12 +222,9 @@ Reply CatalogPageList(Call& c) {
     if (!name.empty() && !ContainsFold(cat.name, name)) continue;
     if (!num.empty() && cat.num != num) continue;
     if (conData && *conData >= 0 && cat.conData != *conData) continue;
-    all.push_back(CatalogEntry(cat));
+    page.Add([&] { return CatalogEntry(cat); });
   }
-  PageSlice s = Slice(all.size(), page);
-  json::array rows(all.begin() + static_cast<std::ptrdiff_t>(s.begin),
-                   all.begin() + static_cast<std::ptrdiff_t>(s.end));
-  return Ok(ListPage(std::move(rows), all.size(), page));
+  return Ok(std::move(page).ListPage());
 }
 
 Reply CatalogFieldSelect(Call&) {
@@ -249,9 +241,9 @@ Reply Create(Call& c) {
   if (name.empty()) return Failure(400, "产品名称不能为空");
   std::size_t i = c.data.products.size();
   std::string serial = Text(body->if_contains("serialNumber"));
-  if (serial.empty()) serial = fmt::format("P{}{:06d}", c.data.letter(), i + 1);
+  if (serial.empty()) serial = ProductSerial(c.data, i);
   for (std::size_t k = 0; k < c.data.products.size(); ++k) {
-    if (Live(c.data, k) && CoreOf(c.data, k).serialNumber == serial) {
+    if (Live(c.data.products, k) && CoreOf(c.data, k).serialNumber == serial) {
       return Failure(400, "产品编号已存在");
     }
   }
@@ -267,11 +259,7 @@ Reply Create(Call& c) {
   if (!customerId.empty()) {
     auto ci = FindCustomer(c.data, customerId);
     if (!ci) return Failure(400, "客户不存在");
-    std::string cname = CustomerName(c.data, *ci);
-    p["customerId"] = customerId;
-    p["customerName"] = cname;
-    p["customer"] = json::object{{"id", customerId}, {"name", cname}};
-    p["hasBindCustomer"] = true;
+    BindCustomer(p, customerId, CustomerName(c.data, *ci));
   } else {
     p["customerId"] = nullptr;
     p["customerName"] = nullptr;
@@ -296,16 +284,15 @@ Reply Create(Call& c) {
 
 }  // namespace
 
-json::object RenderProduct(const Dataset& d, std::size_t i) {
-  return Generate(d, i);
-}
-
 json::object ProductRef(const Dataset& d, std::size_t i) {
   Core c = CoreOf(d, i);
   return json::object{{"id", ProductId(i)}, {"name", c.name}, {"serialNumber", c.serialNumber}};
 }
 
-void SeedCatalogs(Dataset& d) {
+namespace {
+
+// The product catalogue (directories and types), and the rows.
+void Seed(Dataset& d) {
   struct Entry {
     std::string_view name;
     int parent;  // index of the directory, -1 for a top-level entry
@@ -336,15 +323,20 @@ void SeedCatalogs(Dataset& d) {
     }
     d.catalogs.push_back(std::move(c));
   }
+  d.products = d.SeedRows(kSaltProduct, d.seeded().products);
 }
 
-void AddProductHandlers(HandlerMap& m) {
-  m["product-query search-list"] = SearchList;
-  m["product-query product-list-by-customer"] = ListByCustomer;
-  m["product-query field-list"] = FieldList;
-  m["product-query catalog-page-list"] = CatalogPageList;
-  m["product-query catalog-field-select"] = CatalogFieldSelect;
-  m["product-mutation product-create"] = Create;
-}
+constexpr Handling kHandlers[] = {
+    {"product-query", "search-list", SearchList},
+    {"product-query", "product-list-by-customer", ListByCustomer},
+    {"product-query", "field-list", FieldList},
+    {"product-query", "catalog-page-list", CatalogPageList},
+    {"product-query", "catalog-field-select", CatalogFieldSelect},
+    {"product-mutation", "product-create", Create},
+};
+
+}  // namespace
+
+constinit const Module kProductModule{"product", Seed, kHandlers, {}};
 
 }  // namespace qor::sandbox

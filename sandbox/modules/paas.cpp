@@ -5,8 +5,9 @@
 #include <fmt/format.h>
 
 #include "sandbox/gen.h"
-#include "sandbox/modules.h"
+#include "sandbox/modules/modules.h"
 #include "sandbox/names.h"
+#include "sandbox/paging.h"
 #include "sandbox/values.h"
 
 namespace qor::sandbox {
@@ -21,14 +22,12 @@ std::uint64_t ContentId(std::size_t i) {
   return kContentIdBase + 2 * static_cast<std::uint64_t>(i);
 }
 
-bool Live(const Dataset& d, std::size_t i) {
-  return i < d.forms.size() && !d.forms[i].deleted;
+std::string ContentSerial(const Dataset& d, std::size_t i) {
+  return fmt::format("FC{}{:06d}", d.letter(), i + 1);
 }
 
 std::optional<std::size_t> FindContent(const Dataset& d, std::string_view bizId) {
-  auto i = d.IndexOfUUID(kSaltForm, bizId, d.forms.size());
-  if (!i || d.forms[*i].deleted) return std::nullopt;
-  return i;
+  return d.FindLive(d.forms, kSaltForm, bizId);
 }
 
 json::value PaasValue(Rng& r, const json::object& def, const Dataset& d) {
@@ -89,7 +88,7 @@ json::object Generate(const Dataset& d, std::size_t i) {
                  {"bizId", d.UUIDFor(kSaltForm, i)},
                  {"templateBizId", t.bizId},
                  {"templateBizName", t.name},
-                 {"serialNumber", fmt::format("FC{}{:06d}", d.letter(), i + 1)},
+                 {"serialNumber", ContentSerial(d, i)},
                  {"processorInstanceId", t.hasFlow ? d.UUIDFor(kSaltForm, i + (1ULL << 40)) : ""},
                  {"flowStatus", status},
                  {"status", status},
@@ -188,7 +187,7 @@ Reply CheckState(Call& c) {
   if (t == nullptr) return Failure(404, "表单模板不存在");
   std::int64_t running = 0;
   for (std::size_t i = 0; i < c.data.forms.size(); ++i) {
-    if (!Live(c.data, i)) continue;
+    if (!Live(c.data.forms, i)) continue;
     json::object f = Generate(c.data, i);
     if (Text(f, "templateBizId") == t->bizId && Integer(f, "flowStatus") == 1) ++running;
   }
@@ -260,17 +259,13 @@ Reply ReplaceFields(Call& c) {
 
 Reply ProcessForms(Call& c) {
   std::string keyword = c.Query("keyword");
-  PageRequest page = MakePage(c.QueryInt("pageNum"), c.QueryInt("pageSize"), 10);
-  json::array all;
+  PageCollector page(QueryPage(c));
   for (const auto& t : c.data.templates) {
     if (!t.deleted && t.hasFlow && ContainsFold(t.name, keyword)) {
-      all.push_back(TemplateEntry(c.data, t));
+      page.Add([&] { return TemplateEntry(c.data, t); });
     }
   }
-  PageSlice s = Slice(all.size(), page);
-  json::array rows(all.begin() + static_cast<std::ptrdiff_t>(s.begin),
-                   all.begin() + static_cast<std::ptrdiff_t>(s.end));
-  return Ok(ListPage(std::move(rows), all.size(), page));
+  return Ok(std::move(page).ListPage());
 }
 
 bool ConditionHolds(const json::object& content, const json::value& cond) {
@@ -303,17 +298,13 @@ Reply Search(Call& c) {
   std::string templateBizId = Text(b, "templateBizId");
   if (templateBizId.empty()) return Failure(400, "templateBizId不能为空");
   if (c.data.FindTemplate(templateBizId) == nullptr) return Failure(404, "表单模板不存在");
-  PageRequest page = MakePage(Integer(b, "pageNum"), Integer(b, "pageSize"), 100);
+  PageCollector page(BodyPage(b, "pageNum", 100));
   std::string keyword = Text(b, "keyword");
   std::vector<std::string> statuses = TextList(Member(b, "statusList"));
   auto createView = Integer(b, "createView");
   const json::value* conditions = Member(b, "conditions");
-  std::vector<json::object> hits;
-  std::size_t total = 0;
-  auto [first, last] = PageRange(page);
-  json::array rows;
   for (std::size_t i = 0; i < c.data.forms.size(); ++i) {
-    if (!Live(c.data, i)) continue;
+    if (!Live(c.data.forms, i)) continue;
     json::object f = Generate(c.data, i);
     if (Text(f, "templateBizId") != templateBizId) continue;
     if (!statuses.empty() &&
@@ -334,22 +325,13 @@ Reply Search(Call& c) {
         all = all && ConditionHolds(f, cond);
       if (!all) continue;
     }
-    if (total >= first && total < last) rows.push_back(std::move(f));
-    ++total;
+    page.Add([&] { return std::move(f); });
   }
-  return Ok(ListPage(std::move(rows), total, page));
+  return Ok(std::move(page).ListPage());
 }
 
-Reply Get(Call& c) {
-  auto i = FindContent(c.data, c.Query("contentBizId"));
-  if (!i) return Failure(404, "表单数据不存在");
-  return Ok(Generate(c.data, *i));
-}
-
-Reply GetSn(Call& c) {
-  auto i = FindContent(c.data, c.Query("contentBizId"));
-  if (!i) return Failure(404, "表单数据不存在");
-  return Ok(Generate(c.data, *i)["serialNumber"]);
+json::value SerialNumber(const Dataset& d, std::size_t i) {
+  return Generate(d, i)["serialNumber"];
 }
 
 // The biz IDs of a batch body: a list, or an object holding "bizIds" / "contentBizIds".
@@ -465,7 +447,7 @@ Reply Save(Call& c) {
   c.data.forms.push_back(std::move(row));
   return Ok(json::object{{"bizId", c.data.UUIDFor(kSaltForm, i)},
                          {"id", ContentId(i)},
-                         {"serialNumber", fmt::format("FC{}{:06d}", c.data.letter(), i + 1)}});
+                         {"serialNumber", ContentSerial(c.data, i)}});
 }
 
 Reply Delete(Call& c) {
@@ -488,22 +470,9 @@ Reply BatchTaskProgress(Call& c) {
 
 std::optional<std::size_t> ContentByInstance(const Dataset& d, std::string_view instance) {
   for (std::size_t i = 0; i < d.forms.size(); ++i) {
-    if (Live(d, i) && Text(Generate(d, i), "processorInstanceId") == instance) return i;
+    if (Live(d.forms, i) && Text(Generate(d, i), "processorInstanceId") == instance) return i;
   }
   return std::nullopt;
-}
-
-Reply Log(Call& c) {
-  auto i = FindContent(c.data, c.Query("contentBizId"));
-  if (!i) return Failure(404, "表单数据不存在");
-  return Ok(FlowLog(c.data, *i));
-}
-
-Reply LogInstance(Call& c) {
-  std::string instance = c.Query("processorInstanceId");
-  auto i = instance.empty() ? std::nullopt : ContentByInstance(c.data, instance);
-  if (!i) return Failure(404, "流程实例不存在");
-  return Ok(FlowLog(c.data, *i));
 }
 
 json::array Buttons(const Dataset& d, std::size_t i) {
@@ -514,17 +483,21 @@ json::array Buttons(const Dataset& d, std::size_t i) {
                      json::object{{"code", "transfer"}, {"name", "转交"}}};
 }
 
-Reply FlowButtons(Call& c) {
+// Answers with view(data, content) for the form content the query names by "contentBizId".
+template <auto View>
+Reply OfContent(Call& c) {
   auto i = FindContent(c.data, c.Query("contentBizId"));
   if (!i) return Failure(404, "表单数据不存在");
-  return Ok(Buttons(c.data, *i));
+  return Ok(View(c.data, *i));
 }
 
-Reply FlowButtonsInstance(Call& c) {
+// The same for the content of the workflow instance the query names by "processorInstanceId".
+template <auto View>
+Reply OfInstance(Call& c) {
   std::string instance = c.Query("processorInstanceId");
   auto i = instance.empty() ? std::nullopt : ContentByInstance(c.data, instance);
   if (!i) return Failure(404, "流程实例不存在");
-  return Ok(Buttons(c.data, *i));
+  return Ok(View(c.data, *i));
 }
 
 Reply Share(Call& c) {
@@ -547,7 +520,10 @@ Reply Share(Call& c) {
 
 }  // namespace
 
-void SeedPaas(Dataset& d) {
+namespace {
+
+// The apps and form templates with their fields, and the rows of the form contents.
+void Seed(Dataset& d) {
   d.apps = {App{fmt::format("app{}01", d.letter()), "设备管理"},
             App{fmt::format("app{}02", d.letter()), "行政审批"}};
   auto make = [&](std::size_t k, std::size_t app, std::string_view name, bool flow) {
@@ -588,39 +564,44 @@ void SeedPaas(Dataset& d) {
                 FieldDef("field_total", "总价", "number", 20),
                 FieldDef("field_remark", "备注", "textarea", 30)};
   d.templates = {std::move(check), std::move(apply), std::move(leave), std::move(buy)};
+  d.forms = d.SeedRows(kSaltForm, d.seeded().forms);
 }
 
-void AddPaasHandlers(HandlerMap& m) {
-  m["app forms"] = AppForms;
-  m["field app-template-tree"] = AppTemplateTree;
-  m["app-template list"] = AppTemplateTree;
-  m["field process-forms"] = ProcessForms;
-  m["field attachment-fields"] = AttachmentFields;
-  m["template get"] = TemplateGet;
-  m["template fields"] = TemplateFields;
-  m["template check-state"] = CheckState;
-  m["template delete"] = TemplateDelete;
-  m["template create"] = TemplateCreate;
-  m["template create-custom"] = TemplateCreate;
-  m["template add-fields"] = AddFields;
-  m["template save-fields"] = ReplaceFields;
-  m["form search"] = Search;
-  m["form get"] = Get;
-  m["form get-for-print"] = Get;
-  m["form get-sn"] = GetSn;
-  m["form batch-get"] = BatchGet;
-  m["form batch-with-flow-log"] = BatchWithFlowLog;
-  m["form create"] = Save;
-  m["form save"] = Save;
-  m["form delete"] = Delete;
-  m["form batch-task-progress"] = BatchTaskProgress;
-  m["flow log"] = Log;
-  m["flow log-progress"] = Log;
-  m["flow log-pure-form"] = Log;
-  m["flow log-instance"] = LogInstance;
-  m["flow buttons"] = FlowButtons;
-  m["flow buttons-instance"] = FlowButtonsInstance;
-  m["outer-form share"] = Share;
-}
+constexpr Handling kHandlers[] = {
+    {"app", "forms", AppForms},
+    {"field", "app-template-tree", AppTemplateTree},
+    {"app-template", "list", AppTemplateTree},
+    {"field", "process-forms", ProcessForms},
+    {"field", "attachment-fields", AttachmentFields},
+    {"template", "get", TemplateGet},
+    {"template", "fields", TemplateFields},
+    {"template", "check-state", CheckState},
+    {"template", "delete", TemplateDelete},
+    {"template", "create", TemplateCreate},
+    {"template", "create-custom", TemplateCreate},
+    {"template", "add-fields", AddFields},
+    {"template", "save-fields", ReplaceFields},
+    {"form", "search", Search},
+    {"form", "get", OfContent<Generate>},
+    {"form", "get-for-print", OfContent<Generate>},
+    {"form", "get-sn", OfContent<SerialNumber>},
+    {"form", "batch-get", BatchGet},
+    {"form", "batch-with-flow-log", BatchWithFlowLog},
+    {"form", "create", Save},
+    {"form", "save", Save},
+    {"form", "delete", Delete},
+    {"form", "batch-task-progress", BatchTaskProgress},
+    {"flow", "log", OfContent<FlowLog>},
+    {"flow", "log-progress", OfContent<FlowLog>},
+    {"flow", "log-pure-form", OfContent<FlowLog>},
+    {"flow", "log-instance", OfInstance<FlowLog>},
+    {"flow", "buttons", OfContent<Buttons>},
+    {"flow", "buttons-instance", OfInstance<Buttons>},
+    {"outer-form", "share", Share},
+};
+
+}  // namespace
+
+constinit const Module kPaasModule{"paas", Seed, kHandlers, {}};
 
 }  // namespace qor::sandbox

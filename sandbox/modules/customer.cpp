@@ -2,21 +2,14 @@
 #include <fmt/format.h>
 
 #include "sandbox/gen.h"
-#include "sandbox/modules.h"
+#include "sandbox/modules/modules.h"
 #include "sandbox/names.h"
+#include "sandbox/paging.h"
 #include "sandbox/values.h"
 
 namespace qor::sandbox {
 
 namespace {
-
-bool Live(const Dataset& d, std::size_t i) {
-  return i < d.customers.size() && !d.customers[i].deleted;
-}
-
-std::string Serial(const Dataset& d, std::size_t i) {
-  return fmt::format("C{}{:06d}", d.letter(), i + 1);
-}
 
 json::object Linkman(const Dataset& d, std::size_t i, std::size_t j, const std::string& customerId,
                      const std::string& customerName) {
@@ -62,7 +55,7 @@ json::object Generate(const Dataset& d, std::size_t i) {
   const User& manager = d.users[r.Below(6)];
   json::object c{{"id", id},
                  {"name", name},
-                 {"serialNumber", Serial(d, i)},
+                 {"serialNumber", CustomerSerial(d, i)},
                  {"status", r.Chance(85) ? 1 : 0},
                  {"customerManager", manager.id},
                  {"customerManagerName", manager.name},
@@ -103,9 +96,12 @@ json::array Internal(const json::object& c, std::string_view key) {
   return v != nullptr && v->is_array() ? v->get_array() : json::array();
 }
 
-void StripInternal(json::object& c) {
+// The record as the service shows it, without the internal members.
+json::object RenderCustomer(const Dataset& d, std::size_t i) {
+  json::object c = Generate(d, i);
   c.erase("_linkmen");
   c.erase("_addresses");
+  return c;
 }
 
 // A customer's name without rendering the whole record (for keyword filters over many rows).
@@ -117,11 +113,7 @@ std::string NameOf(const Dataset& d, std::size_t i) {
 
 std::string SerialOf(const Dataset& d, std::size_t i) {
   if (const auto* n = d.customers[i].patch.if_contains("serialNumber")) return Text(n);
-  return Serial(d, i);
-}
-
-PageRequest BodyPage(const json::value& body, bool zeroMeansAll = false) {
-  return MakePage(Integer(body, "pageNum"), Integer(body, "pageSize"), 10, zeroMeansAll);
+  return CustomerSerial(d, i);
 }
 
 // The members the customer search filters on.
@@ -140,7 +132,7 @@ Keys KeysOf(const Dataset& d, std::size_t i) {
     k.name = CompanyName(r);
     k.manager = d.users[r.Below(6)].id;
     k.status = r.Chance(85) ? 1 : 0;
-    k.serialNumber = Serial(d, i);
+    k.serialNumber = CustomerSerial(d, i);
     json::object lm = Linkman(d, i, 0, "", "");
     k.lmName = Text(lm, "name");
     k.lmPhone = Text(lm, "phone");
@@ -164,12 +156,11 @@ Reply SearchList(Call& c) {
               manager = Text(b, "customerManager"), phone = Text(b, "lmPhone"),
               email = Text(b, "lmEmail");
   auto status = Integer(b, "status");
-  PageRequest page = BodyPage(b);
+  PageCollector page(BodyPage(b));
   bool filtered = !keyword.empty() || !serial.empty() || !manager.empty() || !phone.empty() ||
                   !email.empty() || status.has_value();
-  std::vector<std::size_t> hits;
   for (std::size_t i = 0; i < c.data.customers.size(); ++i) {
-    if (!Live(c.data, i)) continue;
+    if (!Live(c.data.customers, i)) continue;
     if (filtered) {
       Keys k = KeysOf(c.data, i);
       if (!keyword.empty() && !ContainsFold(k.name, keyword) &&
@@ -183,13 +174,9 @@ Reply SearchList(Call& c) {
       if (!email.empty() && !ContainsFold(k.lmEmail, email)) continue;
       if (status && k.status != *status) continue;
     }
-    hits.push_back(i);
+    page.Add([&] { return RenderCustomer(c.data, i); });
   }
-  PageSlice s = Slice(hits.size(), page);
-  json::array rows;
-  for (std::size_t k = s.begin; k < s.end; ++k)
-    rows.push_back(RenderCustomer(c.data, hits[k]));
-  return Ok(ListPage(std::move(rows), hits.size(), page));
+  return Ok(std::move(page).ListPage());
 }
 
 Reply LinkmanSearch(Call& c) {
@@ -197,8 +184,7 @@ Reply LinkmanSearch(Call& c) {
   std::string customerId = Text(b, "customerId"), keyword = Text(b, "keyword"),
               name = Text(b, "name"), phone = Text(b, "phone");
   bool mainOnly = Integer(b, "isMain").value_or(0) == 1;
-  PageRequest page = BodyPage(b);
-  json::array all;
+  PageCollector page(BodyPage(b));
   auto scan = [&](std::size_t i) {
     json::object cust = Generate(c.data, i);
     for (auto& lm : Internal(cust, "_linkmen")) {
@@ -209,34 +195,27 @@ Reply LinkmanSearch(Call& c) {
       }
       if (!name.empty() && !ContainsFold(Text(lm, "name"), name)) continue;
       if (!phone.empty() && !ContainsFold(Text(lm, "phone"), phone)) continue;
-      all.push_back(lm);
+      page.Add([&] { return lm; });
     }
   };
   if (!customerId.empty()) {
     if (auto i = FindCustomer(c.data, customerId)) scan(*i);
   } else {
     for (std::size_t i = 0; i < c.data.customers.size(); ++i) {
-      if (Live(c.data, i)) scan(i);
+      if (Live(c.data.customers, i)) scan(i);
     }
   }
-  PageSlice s = Slice(all.size(), page);
-  json::array rows(all.begin() + static_cast<std::ptrdiff_t>(s.begin),
-                   all.begin() + static_cast<std::ptrdiff_t>(s.end));
-  return Ok(ListPage(std::move(rows), all.size(), page));
+  return Ok(std::move(page).ListPage());
 }
 
 Reply AddressList(Call& c) {
   std::string customerId = c.Query("customerId");
-  if (customerId.empty()) {
-    return Bare(json::object{{"status", 1}, {"succ", false}, {"message", "customerId不能为空"}});
+  if (customerId.empty()) return Failure(1, "customerId不能为空");
+  PageCollector page(QueryPage(c));
+  if (auto i = FindCustomer(c.data, customerId)) {
+    page.AddAll(Internal(Generate(c.data, *i), "_addresses"));
   }
-  PageRequest page = MakePage(c.QueryInt("pageNum"), c.QueryInt("pageSize"), 10);
-  json::array all;
-  if (auto i = FindCustomer(c.data, customerId)) all = Internal(Generate(c.data, *i), "_addresses");
-  PageSlice s = Slice(all.size(), page);
-  json::array rows(all.begin() + static_cast<std::ptrdiff_t>(s.begin),
-                   all.begin() + static_cast<std::ptrdiff_t>(s.end));
-  return Bare(ListPage(std::move(rows), all.size(), page));
+  return Ok(std::move(page).ListPage());
 }
 
 Reply FieldList(Call&) {
@@ -258,35 +237,32 @@ Reply FieldList(Call&) {
 
 Reply UniqueCheck(Call& c) {
   std::string field = c.Query("fieldName"), value = c.Query("value"), id = c.Query("id");
-  if (field != "name" && field != "serialNumber") return Bare(json::object{{"error", nullptr}});
+  if (field != "name" && field != "serialNumber") return Ok(json::object{{"error", nullptr}});
   for (std::size_t i = 0; i < c.data.customers.size(); ++i) {
-    if (!Live(c.data, i)) continue;
+    if (!Live(c.data.customers, i)) continue;
     std::string v = field == "name" ? NameOf(c.data, i) : SerialOf(c.data, i);
     if (v == value && c.data.UUIDFor(kSaltCustomer, i) != id) {
-      return Bare(json::object{{"error", "已存在"}});
+      return Ok(json::object{{"error", "已存在"}});
     }
   }
-  return Bare(json::object{{"error", nullptr}});
+  return Ok(json::object{{"error", nullptr}});
 }
 
 Reply TaskCustomerOptions(Call& c) {
   std::string keyword = Text(c.body, "keyword");
-  PageRequest page = BodyPage(c.body);
-  std::vector<std::size_t> hits;
+  PageCollector page(BodyPage(c.body));
   for (std::size_t i = 0; i < c.data.customers.size(); ++i) {
-    if (Live(c.data, i) && ContainsFold(NameOf(c.data, i), keyword)) hits.push_back(i);
+    if (!Live(c.data.customers, i) || !ContainsFold(NameOf(c.data, i), keyword)) continue;
+    page.Add([&] {
+      CustomerBrief b = BriefOfCustomer(c.data, i);
+      return json::object{{"id", b.id},
+                          {"name", b.name},
+                          {"serialNumber", b.serialNumber},
+                          {"lmName", b.linkmanName},
+                          {"lmPhone", b.linkmanPhone}};
+    });
   }
-  PageSlice s = Slice(hits.size(), page);
-  json::array rows;
-  for (std::size_t k = s.begin; k < s.end; ++k) {
-    CustomerBrief b = BriefOfCustomer(c.data, hits[k]);
-    rows.push_back(json::object{{"id", b.id},
-                                {"name", b.name},
-                                {"serialNumber", b.serialNumber},
-                                {"lmName", b.linkmanName},
-                                {"lmPhone", b.linkmanPhone}});
-  }
-  return Ok(ListPage(std::move(rows), hits.size(), page));
+  return Ok(std::move(page).ListPage());
 }
 
 // Copies the writable members of a create or update body into a patch.
@@ -309,7 +285,7 @@ void PatchFromBody(Call& c, const json::object& body, json::object& patch) {
 
 bool SerialTaken(const Dataset& d, std::string_view serial, std::size_t except) {
   for (std::size_t i = 0; i < d.customers.size(); ++i) {
-    if (i != except && Live(d, i) && SerialOf(d, i) == serial) return true;
+    if (i != except && Live(d.customers, i) && SerialOf(d, i) == serial) return true;
   }
   return false;
 }
@@ -320,7 +296,7 @@ Reply Create(Call& c) {
   if (Text(body->if_contains("name")).empty()) return Failure(400, "客户名称不能为空");
   std::size_t i = c.data.customers.size();
   std::string serial = Text(body->if_contains("serialNumber"));
-  if (serial.empty()) serial = Serial(c.data, i);
+  if (serial.empty()) serial = CustomerSerial(c.data, i);
   if (SerialTaken(c.data, serial, i)) return Failure(400, "客户编号已存在");
   Row row;
   row.seed = c.data.NewSeed(kSaltCustomer, i);
@@ -382,16 +358,12 @@ Reply Update(Call& c) {
 
 }  // namespace
 
-json::object RenderCustomer(const Dataset& d, std::size_t i) {
-  json::object c = Generate(d, i);
-  StripInternal(c);
-  return c;
+std::optional<std::size_t> FindCustomer(const Dataset& d, std::string_view id) {
+  return d.FindLive(d.customers, kSaltCustomer, id);
 }
 
-std::optional<std::size_t> FindCustomer(const Dataset& d, std::string_view id) {
-  auto i = d.IndexOfUUID(kSaltCustomer, id, d.customers.size());
-  if (!i || d.customers[*i].deleted) return std::nullopt;
-  return i;
+std::string CustomerSerial(const Dataset& d, std::size_t i) {
+  return fmt::format("C{}{:06d}", d.letter(), i + 1);
 }
 
 std::string CustomerName(const Dataset& d, std::size_t i) {
@@ -422,15 +394,25 @@ CustomerBrief BriefOfCustomer(const Dataset& d, std::size_t i) {
   return b;
 }
 
-void AddCustomerHandlers(HandlerMap& m) {
-  m["customer-query search-list"] = SearchList;
-  m["customer-query linkman-search-by-customer"] = LinkmanSearch;
-  m["customer-query address-list-by-customer"] = AddressList;
-  m["customer-query field-list"] = FieldList;
-  m["customer-query unique-check"] = UniqueCheck;
-  m["customer-query task-create-customer-search"] = TaskCustomerOptions;
-  m["customer-mutation create"] = Create;
-  m["customer-mutation update"] = Update;
+namespace {
+
+void Seed(Dataset& d) {
+  d.customers = d.SeedRows(kSaltCustomer, d.seeded().customers);
 }
+
+constexpr Handling kHandlers[] = {
+    {"customer-query", "search-list", SearchList},
+    {"customer-query", "linkman-search-by-customer", LinkmanSearch},
+    {"customer-query", "address-list-by-customer", AddressList},
+    {"customer-query", "field-list", FieldList},
+    {"customer-query", "unique-check", UniqueCheck},
+    {"customer-query", "task-create-customer-search", TaskCustomerOptions},
+    {"customer-mutation", "create", Create},
+    {"customer-mutation", "update", Update},
+};
+
+}  // namespace
+
+constinit const Module kCustomerModule{"customer", Seed, kHandlers, {}};
 
 }  // namespace qor::sandbox
