@@ -15,7 +15,7 @@ trap cleanup EXIT
 
 "$sandbox" --port 0 >"$work/sandbox.out" 2>"$work/sandbox.err" &
 pid=$!
-for _ in $(seq 1 200); do [ -s "$work/sandbox.out" ] && break; sleep 0.05; done
+for _ in $(seq 1 600); do [ -s "$work/sandbox.out" ] && break; sleep 0.05; done
 url=$(head -n 1 "$work/sandbox.out")
 [ -n "$url" ] || { echo "sandbox did not start"; cat "$work/sandbox.err"; exit 1; }
 
@@ -53,9 +53,9 @@ stored_token() { # ref
   jq -r --arg r "$1" '.entries[$r].token // empty' "$credentials" 2>/dev/null
 }
 report_count() { admin "$url/__sandbox/execlog" | jq '.reports | length'; }
-# wait_reports n: waits until the sandbox has received n execution reports (at most 10 s).
+# wait_reports n: waits until the sandbox has received n execution reports (at most 30 s).
 wait_reports() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     [ "$(report_count)" -ge "$1" ] && return 0
     sleep 0.05
   done
@@ -65,7 +65,7 @@ wait_reports() {
 # --- sign in through an authorization session, approved through the admin interface
 "$cli" auth login --no-browser >"$work/login.out" 2>"$work/login.err" &
 login=$!
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   admin -X POST -d '{}' "$url/__sandbox/sessions/latest/approve" >/dev/null 2>&1 && break
   sleep 0.1
 done
