@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   ::unsetenv("QOR_CLI_CREDENTIAL_BACKEND");
   ::unsetenv("QOR_CLI_CREDENTIAL_FILE");
 
-  qor::config::Store store(dir + "/config.json", qor::cmdutil::Environment::FromProcess());
+  qor::config::Store store(dir + "/config.json", qor::sys::Environment::FromProcess());
   qor::config::File file;
   for (int i = 0; i < profiles; ++i) {
     file.EnsureProfile("p" + std::to_string(i))->Token = "token-" + std::to_string(i);

@@ -79,7 +79,7 @@ qor::Result<Session> LoginWithCLIAuthSession(const client::Context& ctx, client:
                                              std::string_view baseURL, bool openBrowser,
                                              std::chrono::nanoseconds timeout,
                                              std::chrono::nanoseconds interval, std::ostream* out,
-                                             std::ostream* errOut, const cmdutil::Environment& env,
+                                             std::ostream* errOut, const sys::Environment& env,
                                              const BrowserOpener& opener) {
   if (api == nullptr) return Fail("user api is required");
   auto prepared = api->PrepareCLIAuthSession(ctx);

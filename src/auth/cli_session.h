@@ -12,8 +12,8 @@
 #include "auth/session.h"
 #include "client/context.h"
 #include "client/user_api.h"
-#include "cmdutil/iostreams.h"
 #include "errors/error.h"
+#include "sys/iostreams.h"
 
 namespace qor::auth {
 
@@ -34,7 +34,7 @@ qor::Result<Session> LoginWithCLIAuthSession(const client::Context& ctx, client:
                                              std::string_view baseURL, bool openBrowser,
                                              std::chrono::nanoseconds timeout,
                                              std::chrono::nanoseconds interval, std::ostream* out,
-                                             std::ostream* errOut, const cmdutil::Environment& env,
+                                             std::ostream* errOut, const sys::Environment& env,
                                              const BrowserOpener& opener = {});
 
 // authorizeURL (trimmed) with the scheme and host (with port) of baseURL (trimmed) when both

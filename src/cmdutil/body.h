@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "client/query.h"
-#include "cmdutil/iostreams.h"
 #include "errors/error.h"
+#include "sys/iostreams.h"
 
 namespace qor::cmdutil {
+
+using sys::IOStreams;
 
 using client::QueryValues;
 

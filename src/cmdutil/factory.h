@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdutil/iostreams.h"
 #include "errors/error.h"
+#include "sys/iostreams.h"
 
 namespace CLI {
 class App;
@@ -25,6 +25,9 @@ class APIClient;
 }  // namespace qor::client
 
 namespace qor::cmdutil {
+
+using sys::Environment;
+using sys::IOStreams;
 
 struct ConfigContext;
 

@@ -5,11 +5,13 @@
 #include <string_view>
 
 #include "client/user_api.h"
-#include "cmdutil/iostreams.h"
 #include "config/profile.h"
 #include "errors/error.h"
+#include "sys/iostreams.h"
 
 namespace qor::cmdutil {
+
+using sys::Environment;
 
 // The account-service client on the profile's ResolvedBaseURL followed by "/api/user", with
 // the profile's token. warnings receives the base-URL override warning, if any. Never fails.

@@ -115,8 +115,7 @@ bool isDefaultHost(std::string_view host) {
   return !InferEnvironment(host).empty();
 }
 
-std::optional<std::string> BaseURLOverride(const cmdutil::Environment& env,
-                                           std::ostream& warnings) {
+std::optional<std::string> BaseURLOverride(const sys::Environment& env, std::ostream& warnings) {
   const std::string value = env.Get(std::string(kBaseURLOverrideVar));
   std::string raw(text::TrimASCIISpace(value));
   if (raw.empty()) return std::nullopt;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdutil/iostreams.h"
 #include "errors/error.h"
+#include "sys/iostreams.h"
 
 namespace qor::config {
 
@@ -63,7 +63,7 @@ bool isDefaultHost(std::string_view host);
 // value is ignored: the first time in the process, the line "warning: ignoring invalid
 // QOR_CLI_API_BASE_URL=\"<value>\" (expected an http(s) URL with a host)" is written to
 // warnings; later invalid values stay silent.
-std::optional<std::string> BaseURLOverride(const cmdutil::Environment& env, std::ostream& warnings);
+std::optional<std::string> BaseURLOverride(const sys::Environment& env, std::ostream& warnings);
 
 // Whether the build environment setting, trimmed and lower-cased, is "test" or "testing".
 bool isTestBuild();

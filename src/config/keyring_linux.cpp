@@ -236,7 +236,7 @@ SilentBuses& silentBuses() {
 // The session bus address of the run. GLib connects to the bus named by the process's own
 // DBUS_SESSION_BUS_ADDRESS (and would start a bus when it is unset), so the keyring is used
 // only when the run's environment names a bus and it is the one GLib will use.
-Result<std::string> sessionBusAddress(const cmdutil::Environment& env) {
+Result<std::string> sessionBusAddress(const sys::Environment& env) {
   std::string address = env.Get("DBUS_SESSION_BUS_ADDRESS");
   if (text::TrimASCIISpace(address).empty()) {
     return Fail("no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
@@ -254,7 +254,7 @@ Result<std::string> sessionBusAddress(const cmdutil::Environment& env) {
 // Runs op on a worker thread with a fresh Secret Service session and waits at most
 // kKeyringTimeout; past that the worker is cancelled and abandoned.
 template <class T>
-Result<T> runBounded(const cmdutil::Environment& env,
+Result<T> runBounded(const sys::Environment& env,
                      std::function<Result<T>(Connection&, GCancellable*)> op) {
   auto address = sessionBusAddress(env);
   if (!address) return Fail(address.error());
@@ -312,8 +312,8 @@ Result<T> runBounded(const cmdutil::Environment& env,
 
 }  // namespace
 
-Result<void> Set(const cmdutil::Environment& env, std::string_view service,
-                 std::string_view account, std::string_view secret) {
+Result<void> Set(const sys::Environment& env, std::string_view service, std::string_view account,
+                 std::string_view secret) {
   return runBounded<void>(
       env,
       [svc = std::string(service), acct = std::string(account), value = std::string(secret)](
@@ -342,7 +342,7 @@ Result<void> Set(const cmdutil::Environment& env, std::string_view service,
       });
 }
 
-Result<std::optional<std::string>> Get(const cmdutil::Environment& env, std::string_view service,
+Result<std::optional<std::string>> Get(const sys::Environment& env, std::string_view service,
                                        std::string_view account) {
   using Out = std::optional<std::string>;
   return runBounded<Out>(env,
@@ -357,7 +357,7 @@ Result<std::optional<std::string>> Get(const cmdutil::Environment& env, std::str
                          });
 }
 
-Result<bool> Delete(const cmdutil::Environment& env, std::string_view service,
+Result<bool> Delete(const sys::Environment& env, std::string_view service,
                     std::string_view account) {
   return runBounded<bool>(env,
                           [svc = std::string(service), acct = std::string(account)](

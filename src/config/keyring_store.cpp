@@ -40,15 +40,14 @@ Error unsupported() {
   return Error("no OS credential store is supported on this platform");
 }
 }  // namespace
-Result<void> Set(const cmdutil::Environment&, std::string_view, std::string_view,
-                 std::string_view) {
+Result<void> Set(const sys::Environment&, std::string_view, std::string_view, std::string_view) {
   return Fail(unsupported());
 }
-Result<std::optional<std::string>> Get(const cmdutil::Environment&, std::string_view,
+Result<std::optional<std::string>> Get(const sys::Environment&, std::string_view,
                                        std::string_view) {
   return Fail(unsupported());
 }
-Result<bool> Delete(const cmdutil::Environment&, std::string_view, std::string_view) {
+Result<bool> Delete(const sys::Environment&, std::string_view, std::string_view) {
   return Fail(unsupported());
 }
 }  // namespace keyring

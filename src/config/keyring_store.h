@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "cmdutil/iostreams.h"
 #include "config/credential_store.h"
+#include "sys/iostreams.h"
 
 namespace qor::config {
 
@@ -24,7 +24,7 @@ inline constexpr std::chrono::milliseconds kKeyringTimeout{2000};
 class keyringStore : public credentialStore {
  public:
   // env supplies the session bus address (DBUS_SESSION_BUS_ADDRESS) on Linux.
-  explicit keyringStore(cmdutil::Environment env) : env_(std::move(env)) {}
+  explicit keyringStore(sys::Environment env) : env_(std::move(env)) {}
 
   // A missing entry is success. Fails with "delete token from OS keyring: ...".
   Result<void> DeleteToken(const std::string& ref) override;
@@ -36,7 +36,7 @@ class keyringStore : public credentialStore {
   Result<void> SaveToken(const std::string& ref, const std::string& token) override;
 
  private:
-  cmdutil::Environment env_;
+  sys::Environment env_;
 };
 
 // The platform's credential store, addressed by service and account. Each call is bounded by
@@ -45,13 +45,13 @@ class keyringStore : public credentialStore {
 namespace keyring {
 
 // Stores secret, replacing an earlier entry.
-Result<void> Set(const cmdutil::Environment& env, std::string_view service,
-                 std::string_view account, std::string_view secret);
+Result<void> Set(const sys::Environment& env, std::string_view service, std::string_view account,
+                 std::string_view secret);
 // The secret, or nothing when there is no entry.
-Result<std::optional<std::string>> Get(const cmdutil::Environment& env, std::string_view service,
+Result<std::optional<std::string>> Get(const sys::Environment& env, std::string_view service,
                                        std::string_view account);
 // Whether an entry was there to delete.
-Result<bool> Delete(const cmdutil::Environment& env, std::string_view service,
+Result<bool> Delete(const sys::Environment& env, std::string_view service,
                     std::string_view account);
 
 }  // namespace keyring

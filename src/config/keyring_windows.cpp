@@ -24,7 +24,7 @@ Error lastError(std::string_view what) {
 
 }  // namespace
 
-Result<void> Set(const cmdutil::Environment&, std::string_view service, std::string_view account,
+Result<void> Set(const sys::Environment&, std::string_view service, std::string_view account,
                  std::string_view secret) {
   if (secret.size() > kKeyringMaxSecretBytes) {
     return Failf("secret of {} bytes exceeds the {}-byte limit", secret.size(),
@@ -43,7 +43,7 @@ Result<void> Set(const cmdutil::Environment&, std::string_view service, std::str
   return {};
 }
 
-Result<std::optional<std::string>> Get(const cmdutil::Environment&, std::string_view service,
+Result<std::optional<std::string>> Get(const sys::Environment&, std::string_view service,
                                        std::string_view account) {
   std::wstring target = targetName(service, account);
   PCREDENTIALW cred = nullptr;
@@ -56,8 +56,7 @@ Result<std::optional<std::string>> Get(const cmdutil::Environment&, std::string_
   return std::optional<std::string>(std::move(secret));
 }
 
-Result<bool> Delete(const cmdutil::Environment&, std::string_view service,
-                    std::string_view account) {
+Result<bool> Delete(const sys::Environment&, std::string_view service, std::string_view account) {
   std::wstring target = targetName(service, account);
   if (!CredDeleteW(target.c_str(), CRED_TYPE_GENERIC, 0)) {
     if (GetLastError() == ERROR_NOT_FOUND) return false;

@@ -8,8 +8,8 @@
 
 #include <boost/json.hpp>
 
-#include "cmdutil/iostreams.h"
 #include "errors/error.h"
+#include "sys/iostreams.h"
 
 namespace qor::config {
 
@@ -60,10 +60,10 @@ struct Profile {
   // the QOR_CLI_API_BASE_URL override of env when valid (an invalid one is reported once per
   // process on warnings and ignored); else a custom Domain ("https://" put in front when it
   // has no scheme); else the resolved environment's base URL.
-  std::string ResolvedBaseURL(const cmdutil::Environment& env, std::ostream& warnings) const;
+  std::string ResolvedBaseURL(const sys::Environment& env, std::ostream& warnings) const;
 
   // The lower-case host (with port, if any) that ResolvedBaseURL points at.
-  std::string ResolvedDomain(const cmdutil::Environment& env, std::ostream& warnings) const;
+  std::string ResolvedDomain(const sys::Environment& env, std::ostream& warnings) const;
 
   friend bool operator==(const Profile&, const Profile&) = default;
 };

@@ -42,14 +42,13 @@ std::string Profile::ResolvedEnvironment() const {
   return std::string(kEnvStandalone);
 }
 
-std::string Profile::ResolvedBaseURL(const cmdutil::Environment& env,
-                                     std::ostream& warnings) const {
+std::string Profile::ResolvedBaseURL(const sys::Environment& env, std::ostream& warnings) const {
   if (auto over = BaseURLOverride(env, warnings)) return *over;
   if (isCustomDomain(Domain)) return customBaseURL(Domain);
   return ResolveEnvironment(ResolvedEnvironment()).ResolvedBaseURL();
 }
 
-std::string Profile::ResolvedDomain(const cmdutil::Environment& env, std::ostream& warnings) const {
+std::string Profile::ResolvedDomain(const sys::Environment& env, std::ostream& warnings) const {
   if (auto over = BaseURLOverride(env, warnings)) return normalizeHost(*over);
   if (isCustomDomain(Domain)) return normalizeHost(Domain);
   return normalizeHost(ResolvedBaseURL(env, warnings));

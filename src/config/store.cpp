@@ -8,7 +8,7 @@
 
 namespace qor::config {
 
-Result<std::string> DefaultPath(const cmdutil::Environment& env) {
+Result<std::string> DefaultPath(const sys::Environment& env) {
   const std::string value = env.Get(std::string(kConfigPathVar));
   std::string explicitPath(text::TrimASCIISpace(value));
   if (!explicitPath.empty()) return explicitPath;

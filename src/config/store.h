@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cmdutil/iostreams.h"
 #include "config/credential_store.h"
 #include "config/file.h"
 #include "errors/error.h"
+#include "sys/iostreams.h"
 
 namespace qor::config {
 
@@ -21,7 +21,7 @@ inline constexpr std::string_view kCredentialFileVar = "QOR_CLI_CREDENTIAL_FILE"
 
 // The configuration path: QOR_CLI_CONFIG trimmed, used as it stands, when not empty; else
 // $HOME/.config/qor-cli/config.json. Fails with "resolve home dir: ..." when HOME is unset.
-Result<std::string> DefaultPath(const cmdutil::Environment& env);
+Result<std::string> DefaultPath(const sys::Environment& env);
 
 // The configuration file at Path. Tokens go to the credential store that QOR_CLI_CREDENTIAL_BACKEND
 // names ("keyring" or "file"), else to the one the profile records, else to the keyring (the
@@ -37,7 +37,7 @@ class Store {
  public:
   // env is the run's environment (the variables above, DBUS_SESSION_BUS_ADDRESS);
   // programPath is argv[0].
-  Store(std::string path, cmdutil::Environment env, std::string programPath = "qor-cli")
+  Store(std::string path, sys::Environment env, std::string programPath = "qor-cli")
       : Path(std::move(path)), Env(std::move(env)), ProgramPath(std::move(programPath)) {}
 
   // The normalised configuration with every profile's token fetched from its store. A missing
@@ -93,7 +93,7 @@ class Store {
   Result<void> autoMigrateLegacyTokens(File& file);
 
   std::string Path;
-  cmdutil::Environment Env;
+  sys::Environment Env;
   std::string ProgramPath;
   // Where Load reports profiles that it loads without their token; nowhere when null.
   std::ostream* Warnings = nullptr;

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "client/context.h"
-#include "cmdutil/iostreams.h"
 #include "config/profile.h"
 #include "core/path_params.h"
 #include "errors/error.h"
 #include "registry/registered_method.h"
+#include "sys/iostreams.h"
 
 namespace qor::core {
 
@@ -19,7 +19,7 @@ namespace qor::core {
 // the run's environment (for the base-URL override) and the stream for the override's warning.
 struct Target {
   const config::Profile& profile;
-  const cmdutil::Environment& env;
+  const sys::Environment& env;
   std::ostream& warnings;
 };
 

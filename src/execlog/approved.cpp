@@ -8,8 +8,7 @@
 
 namespace qor::execlog {
 
-void LogCLIApproved(const cmdutil::Environment& env, std::string_view baseURL,
-                    std::string_view token) {
+void LogCLIApproved(const sys::Environment& env, std::string_view baseURL, std::string_view token) {
   std::string_view tok = text::TrimSpace(token);
   if (disabled(env) || tok.empty()) return;
   const buildinfo::Info& info = buildinfo::Current();

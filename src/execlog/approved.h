@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "cmdutil/iostreams.h"
+#include "sys/iostreams.h"
 
 namespace qor::execlog {
 
@@ -11,7 +11,6 @@ namespace qor::execlog {
 // "platform","timestamp"} through the execution log's sendReport to baseURL with the token
 // (trimmed). Skipped when the token is blank or reporting is disabled in env (disabled). Every
 // failure is ignored; never prints and waits at most kReportTimeout.
-void LogCLIApproved(const cmdutil::Environment& env, std::string_view baseURL,
-                    std::string_view token);
+void LogCLIApproved(const sys::Environment& env, std::string_view baseURL, std::string_view token);
 
 }  // namespace qor::execlog

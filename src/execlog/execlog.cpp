@@ -80,7 +80,7 @@ boost::json::object logExecutionRequest::ToJSON() const {
   return o;
 }
 
-bool disabled(const cmdutil::Environment& env) {
+bool disabled(const sys::Environment& env) {
   const std::string raw = env.Get(std::string(kDisableVar));
   std::string_view v = text::TrimSpace(raw);
   return !(v.empty() || v == "0" || text::EqualFoldASCII(v, "false"));

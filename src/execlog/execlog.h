@@ -13,8 +13,8 @@
 #include <boost/json/object.hpp>
 
 #include "cmdutil/factory.h"
-#include "cmdutil/iostreams.h"
 #include "config/profile.h"
+#include "sys/iostreams.h"
 
 namespace qor::execlog {
 
@@ -40,7 +40,7 @@ struct logExecutionRequest {
 };
 
 // Whether reporting is switched off by QOR_CLI_EXECLOG_DISABLE in env. Never fails.
-bool disabled(const cmdutil::Environment& env);
+bool disabled(const sys::Environment& env);
 
 // The profile a run worked on: the configuration loaded as commands load it, with profileName
 // (the --profile value, "" for the current profile). Returns nothing when the configuration

@@ -34,7 +34,7 @@ Result<void> WriteJSONText(std::ostream& out, std::string_view format, std::stri
   return StreamJSONLine(out, json, shape, styleOf(format));
 }
 
-Result<void> JSON(cmdutil::IOStreams& io, const boost::json::value& v) {
+Result<void> JSON(sys::IOStreams& io, const boost::json::value& v) {
   if (io.out == nullptr) return Fail("write output failed: no output stream");
   return Write(*io.out, CurrentFormat(), v);
 }

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "cmdutil/iostreams.h"
 #include "errors/error.h"
+#include "sys/iostreams.h"
 #include "text/json.h"
 
 namespace qor::output {
@@ -25,17 +25,17 @@ Result<void> WriteJSONText(std::ostream& out, std::string_view format, std::stri
                            const text::JSONTextShape& shape);
 
 // Writes v to io.out in the current format (CurrentFormat); fails like Write.
-Result<void> JSON(cmdutil::IOStreams& io, const boost::json::value& v);
+Result<void> JSON(sys::IOStreams& io, const boost::json::value& v);
 
 // An array or object becomes a value by moving it in: pass it as an rvalue. A const one would
 // be copied whole into a temporary value, so that form is refused at compile time.
-inline Result<void> JSON(cmdutil::IOStreams& io, boost::json::array&& a) {
+inline Result<void> JSON(sys::IOStreams& io, boost::json::array&& a) {
   return JSON(io, boost::json::value(std::move(a)));
 }
-inline Result<void> JSON(cmdutil::IOStreams& io, boost::json::object&& o) {
+inline Result<void> JSON(sys::IOStreams& io, boost::json::object&& o) {
   return JSON(io, boost::json::value(std::move(o)));
 }
-Result<void> JSON(cmdutil::IOStreams& io, const boost::json::array& a) = delete;
-Result<void> JSON(cmdutil::IOStreams& io, const boost::json::object& o) = delete;
+Result<void> JSON(sys::IOStreams& io, const boost::json::array& a) = delete;
+Result<void> JSON(sys::IOStreams& io, const boost::json::object& o) = delete;
 
 }  // namespace qor::output

@@ -33,7 +33,7 @@ struct Flow {
   TestServer server;
   std::ostringstream out, err;
   std::vector<std::string> opened;
-  cmdutil::Environment env;
+  sys::Environment env;
 
   qor::Result<Session> run(std::chrono::nanoseconds timeout = 5s, bool open = true) {
     client::UserAPI api(client::NewHTTPClient(server.BaseURL() + "/api/user", "old"));
@@ -132,7 +132,7 @@ TEST(LoginWithCLIAuthSession, FailedSessions) {
   }
   std::ostringstream sink;
   auto noAPI = LoginWithCLIAuthSession(client::Background(), nullptr, "", false, 0s, 0s, &sink,
-                                       &sink, cmdutil::Environment());
+                                       &sink, sys::Environment());
   ASSERT_FALSE(noAPI.has_value());
   EXPECT_EQ(noAPI.error().message(), "user api is required");
 }

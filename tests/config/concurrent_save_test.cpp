@@ -24,8 +24,9 @@ constexpr int kSavesPerProcess = 10;
 
 // One child's work: save its own version of the configuration again and again.
 [[noreturn]] void saveLoop(const std::string& configPath, int index) {
-  Store store(configPath, cmdutil::Environment(std::map<std::string, std::string>{
-                              {"QOR_CLI_CREDENTIAL_BACKEND", "file"}}));
+  Store store(
+      configPath,
+      sys::Environment(std::map<std::string, std::string>{{"QOR_CLI_CREDENTIAL_BACKEND", "file"}}));
   for (int i = 0; i < kSavesPerProcess; ++i) {
     File f;
     Profile* p = f.ActiveProfile("").second;

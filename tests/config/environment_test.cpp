@@ -124,7 +124,7 @@ TEST(Environment, BaseURLOverride) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    cmdutil::Environment env;
+    sys::Environment env;
     env.Set("QOR_CLI_API_BASE_URL", c.value);
     std::ostringstream warnings;
     EXPECT_EQ(BaseURLOverride(env, warnings), c.want);
@@ -133,12 +133,12 @@ TEST(Environment, BaseURLOverride) {
 
 TEST(Environment, BaseURLOverrideWarnsOncePerProcess) {
   resetBaseURLOverrideWarningForTesting();
-  cmdutil::Environment env;
+  sys::Environment env;
   env.Set("QOR_CLI_API_BASE_URL", " api.custom.example ");
   std::ostringstream warnings;
   EXPECT_EQ(BaseURLOverride(env, warnings), std::nullopt);
   EXPECT_EQ(BaseURLOverride(env, warnings), std::nullopt);
-  cmdutil::Environment other;
+  sys::Environment other;
   other.Set("QOR_CLI_API_BASE_URL", "ftp://x");
   EXPECT_EQ(BaseURLOverride(other, warnings), std::nullopt);
   EXPECT_EQ(warnings.str(),
@@ -183,7 +183,7 @@ TEST(Environment, ProfileResolution) {
     Profile p;
     p.Environment = c.environment;
     p.Domain = c.domain;
-    cmdutil::Environment env;
+    sys::Environment env;
     if (!c.overrideURL.empty()) env.Set("QOR_CLI_API_BASE_URL", c.overrideURL);
     std::ostringstream warnings;
     EXPECT_EQ(p.ResolvedEnvironment(), c.wantEnv);

@@ -30,8 +30,8 @@ using testing::readAll;
 using testing::TempDir;
 
 // The run's environment when it has the private test session bus, else nothing.
-std::optional<cmdutil::Environment> testSession() {
-  cmdutil::Environment env = cmdutil::Environment::FromProcess();
+std::optional<sys::Environment> testSession() {
+  sys::Environment env = sys::Environment::FromProcess();
   if (env.Get("QOR_KEYRING_TEST_SESSION") != "1" || env.Get("DBUS_SESSION_BUS_ADDRESS").empty()) {
     return std::nullopt;
   }
@@ -40,7 +40,7 @@ std::optional<cmdutil::Environment> testSession() {
 
 // Whether the tests run under CI, where every keyring test must run.
 bool underCI() {
-  return cmdutil::Environment::FromProcess().Get("CI") == "true";
+  return sys::Environment::FromProcess().Get("CI") == "true";
 }
 
 #define REQUIRE_TEST_SESSION(env)                                                 \
@@ -235,9 +235,9 @@ int unavailableKeyringScenario(const std::string& dir, const std::string& wantEr
     std::fprintf(stderr, "keyring child: %s\n", what.c_str());
     return 1;
   };
-  cmdutil::Environment env = cmdutil::Environment::FromProcess();
+  sys::Environment env = sys::Environment::FromProcess();
   // A run on the file backend never loads the keyring libraries.
-  cmdutil::Environment fileEnv = env;
+  sys::Environment fileEnv = env;
   fileEnv.Set("QOR_CLI_CREDENTIAL_BACKEND", "file");
   Store fileStore(dir + "/file/config.json", fileEnv);
   File plain;

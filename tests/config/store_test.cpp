@@ -33,7 +33,7 @@ struct StoreTest : ::testing::Test {
   std::string credentialsPath = dir.file("cfg/credentials.json");
 
   Store store(std::map<std::string, std::string> vars = {}) {
-    return Store(configPath, cmdutil::Environment(std::move(vars)));
+    return Store(configPath, sys::Environment(std::move(vars)));
   }
   boost::json::value parsed(const std::string& path) {
     auto v = text::ParseJSON(readAll(path));
@@ -197,7 +197,7 @@ TEST_F(StoreTest, FallbackFailureNamesBothStores) {
 }
 
 TEST_F(StoreTest, LongTokenIsRefusedByTheKeyringBeforeAnyCall) {
-  keyringStore keyring(cmdutil::Environment::FromProcess());
+  keyringStore keyring(sys::Environment::FromProcess());
   auto r = keyring.SaveToken("profile-long", std::string(2561, 'x'));
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().message(),
@@ -222,7 +222,7 @@ TEST_F(StoreTest, CredentialStoreForProfile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.envBackend + "|" + c.profileStore + "|" + c.program);
-    Store s(configPath, cmdutil::Environment({{"QOR_CLI_CREDENTIAL_BACKEND", c.envBackend}}),
+    Store s(configPath, sys::Environment({{"QOR_CLI_CREDENTIAL_BACKEND", c.envBackend}}),
             c.program);
     Profile p;
     p.TokenStore = c.profileStore;
@@ -251,7 +251,7 @@ TEST_F(StoreTest, CredentialFilePathAndDefaultPath) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);
-    auto path = DefaultPath(cmdutil::Environment(c.vars));
+    auto path = DefaultPath(sys::Environment(c.vars));
     EXPECT_EQ(path ? *path : path.error().message(), c.want);
   }
 }
@@ -546,8 +546,8 @@ TEST_F(StoreTest, SaveFailureKeepsThePreviousConfig) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto before = tree();
-    Store s(c.configPath, cmdutil::Environment({{"QOR_CLI_CREDENTIAL_BACKEND", "file"},
-                                                {"QOR_CLI_CREDENTIAL_FILE", c.credentialFile}}));
+    Store s(c.configPath, sys::Environment({{"QOR_CLI_CREDENTIAL_BACKEND", "file"},
+                                            {"QOR_CLI_CREDENTIAL_FILE", c.credentialFile}}));
     File f = saved.DeepCopy();
     f.Profiles.at("default")->UserID = "second";
     f.Profiles.at("default")->Token = "tok";

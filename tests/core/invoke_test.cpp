@@ -60,7 +60,7 @@ TEST(InvokeRaw, SendsAndUnwraps) {
   };
   config::Profile profile;
   profile.Token = "tok-1";
-  cmdutil::Environment env({{"QOR_CLI_API_BASE_URL", server.BaseURL()}});
+  sys::Environment env({{"QOR_CLI_API_BASE_URL", server.BaseURL()}});
   std::ostringstream warnings;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,7 +84,7 @@ TEST(InvokeRaw, FailsOrSendsNothing) {
   TestServer server;
   server.Reply("GET", "/task/x", 200, R"({"success":false,"code":7,"message":"nope"})");
   config::Profile profile;
-  cmdutil::Environment env({{"QOR_CLI_API_BASE_URL", server.BaseURL()}});
+  sys::Environment env({{"QOR_CLI_API_BASE_URL", server.BaseURL()}});
   std::ostringstream warnings;
   struct Case {
     std::string name;

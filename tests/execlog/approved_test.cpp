@@ -24,7 +24,7 @@ TEST(LogCLIApproved, SwitchAndRecord) {
     SCOPED_TRACE(c.disable + "/" + c.token);
     TestServer server;
     server.Reply("POST", "/gw/api/voice/outside/cli/execLog", 200, R"({"status":0})");
-    cmdutil::Environment env({{"QOR_CLI_EXECLOG_DISABLE", c.disable}});
+    sys::Environment env({{"QOR_CLI_EXECLOG_DISABLE", c.disable}});
     LogCLIApproved(env, " " + server.BaseURL() + "/gw/ ", c.token);
     auto reports = server.Journal();
     ASSERT_EQ(reports.size(), c.wantReport ? 1u : 0u);
@@ -43,7 +43,7 @@ TEST(LogCLIApproved, SwitchAndRecord) {
 TEST(LogCLIApproved, SlowServiceIsNotAwaited) {
   TestServer server;
   server.Hold("POST", "/api/voice/outside/cli/execLog");
-  LogCLIApproved(cmdutil::Environment(), server.BaseURL(), "tok");
+  LogCLIApproved(sys::Environment(), server.BaseURL(), "tok");
   // The report went out, and the service still held it when the call returned.
   auto reports = server.WaitForRequests("POST", "/api/voice/outside/cli/execLog", 1);
   ASSERT_EQ(reports.size(), 1u);

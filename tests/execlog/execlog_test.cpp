@@ -27,10 +27,10 @@ class ExecLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server.Reply("POST", kReportPath, 200, R"({"status":0,"message":"ok","data":null})");
-    env = cmdutil::Environment({{"HOME", dir.path()},
-                                {"QOR_CLI_CONFIG", dir.file("config.json")},
-                                {"QOR_CLI_CREDENTIAL_BACKEND", "file"},
-                                {"QOR_CLI_API_BASE_URL", server.BaseURL()}});
+    env = sys::Environment({{"HOME", dir.path()},
+                            {"QOR_CLI_CONFIG", dir.file("config.json")},
+                            {"QOR_CLI_CREDENTIAL_BACKEND", "file"},
+                            {"QOR_CLI_API_BASE_URL", server.BaseURL()}});
     // "default" is signed in; "other" is signed out.
     config::Store store(dir.file("config.json"), env);
     config::File file;
@@ -45,7 +45,7 @@ class ExecLogTest : public ::testing::Test {
 
   config::testing::TempDir dir;
   TestServer server;
-  cmdutil::Environment env;
+  sys::Environment env;
 };
 
 std::vector<std::string> keysOf(const boost::json::object& o) {
@@ -78,7 +78,7 @@ TEST_F(ExecLogTest, LogExecutionReportsEveryRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.wantCommand + " / " + c.wantExt.value_or("<none>"));
-    cmdutil::Environment quiet = env;
+    sys::Environment quiet = env;
     quiet.Set("QOR_CLI_EXECLOG_DISABLE", "1");
     auto unreported = RunCLI(c.args, quiet, "", c.program);
     const auto before = reports().size();
@@ -182,7 +182,7 @@ TEST_F(ExecLogTest, LogExecutionSkips) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    cmdutil::Environment e = env;
+    sys::Environment e = env;
     if (c.disable) e.Set("QOR_CLI_EXECLOG_DISABLE", *c.disable);
     const auto before = reports().size();
     auto r = RunCLI(c.args, e);
@@ -192,7 +192,7 @@ TEST_F(ExecLogTest, LogExecutionSkips) {
 }
 
 TEST_F(ExecLogTest, LogExecutionWithoutConfigurationSendsNothing) {
-  cmdutil::Environment e = env;
+  sys::Environment e = env;
   e.Set("QOR_CLI_CONFIG", dir.file("missing/config.json"));
   auto r = RunCLI({"version"}, e);
   EXPECT_EQ(r.status, 0);
@@ -276,7 +276,7 @@ TEST(ExecLog, Disabled) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value.value_or("<unset>"));
-    cmdutil::Environment e;
+    sys::Environment e;
     if (c.value) e.Set("QOR_CLI_EXECLOG_DISABLE", *c.value);
     EXPECT_EQ(disabled(e), c.want);
   }

@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QOR_FUZZ_CHECK(name == file->CurrentProfile);
 
   // Each profile's base URL and domain, without and with an override from the environment.
-  qor::cmdutil::Environment plain;
-  qor::cmdutil::Environment overridden({{"QOR_CLI_API_BASE_URL", std::string(in.substr(0, 64))}});
+  qor::sys::Environment plain;
+  qor::sys::Environment overridden({{"QOR_CLI_API_BASE_URL", std::string(in.substr(0, 64))}});
   int limit = 8;
   for (const auto& [key, profile] : file->Profiles) {
     if (!profile || --limit < 0) continue;

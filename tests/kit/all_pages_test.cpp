@@ -43,7 +43,7 @@ void serveItems(test::TestServer& server, int total, bool reportTotal) {
 
 struct Streams {
   std::ostringstream out, err;
-  cmdutil::IOStreams io() { return {.out = &out, .err = &err}; }
+  sys::IOStreams io() { return {.out = &out, .err = &err}; }
 };
 
 TEST(FetchAll, GathersEveryPageWithProgressLines) {

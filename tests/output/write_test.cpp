@@ -153,7 +153,7 @@ TEST(Write, StreamErrors) {
 
 TEST(JSON, UsesTheCurrentFormat) {
   std::ostringstream out;
-  cmdutil::IOStreams io;
+  sys::IOStreams io;
   io.out = &out;
   SetFormat(" YML ");
   auto r = JSON(io, parse(R"({"k":[true]})"));

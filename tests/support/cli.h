@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cmd/root/execute.h"
-#include "cmdutil/iostreams.h"
+#include "sys/iostreams.h"
 
 namespace qor::testing {
 
@@ -21,13 +21,13 @@ struct RunResult {
 // standard input. The program path defaults to "qor-cli".
 // setup, when given, adjusts the run's Factory first (browser opener, poll interval, terminal
 // flags).
-inline RunResult RunCLI(const std::vector<std::string>& args, cmdutil::Environment env = {},
+inline RunResult RunCLI(const std::vector<std::string>& args, sys::Environment env = {},
                         const std::string& input = "", const std::string& program = "qor-cli",
                         const std::function<void(cmdutil::Factory&)>& setup = {}) {
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  cmdutil::IOStreams io;
+  sys::IOStreams io;
   io.in = &in;
   io.out = &out;
   io.err = &err;

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "cmdutil/iostreams.h"
 #include "spec/scratch_dir.h"
+#include "sys/iostreams.h"
 
 namespace qor::testing {
 
@@ -32,12 +32,12 @@ class SignedInHome {
     dir_.write(".config/qor-cli/config.json", content);
   }
 
-  cmdutil::Environment Env() const {
-    return cmdutil::Environment({{"HOME", dir_.path().string()},
-                                 {"QOR_CLI_CONFIG", ConfigPath()},
-                                 {"QOR_CLI_CREDENTIAL_BACKEND", "file"},
-                                 {"QOR_CLI_EXECLOG_DISABLE", "1"},
-                                 {"QOR_CLI_API_BASE_URL", baseURL_}});
+  sys::Environment Env() const {
+    return sys::Environment({{"HOME", dir_.path().string()},
+                             {"QOR_CLI_CONFIG", ConfigPath()},
+                             {"QOR_CLI_CREDENTIAL_BACKEND", "file"},
+                             {"QOR_CLI_EXECLOG_DISABLE", "1"},
+                             {"QOR_CLI_API_BASE_URL", baseURL_}});
   }
 
  private:

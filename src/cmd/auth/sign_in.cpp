@@ -39,8 +39,8 @@ qor::Result<SignInResult> SignIn(const client::Context& ctx, SignInOptions& opts
   if (opts.Store == nullptr || opts.Config == nullptr || opts.Profile == nullptr) {
     return Fail(configError("store, config, and profile are required"));
   }
-  static const cmdutil::Environment kNoEnvironment;
-  const cmdutil::Environment& env = opts.Env != nullptr ? *opts.Env : kNoEnvironment;
+  static const sys::Environment kNoEnvironment;
+  const sys::Environment& env = opts.Env != nullptr ? *opts.Env : kNoEnvironment;
   std::ostringstream discard;
   std::ostream& warnings = opts.ErrOut != nullptr ? *opts.ErrOut : discard;
   config::Profile* profile = opts.Profile;

@@ -10,11 +10,11 @@
 #include "auth/browser.h"
 #include "auth/session.h"
 #include "client/context.h"
-#include "cmdutil/iostreams.h"
 #include "config/file.h"
 #include "config/profile.h"
 #include "config/store.h"
 #include "errors/error.h"
+#include "sys/iostreams.h"
 
 namespace qor::cmd::auth {
 
@@ -41,7 +41,7 @@ struct SignInOptions {
   std::ostream* ErrOut = nullptr;      // warnings
 
   // The run's environment (base-URL override, execution-log switch); none means empty.
-  const cmdutil::Environment* Env = nullptr;
+  const sys::Environment* Env = nullptr;
   // Opens URLs in the browser; empty means the platform's opener.
   qor::auth::BrowserOpener Browser;
   // The wait between polls of an authorization session.

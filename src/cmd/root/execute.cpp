@@ -220,7 +220,7 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
 // run ("write output failed"), whichever command wrote it and however. A reader that went away
 // (`| head -1`) only chose to stop reading: the run then ends quietly and successfully, its
 // failure to write being no failure, while a failure of its own still counts.
-Result<void> settleOutput(cmdutil::IOStreams& io, Result<void> result) {
+Result<void> settleOutput(sys::IOStreams& io, Result<void> result) {
   if (io.out == nullptr) return result;
   switch (output::FinishOutput(*io.out, io.outFd)) {
     case output::Delivery::Delivered:
@@ -237,7 +237,7 @@ Result<void> settleOutput(cmdutil::IOStreams& io, Result<void> result) {
 
 // Prints the run's error, if any, as the one line "Error: <message>" (control characters in it
 // escaped: the message may quote a service's text) and returns the exit status.
-int reportOutcome(cmdutil::IOStreams& io, const Result<void>& result) {
+int reportOutcome(sys::IOStreams& io, const Result<void>& result) {
   if (result) return 0;
   *io.err << "Error: " << text::EscapeControls(result.error().message()) << "\n";
   io.err->flush();
@@ -250,7 +250,7 @@ void Main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv, argv + argc);
-  cmdutil::IOStreams io;
+  sys::IOStreams io;
   io.in = &std::cin;
   io.out = &std::cout;
   io.err = &std::cerr;
@@ -259,7 +259,7 @@ void Main(int argc, char** argv) {
   io.errIsTerminal = isatty(2) == 1;
   io.inFd = 0;
   io.outFd = 1;
-  int status = Execute(args, io, cmdutil::Environment::FromProcess(),
+  int status = Execute(args, io, sys::Environment::FromProcess(),
                        [](cmdutil::Factory& f) { f.endsProcess = true; });
   std::cout.flush();
   std::cerr.flush();
@@ -269,11 +269,11 @@ void Main(int argc, char** argv) {
   std::_Exit(status);
 }
 
-int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil::Environment env) {
+int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Environment env) {
   return Execute(args, io, std::move(env), {});
 }
 
-int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil::Environment env,
+int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Environment env,
             const std::function<void(cmdutil::Factory&)>& setup) {
   cmdutil::Factory f(io, std::move(env));
   if (setup) setup(f);

@@ -19,11 +19,11 @@ namespace qor::cmd::root {
 // delivered fails the run ("write output failed"), except when io.outFd is a pipe or socket
 // whose reader went away: that alone ends the run quietly with status 0. An error is printed on
 // io.err as one line, "Error: " and the message with control characters escaped.
-int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil::Environment env);
+int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Environment env);
 
 // As Execute, calling setup on the run's Factory before the command tree is built (tests
 // replace the browser opener, the poll interval or the terminal flags there).
-int Execute(const std::vector<std::string>& args, cmdutil::IOStreams io, cmdutil::Environment env,
+int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Environment env,
             const std::function<void(cmdutil::Factory&)>& setup);
 
 }  // namespace qor::cmd::root

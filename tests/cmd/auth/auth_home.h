@@ -41,7 +41,7 @@ struct AuthHome {
         {"QOR_CLI_API_BASE_URL", baseURL.empty() ? server.BaseURL() : baseURL}};
     if (!execLog) vars["QOR_CLI_EXECLOG_DISABLE"] = "1";
     return qor::testing::RunCLI(
-        args, cmdutil::Environment(std::move(vars)), input, "qor-cli", [this](cmdutil::Factory& f) {
+        args, sys::Environment(std::move(vars)), input, "qor-cli", [this](cmdutil::Factory& f) {
           f.loginPollInterval = std::chrono::milliseconds(10);
           f.io.inIsTerminal = terminal;
           if (inputFails) f.io.in->setstate(std::ios::badbit);

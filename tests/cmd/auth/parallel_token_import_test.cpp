@@ -65,8 +65,9 @@ TEST(AuthTokenImport, ParallelProcessesLoseNoLogin) {
         << "p" << i << ": " << readAll(dir.file("err-" + std::to_string(i)));
   }
 
-  config::Store store(configPath, cmdutil::Environment(std::map<std::string, std::string>{
-                                      {"QOR_CLI_CREDENTIAL_BACKEND", "file"}}));
+  config::Store store(
+      configPath,
+      sys::Environment(std::map<std::string, std::string>{{"QOR_CLI_CREDENTIAL_BACKEND", "file"}}));
   std::ostringstream warnings;
   store.Warnings = &warnings;
   auto file = store.Load();

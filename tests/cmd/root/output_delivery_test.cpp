@@ -129,7 +129,7 @@ TEST(OutputDelivery, FailingStreamInProcess) {
   std::ostringstream out;
   std::ostringstream err;
   out.setstate(std::ios::badbit);
-  cmdutil::IOStreams io;
+  sys::IOStreams io;
   io.in = &in;
   io.out = &out;
   io.err = &err;

@@ -135,7 +135,7 @@ TEST(Execute, ModuleCommandsWithoutActionShowHelp) {
 // does in the whole tree, down to every nested command's help.
 TEST(NewRootCommandFor, NamedCommandMatchesTheWholeTree) {
   std::ostringstream sink;
-  cmdutil::IOStreams io;
+  sys::IOStreams io;
   io.out = &sink;
   io.err = &sink;
   cmdutil::Factory fullF(io, {});

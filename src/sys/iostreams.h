@@ -1,4 +1,5 @@
-// The streams a command reads and writes, injected so that tests run commands in-process.
+// The streams a command reads and writes and the environment it sees, injected so that tests
+// run commands in-process. The bottom layer: every other folder may use it.
 #pragma once
 
 #include <istream>
@@ -7,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-namespace qor::cmdutil {
+namespace qor::sys {
 
 struct IOStreams {
   std::istream* in = nullptr;
@@ -21,6 +22,9 @@ struct IOStreams {
   // The descriptor behind `out` when it is a real file, pipe or terminal (to tell a reader that
   // went away from other write failures).
   int outFd = -1;
+  // The output format of the run ("json", "raw", "yaml" or "table", see output::NormalizeFormat),
+  // set once from --output before the command runs and read by the output writer.
+  std::string outputFormat = "json";
 };
 
 // The process environment as seen by a run. Commands never call getenv; they read this.
@@ -49,4 +53,4 @@ class Environment {
   std::map<std::string, std::string> vars_;
 };
 
-}  // namespace qor::cmdutil
+}  // namespace qor::sys

@@ -1,8 +1,8 @@
-#include "cmdutil/iostreams.h"
+#include "sys/iostreams.h"
 
 extern char** environ;
 
-namespace qor::cmdutil {
+namespace qor::sys {
 
 Environment Environment::FromProcess() {
   std::map<std::string, std::string> vars;
@@ -15,4 +15,4 @@ Environment Environment::FromProcess() {
   return Environment(std::move(vars));
 }
 
-}  // namespace qor::cmdutil
+}  // namespace qor::sys
