@@ -195,22 +195,25 @@ std::optional<WallClock> readLayout(std::string_view s, const char* layout) {
   thread_local Reader reader;
   reader.buffer.Reset(s);
   reader.in.clear();
-  date::local_time<std::chrono::nanoseconds> tp;
+  // Read into fields, not a time point: a nanosecond clock ends some 292 years from 1970, and
+  // a text may name any year.
+  date::fields<std::chrono::nanoseconds> fds{};
+  fds.has_tod = true;
   std::string abbreviation;
-  date::from_stream(reader.in, layout, tp, &abbreviation);
+  std::chrono::minutes offset{};
+  date::from_stream(reader.in, layout, fds, &abbreviation, &offset);
   if (reader.in.fail()) return std::nullopt;
+  if (!fds.ymd.ok() || !fds.tod.in_conventional_range()) return std::nullopt;
   if (reader.in.peek() != std::char_traits<char>::eof()) return std::nullopt;
   if (!abbreviation.empty() && !isAbbreviation(abbreviation)) return std::nullopt;
 
-  auto day = std::chrono::floor<date::days>(tp);
-  date::year_month_day ymd(day);
-  date::hh_mm_ss<std::chrono::seconds> time(std::chrono::floor<std::chrono::seconds>(tp - day));
+  const date::year_month_day& ymd = fds.ymd;
   WallClock w{static_cast<int>(ymd.year()),
               static_cast<int>(static_cast<unsigned>(ymd.month())),
               static_cast<int>(static_cast<unsigned>(ymd.day())),
-              static_cast<int>(time.hours().count()),
-              static_cast<int>(time.minutes().count()),
-              static_cast<int>(time.seconds().count())};
+              static_cast<int>(fds.tod.hours().count()),
+              static_cast<int>(fds.tod.minutes().count()),
+              static_cast<int>(fds.tod.seconds().count())};
   // %Y also takes fewer digits: a year written with four is found in the text as they are.
   if (std::string_view(layout).find("%Y") != std::string_view::npos) {
     if (w.Year < 0 || s.find(fmt::format("{:04d}", w.Year)) == std::string_view::npos) {

@@ -119,6 +119,9 @@ TEST(FormatDateTime, DateTextKeepsItsWallClock) {
       {"mar 5, 2024 2:07 pm", "2024-03-05 14:07:00"},
       {"Mar 5 2024 14:07:09", "2024-03-05 14:07:09"},
       {"SEPTEMBER 30, 2024", "2024-09-30 00:00:00"},
+      // Years far from 1970 read as any other.
+      {"0001/01/01 00:00:00", "0001-01-01 00:00:00"},
+      {"31.12.9999 23:59", "9999-12-31 23:59:00"},
       {"Sat, 30 Nov 2024", "2024-11-30 00:00:00"},
       // Not recognised: shown as they stand.
       {"not a date", "not a date"},
