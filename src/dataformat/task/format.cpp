@@ -54,12 +54,12 @@ qor::Result<common::Result> FormatSearchResult(std::string_view raw,
                                                const std::vector<common::FieldMeta>& definitions) {
   auto decoded = common::DecodeGeneric(raw);
   if (!decoded) return qor::Fail(std::move(decoded.error()));
-  return FormatSearchResult(*decoded, fields, includeRaw, definitions);
+  return FormatDecodedSearchResult(*decoded, fields, includeRaw, definitions);
 }
 
-common::Result FormatSearchResult(const boost::json::value& response,
-                                  std::span<const std::string> fields, bool includeRaw,
-                                  const std::vector<common::FieldMeta>& definitions) {
+common::Result FormatDecodedSearchResult(const boost::json::value& response,
+                                         std::span<const std::string> fields, bool includeRaw,
+                                         const std::vector<common::FieldMeta>& definitions) {
   auto found = common::ExtractRowsAndPage(response, taskListShape());
   auto metas = buildFieldMetas(definitions);
   auto columns = columnsForFields(metas, fields);
@@ -71,10 +71,10 @@ qor::Result<common::DetailResult> FormatDetailResult(
     const std::vector<common::FieldMeta>& definitions) {
   auto decoded = common::DecodeGeneric(raw);
   if (!decoded) return qor::Fail(std::move(decoded.error()));
-  return FormatDetailResult(*decoded, fields, definitions);
+  return FormatDecodedDetailResult(*decoded, fields, definitions);
 }
 
-qor::Result<common::DetailResult> FormatDetailResult(
+qor::Result<common::DetailResult> FormatDecodedDetailResult(
     const boost::json::value& response, std::span<const std::string> fields,
     const std::vector<common::FieldMeta>& definitions) {
   const auto& record = common::ValueAtPath(response, {"initJson", "task"});

@@ -37,9 +37,9 @@ qor::Result<common::Result> FormatSearchResult(std::string_view raw,
                                                std::span<const std::string> fields, bool includeRaw,
                                                const std::vector<common::FieldMeta>& definitions);
 // The same for an answer already decoded (the gathered pages of --all). Never fails.
-common::Result FormatSearchResult(const boost::json::value& response,
-                                  std::span<const std::string> fields, bool includeRaw,
-                                  const std::vector<common::FieldMeta>& definitions);
+common::Result FormatDecodedSearchResult(const boost::json::value& response,
+                                         std::span<const std::string> fields, bool includeRaw,
+                                         const std::vector<common::FieldMeta>& definitions);
 
 // The formatted work order of the raw detail answer raw: the record at initJson.task, with the
 // columns chosen as for a search. Fails with the decoder's error, unchanged, or with "task not
@@ -48,7 +48,7 @@ qor::Result<common::DetailResult> FormatDetailResult(
     std::string_view raw, std::span<const std::string> fields,
     const std::vector<common::FieldMeta>& definitions);
 // The same for an answer already decoded; fails only with "task not found in response".
-qor::Result<common::DetailResult> FormatDetailResult(
+qor::Result<common::DetailResult> FormatDecodedDetailResult(
     const boost::json::value& response, std::span<const std::string> fields,
     const std::vector<common::FieldMeta>& definitions);
 

@@ -108,14 +108,14 @@ qor::Result<common::Result> FormatReviewSearchResult(
     const std::vector<common::FieldMeta>& definitions, std::int64_t reviewType, bool satisfaction) {
   auto decoded = common::DecodeGeneric(raw);
   if (!decoded) return qor::Fail(std::move(decoded.error()));
-  return FormatReviewSearchResult(*decoded, fields, includeRaw, definitions, reviewType,
-                                  satisfaction);
+  return FormatDecodedReviewSearchResult(*decoded, fields, includeRaw, definitions, reviewType,
+                                         satisfaction);
 }
 
-common::Result FormatReviewSearchResult(const boost::json::value& response,
-                                        std::span<const std::string> fields, bool includeRaw,
-                                        const std::vector<common::FieldMeta>& definitions,
-                                        std::int64_t reviewType, bool satisfaction) {
+common::Result FormatDecodedReviewSearchResult(const boost::json::value& response,
+                                               std::span<const std::string> fields, bool includeRaw,
+                                               const std::vector<common::FieldMeta>& definitions,
+                                               std::int64_t reviewType, bool satisfaction) {
   auto found = common::ExtractRowsAndPage(response, taskListShape());
   auto metas = buildReviewFieldMetas(definitions);
   auto columns = reviewColumnsForFields(metas, fields, reviewType, satisfaction);

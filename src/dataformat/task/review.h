@@ -38,10 +38,10 @@ qor::Result<common::Result> FormatReviewSearchResult(
     std::string_view raw, std::span<const std::string> fields, bool includeRaw,
     const std::vector<common::FieldMeta>& definitions, std::int64_t reviewType, bool satisfaction);
 // The same for an answer already decoded (the gathered pages of --all). Never fails.
-common::Result FormatReviewSearchResult(const boost::json::value& response,
-                                        std::span<const std::string> fields, bool includeRaw,
-                                        const std::vector<common::FieldMeta>& definitions,
-                                        std::int64_t reviewType, bool satisfaction);
+common::Result FormatDecodedReviewSearchResult(const boost::json::value& response,
+                                               std::span<const std::string> fields, bool includeRaw,
+                                               const std::vector<common::FieldMeta>& definitions,
+                                               std::int64_t reviewType, bool satisfaction);
 
 // The review history of the raw answer raw as a list under the six history columns (time,
 // operator, action, item, oldValue, newValue), no page numbers. Each entry gives one row per
