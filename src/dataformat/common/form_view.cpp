@@ -26,8 +26,9 @@ std::vector<ColumnRule> columnRules(const std::vector<Column>& columns, const Me
 }
 
 boost::json::object formatRow(const boost::json::object& record, const std::vector<Column>& columns,
-                              const std::vector<ColumnRule>& rules) {
-  boost::json::object row(columns.size());
+                              const std::vector<ColumnRule>& rules,
+                              const boost::json::storage_ptr& storage = {}) {
+  boost::json::object row(columns.size(), storage);
   for (std::size_t i = 0; i < columns.size(); ++i)
     row.emplace(columns[i].Field, rules[i].rule(record, rules[i].meta));
   return row;
@@ -60,10 +61,13 @@ std::vector<boost::json::object> FormatRowsWithColumns(
     std::span<const boost::json::object* const> records, const std::vector<Column>& columns,
     const MetaSet& metas, RuleChooser choose) {
   auto rules = columnRules(columns, metas, choose);
+  // The rows of a list live and go together: one arena holds them all, kept alive by the rows
+  // that use it.
+  auto storage = boost::json::make_shared_resource<boost::json::monotonic_resource>();
   std::vector<boost::json::object> rows;
   rows.reserve(records.size());
   for (const auto* record : records)
-    rows.push_back(formatRow(*record, columns, rules));
+    rows.push_back(formatRow(*record, columns, rules, storage));
   return rows;
 }
 
