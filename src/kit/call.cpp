@@ -30,7 +30,8 @@ Result<std::string> CallRegistered(cmdutil::Factory& f, const registry::Register
   if (!ctx) return std::unexpected(ctx.error());
   const config::Profile& profile = (*ctx)->profile();
   if (auto r = cmdutil::RequireToken(&profile); !r) return std::unexpected(r.error());
-  auto data = core::InvokeRaw(client::Background(), {profile, f.env, *f.io.err}, method, query, body);
+  auto data =
+      core::InvokeRaw(client::Background(), {profile, f.env, *f.io.err}, method, query, body);
   if (!data) return std::unexpected(data.error());
   return data->value_or("null");
 }

@@ -65,7 +65,8 @@ TEST(InvokeChecked, RefusesPreviewsOrSends) {
        "{\"dry_run\":true,\"service\":\"paas\",\"resource\":\"form\",\"method\":\"delete\","
        "\"http_method\":\"POST\",\"path\":\"/outside/pc/formContent/deleteBatch\",\"query\":null,"
        "\"body\":[\"FC_1\",\"FC_2\"]}\n",
-       "", 0},
+       "",
+       0},
       {{.Yes = true}, "{\"deleted\":2}\n", "", 1},
   };
   std::size_t sent = 0;
