@@ -1,6 +1,5 @@
 #include "cmdutil/body.h"
 
-#include "output/format.h"
 #include "output/write.h"
 #include "sys/read_file.h"
 #include "text/json.h"
@@ -72,7 +71,7 @@ Result<void> PrintRawJSON(IOStreams& io, const std::string& payload) {
   auto shape = text::CheckJSONText(payload);
   if (!shape) return FailWrap(shape.error(), "decode response payload");
   if (io.out == nullptr) return Fail("write output failed: no output stream");
-  return output::WriteJSONText(*io.out, output::CurrentFormat(), payload, *shape);
+  return output::WriteJSONText(*io.out, io.outputFormat, payload, *shape);
 }
 
 }  // namespace qor::cmdutil

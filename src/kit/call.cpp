@@ -20,11 +20,18 @@ Result<std::string> CallMethod(cmdutil::Factory& f, const Method& method,
                                std::string_view body) {
   auto m = registry::LookupFromSpecs("specs", method.service, method.resource, method.name);
   if (!m) return std::unexpected(m.error());
+  return CallRegistered(f, *m, query, body);
+}
+
+Result<std::string> CallRegistered(cmdutil::Factory& f, const registry::RegisteredMethod& method,
+                                   const std::optional<client::QueryValues>& query,
+                                   std::string_view body) {
   auto ctx = f.Config();
   if (!ctx) return std::unexpected(ctx.error());
   const config::Profile& profile = (*ctx)->profile();
   if (auto r = cmdutil::RequireToken(&profile); !r) return std::unexpected(r.error());
-  auto data = core::InvokeRaw(client::Background(), {profile, f.env, *f.io.err}, *m, query, body);
+  auto data =
+      core::InvokeRaw(client::Background(), {profile, f.env, *f.io.err}, method, query, body);
   if (!data) return std::unexpected(data.error());
   return data->value_or("null");
 }

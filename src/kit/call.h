@@ -10,6 +10,7 @@
 #include "client/query.h"
 #include "cmdutil/factory.h"
 #include "errors/error.h"
+#include "registry/registered_method.h"
 
 namespace qor::kit {
 
@@ -31,6 +32,11 @@ struct Method {
 Result<std::string> CallMethod(cmdutil::Factory& f, const Method& method,
                                const std::optional<client::QueryValues>& query,
                                std::string_view body);
+
+// CallMethod for a method already looked up.
+Result<std::string> CallRegistered(cmdutil::Factory& f, const registry::RegisteredMethod& method,
+                                   const std::optional<client::QueryValues>& query,
+                                   std::string_view body);
 
 // CallMethod, then the data written in the current output format (PrintRawJSON).
 Result<void> InvokeMethod(cmdutil::Factory& f, const Method& method,

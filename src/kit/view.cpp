@@ -1,14 +1,13 @@
 #include "kit/view.h"
 
 #include "dataformat/common/write_table.h"
-#include "output/format.h"
 #include "output/write.h"
 
 namespace qor::kit {
 namespace {
 
-bool isTable(const cmdutil::Factory&) {
-  return output::CurrentFormat() == "table";
+bool isTable(const cmdutil::Factory& f) {
+  return f.io.outputFormat == "table";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The output format of the run, chosen once by --output and read by every command.
+// The output format of a run, chosen once by --output and carried in the run's IOStreams
+// (IOStreams::outputFormat), where every command reads it.
 #pragma once
 
 #include <string>
@@ -6,12 +7,9 @@
 
 namespace qor::output {
 
-// Sets the current format from an option value: the value is trimmed and lower-cased; "raw"
-// selects "raw", "yaml" and "yml" select "yaml", "table" selects "table", and anything else
-// (including "" and unknown words) selects "json". Never fails.
-void SetFormat(std::string_view name);
-
-// The current format: "json" (until SetFormat is called), "raw", "yaml" or "table".
-const std::string& CurrentFormat();
+// The format an option value names: the value is trimmed and lower-cased; "raw" names "raw",
+// "yaml" and "yml" name "yaml", "table" names "table", and anything else (including "" and
+// unknown words) names "json". Never fails.
+std::string NormalizeFormat(std::string_view name);
 
 }  // namespace qor::output

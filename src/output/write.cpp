@@ -1,6 +1,5 @@
 #include "output/write.h"
 
-#include "output/format.h"
 #include "output/stream.h"
 #include "output/table.h"
 #include "output/yaml.h"
@@ -36,7 +35,7 @@ Result<void> WriteJSONText(std::ostream& out, std::string_view format, std::stri
 
 Result<void> JSON(sys::IOStreams& io, const boost::json::value& v) {
   if (io.out == nullptr) return Fail("write output failed: no output stream");
-  return Write(*io.out, CurrentFormat(), v);
+  return Write(*io.out, io.outputFormat, v);
 }
 
 }  // namespace qor::output

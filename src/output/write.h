@@ -24,7 +24,7 @@ Result<void> Write(std::ostream& out, std::string_view format, const boost::json
 Result<void> WriteJSONText(std::ostream& out, std::string_view format, std::string_view json,
                            const text::JSONTextShape& shape);
 
-// Writes v to io.out in the current format (CurrentFormat); fails like Write.
+// Writes v to io.out in the run's format (io.outputFormat); fails like Write.
 Result<void> JSON(sys::IOStreams& io, const boost::json::value& v);
 
 // An array or object becomes a value by moving it in: pass it as an rvalue. A const one would

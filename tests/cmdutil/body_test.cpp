@@ -4,7 +4,6 @@
 
 #include <sstream>
 
-#include "output/format.h"
 #include "spec/scratch_dir.h"
 
 namespace qor::cmdutil {
@@ -95,22 +94,19 @@ TEST(ParseQueryPairs, Cases) {
 TEST(PrintRawJSON, NullAndExactIntegers) {
   for (const char* fmt : {"json", "yaml", "raw"}) {
     SCOPED_TRACE(fmt);
-    output::SetFormat(fmt);
     std::ostringstream out;
-    IOStreams io{.out = &out};
+    IOStreams io{.out = &out, .outputFormat = fmt};
     ASSERT_TRUE(PrintRawJSON(io, "null").has_value());
     EXPECT_EQ(out.str(), "null\n");
   }
-  output::SetFormat("raw");
   std::ostringstream out;
-  IOStreams io{.out = &out};
+  IOStreams io{.out = &out, .outputFormat = "raw"};
   ASSERT_TRUE(PrintRawJSON(io, R"({"id":9007199254740993})").has_value());
   EXPECT_EQ(out.str(), "{\"id\":9007199254740993}\n");
   auto bad = PrintRawJSON(io, "{bad");
   ASSERT_FALSE(bad.has_value());
   EXPECT_TRUE(bad.error().message().starts_with("decode response payload: "))
       << bad.error().message();
-  output::SetFormat("json");
 }
 
 }  // namespace

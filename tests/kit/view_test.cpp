@@ -4,8 +4,6 @@
 
 #include <sstream>
 
-#include "output/format.h"
-
 namespace qor::kit {
 namespace {
 
@@ -42,9 +40,8 @@ TEST(WriteView, TableInTableFormatRecordOtherwise) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
-    output::SetFormat(c.format);
     std::ostringstream out, err;
-    cmdutil::Factory f({.out = &out, .err = &err}, {});
+    cmdutil::Factory f({.out = &out, .err = &err, .outputFormat = c.format}, {});
     EXPECT_EQ(WantsFormatted(f, c.formatData), c.wantFormatted);
     if (c.wantList.empty()) continue;
     ASSERT_TRUE(WriteView(f, list).has_value());
@@ -53,7 +50,6 @@ TEST(WriteView, TableInTableFormatRecordOtherwise) {
     ASSERT_TRUE(WriteView(f, detail).has_value());
     EXPECT_EQ(out.str(), c.wantDetail);
   }
-  output::SetFormat("json");
 }
 
 }  // namespace

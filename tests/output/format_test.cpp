@@ -7,7 +7,7 @@
 namespace qor::output {
 namespace {
 
-TEST(SetFormat, NormalisesTheName) {
+TEST(NormalizeFormat, NormalisesTheName) {
   struct Case {
     std::string in, want;
   };
@@ -18,11 +18,8 @@ TEST(SetFormat, NormalisesTheName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
-    SetFormat("table");  // a value different from most results, so each case really sets it
-    SetFormat(c.in);
-    EXPECT_EQ(CurrentFormat(), c.want);
+    EXPECT_EQ(NormalizeFormat(c.in), c.want);
   }
-  SetFormat("json");
 }
 
 TEST(MaskToken, KeepsEndsOfLongTokens) {

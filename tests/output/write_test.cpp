@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "output/format.h"
 #include "output/table.h"
 #include "text/json.h"
 
@@ -151,13 +150,12 @@ TEST(Write, StreamErrors) {
   EXPECT_EQ(r.error().message(), "write output failed");
 }
 
-TEST(JSON, UsesTheCurrentFormat) {
+TEST(JSON, UsesTheRunsFormat) {
   std::ostringstream out;
   sys::IOStreams io;
   io.out = &out;
-  SetFormat(" YML ");
+  io.outputFormat = "yaml";
   auto r = JSON(io, parse(R"({"k":[true]})"));
-  SetFormat("json");
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(out.str(), "k:\n- true\n");
 }

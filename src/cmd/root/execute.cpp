@@ -181,7 +181,7 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
   } catch (const CLI::ParseError& e) {
     return Fail(e.what());
   }
-  output::SetFormat(f.root.Output);
+  f.io.outputFormat = output::NormalizeFormat(f.root.Output);
 
   CLI::App* cmd = deepestSelected(&app);
   // Words the parser did not take: positional arguments and unknown flags.

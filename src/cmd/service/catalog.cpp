@@ -2,7 +2,6 @@
 #include "cmd/service/preview.h"
 #include "cmd/service/service.h"
 #include "cmdutil/command.h"
-#include "output/format.h"
 #include "output/stream.h"
 #include "output/table.h"
 #include "output/write.h"
@@ -53,13 +52,13 @@ Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f) 
   if (f.io.out == nullptr) return Fail("write output failed: no output stream");
   // The built-in catalogue's listing was rendered when the program was built.
   if (spec::IsBuiltInRoot(root)) {
-    if (auto text = BuiltInListing(format, output::CurrentFormat())) {
+    if (auto text = BuiltInListing(format, f.io.outputFormat)) {
       return output::WriteAll(*f.io.out, *text);
     }
   }
   auto methods = registry::ListFromSpecs(root);
   if (!methods) return std::unexpected(methods.error());
-  return WriteCatalogue(*f.io.out, **methods, format, output::CurrentFormat());
+  return WriteCatalogue(*f.io.out, **methods, format, f.io.outputFormat);
 }
 
 CLI::App* serviceCatalogCmd(CLI::App& parent, cmdutil::Factory& f) {

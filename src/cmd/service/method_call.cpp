@@ -6,6 +6,7 @@
 #include "cmdutil/command.h"
 #include "cmdutil/context.h"
 #include "core/invoke.h"
+#include "kit/write_guard.h"
 #include "output/write.h"
 
 namespace qor::cmd::service {
@@ -47,7 +48,9 @@ Result<void> runMethodCall(cmdutil::Factory& f, const registry::RegisteredMethod
   if (isLocalMethod(m.HTTPMethod)) {
     return std::unexpected(localTransportError(m.Service, m.Resource, m.Name));
   }
-  if (auto r = validateSafety(m.Safety, c.ConfirmWrite, c.Yes, c.DryRun); !r) return r;
+  if (auto r = kit::CheckSafety(m.Safety, {c.ConfirmWrite, c.Yes, c.DryRun}, "service calls"); !r) {
+    return r;
+  }
   auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile);
   if (!ctx) return std::unexpected(ctx.error());
   auto query = cmdutil::ParseQueryPairs(c.Query);
@@ -56,7 +59,7 @@ Result<void> runMethodCall(cmdutil::Factory& f, const registry::RegisteredMethod
   if (!payload) return std::unexpected(payload.error());
 
   if (c.DryRun) {
-    auto preview = previewInvocation(m, *query, *payload, c.Unwrap);
+    auto preview = kit::PreviewCall(m, *query, *payload, c.Unwrap);
     if (!preview) return std::unexpected(preview.error());
     return output::JSON(f.io, std::move(*preview));
   }

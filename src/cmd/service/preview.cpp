@@ -10,51 +10,6 @@
 #include "text/utf8.h"
 
 namespace qor::cmd::service {
-Result<void> validateSafety(const std::string& level, bool confirmWrite, bool yes, bool dryRun) {
-  if (level == "write" && !confirmWrite && !dryRun) {
-    return Fail("write service calls require --confirm-write or --dry-run");
-  }
-  if (level == "destructive" && !yes && !dryRun) {
-    return Fail("destructive service calls require --yes or --dry-run");
-  }
-  return {};
-}
-
-boost::json::value previewBody(const std::string& payload) {
-  if (payload.empty()) return nullptr;
-  if (auto v = text::ParseJSON(payload)) return std::move(*v);
-  return boost::json::value(payload);
-}
-
-Result<boost::json::object> previewInvocation(const registry::RegisteredMethod& method,
-                                              const std::optional<QueryValues>& query,
-                                              const std::string& payload, bool unwrap) {
-  auto resolved = core::ResolvePathParams(method.Path, query);
-  if (!resolved) return std::unexpected(resolved.error());
-  boost::json::value q = nullptr;
-  if (resolved->Query) {
-    boost::json::object o;
-    for (const auto& [key, values] : *resolved->Query) {
-      boost::json::array list;
-      for (const auto& v : values)
-        list.emplace_back(v);
-      o[key] = std::move(list);
-    }
-    q = std::move(o);
-  }
-  boost::json::object rec;
-  rec["dry_run"] = true;
-  rec["service"] = method.Service;
-  rec["resource"] = method.Resource;
-  rec["method"] = method.Name;
-  rec["http_method"] = method.HTTPMethod;
-  rec["path"] = resolved->Path;
-  rec["query"] = std::move(q);
-  rec["body"] = previewBody(payload);
-  rec["unwrap"] = unwrap;
-  return rec;
-}
-
 bool defaultUnwrap(const registry::RegisteredMethod& method) {
   return text::LowerTrimmed(method.Output.Format) != "raw";
 }

@@ -1,4 +1,4 @@
-// What the generated commands and `service call` share: the safety check, the dry-run record,
+// What the generated commands and `service call` share besides the module kit's write guard:
 // the default of --unwrap, the long help of a method, the spec root.
 #pragma once
 
@@ -16,22 +16,6 @@
 namespace qor::cmd::service {
 
 using client::QueryValues;
-
-// Level "write" needs confirmWrite or dryRun ("write service calls require --confirm-write or
-// --dry-run"); "destructive" needs yes or dryRun ("destructive service calls require --yes or
-// --dry-run"); every other level passes. The level is compared exactly.
-Result<void> validateSafety(const std::string& level, bool confirmWrite, bool yes, bool dryRun);
-
-// The dry-run record: "dry_run" true, "service", "resource", "method", "http_method" (as
-// declared), "path" (parameters filled in), "query" (the values the path did not use; null
-// when the path has no parameters and no query was given), "body" (previewBody), "unwrap".
-// Fails with ResolvePathParams' "%s is required".
-Result<boost::json::object> previewInvocation(const registry::RegisteredMethod& method,
-                                              const std::optional<QueryValues>& query,
-                                              const std::string& payload, bool unwrap);
-
-// null for an empty payload, the parsed value when it is JSON, else the payload as text.
-boost::json::value previewBody(const std::string& payload);
 
 // False only when the method's output format, trimmed, is "raw" in any letter case.
 bool defaultUnwrap(const registry::RegisteredMethod& method);

@@ -4,7 +4,6 @@
 
 #include "buildinfo/buildinfo.h"
 #include "cmdutil/command.h"
-#include "output/format.h"
 #include "output/write.h"
 
 namespace qor::cmd::version {
@@ -15,7 +14,7 @@ Result<void> runVersion(const VersionOptions& opts, cmdutil::Factory& f) {
     *f.io.out << info.Summary() << "\n";
     return {};
   }
-  return output::Write(*f.io.out, output::CurrentFormat(), info.ToJSON());
+  return output::Write(*f.io.out, f.io.outputFormat, info.ToJSON());
 }
 
 CLI::App* versionCmd(CLI::App& root, cmdutil::Factory& f) {

@@ -1,0 +1,72 @@
+#include "kit/search.h"
+
+#include <boost/json.hpp>
+
+#include "cmdutil/body.h"
+#include "cmdutil/command.h"
+#include "dataformat/common/decode.h"
+#include "kit/view.h"
+#include "output/write.h"
+
+namespace qor::kit {
+
+void AddSearchFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags,
+                    const SearchHelp& help) {
+  cmdutil::StringFlag(cmd, f, "--data", flags.Data, help.data);
+  cmdutil::StringFlag(cmd, f, "--file", flags.File, help.file);
+  cmdutil::BoolFlag(cmd, f, "--format-data", flags.FormatData, help.formatData);
+  cmdutil::StringFlag(cmd, f, "--fields", flags.Fields, help.fields);
+  cmdutil::BoolFlag(cmd, f, "--include-raw", flags.IncludeRaw, help.includeRaw);
+  cmdutil::BoolFlag(cmd, f, "--all", flags.All, help.all);
+}
+
+Result<std::optional<std::string>> SearchBody(const SearchFlags& flags) {
+  if (flags.Data.empty() && flags.File.empty()) return std::nullopt;
+  auto body = cmdutil::ParseBodyFlags(flags.Data, flags.File, nullptr);
+  if (!body) return std::unexpected(body.error());
+  return std::move(*body);
+}
+
+namespace {
+
+template <typename Formatter>
+Result<void> writeFormatted(cmdutil::Factory& f, const boost::json::value& data,
+                            const Formatter& format) {
+  auto view = format(data);
+  if (!view) return std::unexpected(view.error());
+  return WriteView(f, *view);
+}
+
+}  // namespace
+
+Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                       const std::string& body, const AllPages& paging, PageWrapper wrap,
+                       const SearchFormatter& format) {
+  bool formatted = WantsFormatted(f, flags.FormatData);
+  if (flags.All) {
+    auto gathered = FetchAll(f, method, std::nullopt, body, paging);
+    if (!gathered) return std::unexpected(gathered.error());
+    boost::json::value page = wrap(std::move(gathered->items));
+    if (!formatted) return output::JSON(f.io, page);
+    return writeFormatted(f, page, format);
+  }
+  auto data = CallMethod(f, method, std::nullopt, body);
+  if (!data) return std::unexpected(data.error());
+  if (!formatted) return cmdutil::PrintRawJSON(f.io, *data);
+  auto decoded = dataformat::common::DecodeGeneric(*data);
+  if (!decoded) return std::unexpected(decoded.error());
+  return writeFormatted(f, *decoded, format);
+}
+
+Result<void> RunDetail(cmdutil::Factory& f, bool formatData, const Method& method,
+                       const std::optional<client::QueryValues>& query, std::string_view body,
+                       const DetailFormatter& format) {
+  auto data = CallMethod(f, method, query, body);
+  if (!data) return std::unexpected(data.error());
+  if (!WantsFormatted(f, formatData)) return cmdutil::PrintRawJSON(f.io, *data);
+  auto decoded = dataformat::common::DecodeGeneric(*data);
+  if (!decoded) return std::unexpected(decoded.error());
+  return writeFormatted(f, *decoded, format);
+}
+
+}  // namespace qor::kit

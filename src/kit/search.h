@@ -1,0 +1,84 @@
+// The search and detail commands of a module, built once. A module declares its quick flags and
+// turns them into a body; the kit adds the flags every search shares, reads --data/--file, runs
+// one page or every page (--all), and prints the data as it came or the module's formatted view.
+//
+// How a module adds a search command (see cmd/task/search.cpp):
+//   1. an options struct holding its quick flags and a SearchFlags;
+//   2. the constructor adds the quick flags with cmdutil's flag helpers, then AddSearchFlags with
+//      the module's help texts (the shared flags follow the quick flags in help);
+//   3. the run function builds the body from the quick flags when SearchBody says neither --data
+//      nor --file was given, and calls RunSearch with its method, its AllPages and the page
+//      wrapper (ContentPage or ListPage), and its formatter: a function of the decoded data to a
+//      dataformat::common::Result (the module's FormatSearchResult with the field definitions it
+//      loads only then).
+// A detail command calls RunDetail with its method, query and a formatter to a DetailResult.
+// Write commands guard themselves with kit/write_guard.h.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "client/query.h"
+#include "cmdutil/factory.h"
+#include "dataformat/common/records.h"
+#include "errors/error.h"
+#include "kit/all_pages.h"
+#include "kit/call.h"
+
+namespace qor::kit {
+
+// The flags every search command shares.
+struct SearchFlags {
+  std::string Data;         // --data: a complete JSON body (overrides quick flags)
+  std::string File;         // --file: a body file (highest priority)
+  bool FormatData = false;  // --format-data
+  std::string Fields;       // --fields
+  bool IncludeRaw = false;  // --include-raw
+  bool All = false;         // --all
+};
+
+// The help texts of the shared flags; a module names its records in them.
+struct SearchHelp {
+  std::string formatData;  // e.g. "format task rows with field labels and readable values"
+  std::string fields = "fields to include when --format-data is set, comma separated";
+  std::string includeRaw;  // e.g. "include raw task rows when --format-data is set"
+  std::string all = "fetch all pages and return complete result set";
+  std::string data = "complete JSON body (overrides quick flags)";
+  std::string file = "JSON body file path (highest priority)";
+};
+
+// Adds --data, --file, --format-data, --fields, --include-raw and --all, in this order.
+void AddSearchFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags, const SearchHelp& help);
+
+// The body --data or --file gives (ParseBodyFlags: the file wins), or nothing when neither was
+// given, and the module builds it from its quick flags. Fails as ParseBodyFlags does.
+Result<std::optional<std::string>> SearchBody(const SearchFlags& flags);
+
+// The module's readable view of decoded data.
+using SearchFormatter =
+    std::function<Result<dataformat::common::Result>(const boost::json::value& data)>;
+using DetailFormatter =
+    std::function<Result<dataformat::common::DetailResult>(const boost::json::value& data)>;
+
+// How a search gathers every page into one payload (ContentPage or ListPage).
+using PageWrapper = boost::json::object (*)(std::vector<boost::json::value>&&);
+
+// Runs a search: without --all one call of method with body; with it FetchAll with paging and
+// the items wrapped by wrap. Then, unless the view is formatted (WantsFormatted), the data is
+// written in the current format as it came; otherwise the data is decoded (DecodeGeneric; one
+// page only) and format's view is written (WriteView). Fails with the first failing step's
+// error unchanged.
+Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                       const std::string& body, const AllPages& paging, PageWrapper wrap,
+                       const SearchFormatter& format);
+
+// Runs a detail read: one call of method with query and body; the data as it came unless
+// formatData or the table format asks for format's view of the decoded data.
+Result<void> RunDetail(cmdutil::Factory& f, bool formatData, const Method& method,
+                       const std::optional<client::QueryValues>& query, std::string_view body,
+                       const DetailFormatter& format);
+
+}  // namespace qor::kit
