@@ -74,25 +74,6 @@ std::string record(Rng& r, std::size_t i) {
   return qor::text::EncodeJSON(o, {.indent = 0}).value();
 }
 
-int generate(const char* path, std::size_t records) {
-  Rng r;
-  std::string out = fmt::format(
-      R"({{"success":true,"code":0,"message":"ok","result":{{"total":{},"pageNo":1,"list":[)",
-      records);
-  for (std::size_t i = 0; i < records; ++i) {
-    if (i > 0) out.push_back(',');
-    out += record(r, i);
-  }
-  out += "]}}\n";
-  std::ofstream f(path, std::ios::binary);
-  f << out;
-  if (!f.flush()) {
-    std::cerr << "cannot write " << path << "\n";
-    return 1;
-  }
-  return 0;
-}
-
 const char* kStates[] = {"created", "allocated", "accepted", "processing", "finished", "closed"};
 const char* kProducts[] = {"格力空调 KFR-35", "三菱电梯 NEXIEZ", "惠普打印机 M404", "沁园净水器"};
 
@@ -131,14 +112,14 @@ std::string taskRecord(Rng& r, std::size_t i) {
   return qor::text::EncodeJSON(o, {.indent = 0}).value();
 }
 
-int generateTasks(const char* path, std::size_t records) {
+// Writes a common-envelope answer of records made by make: head, the records, "]}}".
+int writeAnswer(const char* path, const std::string& head, std::size_t records,
+                std::string (*make)(Rng&, std::size_t)) {
   Rng r;
-  std::string out = fmt::format(
-      R"({{"success":true,"code":0,"message":"ok","result":{{"totalElements":{},"number":0,"size":{},"content":[)",
-      records, records);
+  std::string out = head;
   for (std::size_t i = 0; i < records; ++i) {
     if (i > 0) out.push_back(',');
-    out += taskRecord(r, i);
+    out += make(r, i);
   }
   out += "]}}\n";
   std::ofstream f(path, std::ios::binary);
@@ -148,6 +129,23 @@ int generateTasks(const char* path, std::size_t records) {
     return 1;
   }
   return 0;
+}
+
+int generate(const char* path, std::size_t records) {
+  return writeAnswer(
+      path,
+      fmt::format(
+          R"({{"success":true,"code":0,"message":"ok","result":{{"total":{},"pageNo":1,"list":[)",
+          records),
+      records, record);
+}
+
+int generateTasks(const char* path, std::size_t records) {
+  return writeAnswer(path,
+                     fmt::format(R"({{"success":true,"code":0,"message":"ok","result":{{)"
+                                 R"("totalElements":{},"number":0,"size":{},"content":[)",
+                                 records, records),
+                     records, taskRecord);
 }
 
 int decode(const char* path) {

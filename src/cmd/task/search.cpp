@@ -18,20 +18,21 @@ const kit::AllPages kTaskPages{.pageKey = "page",
                                .itemKeys = {"content", "list", "records", "rows"},
                                .totalKey = "totalElements"};
 
-// The body of the quick flags; keys in ascending order.
-Result<std::string> quickBody(const SearchOptions& opts) {
+}  // namespace
+
+Result<std::string> QuickSearchBody(std::string_view keyword, std::string_view templateID,
+                                    std::string_view state, std::int64_t page,
+                                    std::int64_t pageSize) {
   boost::json::object o;
-  if (!opts.Keyword.empty()) o["keyword"] = opts.Keyword;
-  o["page"] = opts.Page;
-  o["pageSize"] = opts.PageSize;
-  if (!opts.State.empty()) o["state"] = opts.State;
-  if (!opts.TemplateID.empty()) o["templateId"] = opts.TemplateID;
+  if (!keyword.empty()) o["keyword"] = keyword;
+  o["page"] = page;
+  o["pageSize"] = pageSize;
+  if (!state.empty()) o["state"] = state;
+  if (!templateID.empty()) o["templateId"] = templateID;
   auto encoded = text::EncodeCompact(o);
   if (!encoded) return FailWrap(encoded.error(), "marshal request body");
   return std::move(*encoded);
 }
-
-}  // namespace
 
 Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
   auto given = kit::SearchBody(opts.Search);
@@ -42,7 +43,8 @@ Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
     body = std::move(**given);
     if (templateID.empty()) templateID = dataformat::task::ExtractTemplateIDFromBody(body);
   } else {
-    auto built = quickBody(opts);
+    auto built =
+        QuickSearchBody(opts.Keyword, opts.TemplateID, opts.State, opts.Page, opts.PageSize);
     if (!built) return std::unexpected(built.error());
     body = std::move(*built);
   }

@@ -2,13 +2,21 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "kit/search.h"
 
 namespace qor::cmd::task {
+
+// The search body of the quick flags: "page" and "pageSize", and "keyword", "templateId" and
+// "state" when not empty; keys in ascending order. Fails with "marshal request body: ...".
+Result<std::string> QuickSearchBody(std::string_view keyword, std::string_view templateID,
+                                    std::string_view state, std::int64_t page,
+                                    std::int64_t pageSize);
 
 struct SearchOptions {
   std::string Keyword;

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "support/TestServer.h"
 #include "support/cli.h"
+#include "support/scoped_tz.h"
 #include "support/signed_in.h"
 #include "text/json.h"
 
@@ -13,6 +12,7 @@ namespace qor::cmd::task {
 namespace {
 
 using qor::testing::RunCLI;
+using qor::testing::ScopedTZ;
 using qor::testing::SignedInHome;
 
 constexpr const char* kSearch = "/api/elasticsearch/outside/es/task/pc/list/review";
@@ -23,27 +23,6 @@ constexpr const char* kDynamic = "/api/task/outside/pc/task/queryCustomerReviewI
 std::string ok(const std::string& result) {
   return R"({"success":true,"result":)" + result + "}";
 }
-
-// Sets TZ for one scope.
-class ScopedTZ {
- public:
-  explicit ScopedTZ(const char* tz) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ScopedTZ() {
-    if (old_.empty()) {
-      unsetenv("TZ");
-    } else {
-      setenv("TZ", old_.c_str(), 1);
-    }
-    tzset();
-  }
-
- private:
-  std::string old_;
-};
 
 TEST(ReviewSearch, BodiesAndRefusals) {
   test::TestServer server;
