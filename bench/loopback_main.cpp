@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   }
 
   httplib::Server server;
+  server.set_keep_alive_max_count(1000);  // like a real service, not a handful per connection
   std::mutex mu;
   std::set<std::pair<std::string, int>> peers;  // one per accepted connection
   server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response&) {

@@ -38,14 +38,14 @@ url="http://127.0.0.1:$port/api/elasticsearch/outside/es/task/search"
 curl="curl -s -X POST -H 'Content-Type: application/json' -H 'token: bench-token' --data '{}' $url"
 qor="$bin task search --page-size $records --format-data"
 cat >"$tmp/view.jq" <<'JQ'
-def label: {"created":"待指派","allocated":"已指派","taskPool":"工单池","accepted":"已接受",
+def statelabel: {"created":"待指派","allocated":"已指派","taskPool":"工单池","accepted":"已接受",
   "processing":"进行中","finished":"已完成","refused":"已拒绝","costed":"已结算","closed":"已关闭",
   "offed":"已取消","paused":"暂停中","unfinished":"未完成","exception":"异常工单","draft":"草稿"}[.] // .;
 def time: if . == null then "" else (. / 1000 | floor | strflocaltime("%Y-%m-%d %H:%M:%S")) end;
 def person: if type == "object" then (.displayName // .name // "") else "" end;
 .result.content | map({
   taskNo, templateName,
-  state: (if .isPaused == 1 then "暂停中" else (.state | label) end),
+  state: (if .isPaused == 1 then "暂停中" else (.state | statelabel) end),
   customer: (.customerEntity.name // ""), tlmName: (.linkMan.name // ""),
   tlmPhone: (.linkMan.phone // ""),
   taddress: (.taddress | if type == "object" then (.address // "") else (. // "") end),

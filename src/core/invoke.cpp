@@ -28,11 +28,16 @@ Result<std::optional<std::string>> InvokeRaw(const client::Context& ctx, const T
   if (auto ok = validate::HTTPMethod(httpMethod); !ok) return std::unexpected(ok.error());
   if (httpMethod == "LOCAL") return std::optional<std::string>();
 
-  std::string baseURL = target.profile.ResolvedBaseURL(target.env, target.warnings);
-  auto api = isNoneEnvelope(method.Output.Envelope)
-                 ? client::ClientForServiceRaw(method.Service, baseURL, target.profile.Token)
-                 : client::ClientForServiceUnwrap(method.Service, baseURL, target.profile.Token);
-  if (!api) return std::unexpected(api.error());
+  bool none = isNoneEnvelope(method.Output.Envelope);
+  Result<client::APIClient> api = target.client != nullptr ? *target.client : client::APIClient{};
+  if (target.client != nullptr) {
+    if (none) api->Unwrap = nullptr;  // the same connection, the whole answer
+  } else {
+    std::string baseURL = target.profile.ResolvedBaseURL(target.env, target.warnings);
+    api = none ? client::ClientForServiceRaw(method.Service, baseURL, target.profile.Token)
+               : client::ClientForServiceUnwrap(method.Service, baseURL, target.profile.Token);
+    if (!api) return std::unexpected(api.error());
+  }
 
   static const client::QueryValues noQuery;
   const client::QueryValues& q = resolved->Query ? *resolved->Query : noQuery;

@@ -30,8 +30,11 @@ Result<std::string> CallRegistered(cmdutil::Factory& f, const registry::Register
   if (!ctx) return std::unexpected(ctx.error());
   const config::Profile& profile = (*ctx)->profile();
   if (auto r = cmdutil::RequireToken(&profile); !r) return std::unexpected(r.error());
-  auto data =
-      core::InvokeRaw(client::Background(), {profile, f.env, *f.io.err}, method, query, body);
+  // The run's client of the service, so that every call of the run shares its connection; a
+  // service outside the module table gets a client of its own (and its error) from InvokeRaw.
+  auto api = f.ServiceClient(method.Service);
+  core::Target target{profile, f.env, *f.io.err, api ? *api : nullptr};
+  auto data = core::InvokeRaw(client::Background(), target, method, query, body);
   if (!data) return std::unexpected(data.error());
   return data->value_or("null");
 }

@@ -27,35 +27,32 @@ Result<std::optional<std::string>> SearchBody(const SearchFlags& flags) {
   return std::move(*body);
 }
 
-namespace {
-
-template <typename Formatter>
-Result<void> writeFormatted(cmdutil::Factory& f, const boost::json::value& data,
-                            const Formatter& format) {
-  auto view = format(data);
-  if (!view) return std::unexpected(view.error());
-  return WriteView(f, *view);
-}
-
-}  // namespace
-
 Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
                        const std::string& body, const AllPages& paging, PageWrapper wrap,
                        const SearchFormatter& format) {
   bool formatted = WantsFormatted(f, flags.FormatData);
+  // Emplaced, not assigned: a value moved in keeps the memory it was read into.
+  std::optional<boost::json::value> data;
   if (flags.All) {
     auto gathered = FetchAll(f, method, std::nullopt, body, paging);
     if (!gathered) return std::unexpected(gathered.error());
-    boost::json::value page = wrap(std::move(gathered->items));
-    if (!formatted) return output::JSON(f.io, page);
-    return writeFormatted(f, page, format);
+    data.emplace(wrap(std::move(gathered->items)));
+    if (!formatted) return output::JSON(f.io, *data);
+  } else {
+    auto text = CallMethod(f, method, std::nullopt, body);
+    if (!text) return std::unexpected(text.error());
+    if (!formatted) return cmdutil::PrintRawJSON(f.io, *text);
+    // The answer is read into an arena and dropped whole once formatted; its text goes first.
+    auto decoded = dataformat::common::DecodeGeneric(
+        *text, boost::json::make_shared_resource<boost::json::monotonic_resource>());
+    if (!decoded) return std::unexpected(decoded.error());
+    std::string().swap(*text);
+    data.emplace(std::move(*decoded));
   }
-  auto data = CallMethod(f, method, std::nullopt, body);
-  if (!data) return std::unexpected(data.error());
-  if (!formatted) return cmdutil::PrintRawJSON(f.io, *data);
-  auto decoded = dataformat::common::DecodeGeneric(*data);
-  if (!decoded) return std::unexpected(decoded.error());
-  return writeFormatted(f, *decoded, format);
+  auto view = format(*data);
+  data.reset();
+  if (!view) return std::unexpected(view.error());
+  return WriteView(f, std::move(*view));
 }
 
 Result<void> RunDetail(cmdutil::Factory& f, bool formatData, const Method& method,
@@ -66,7 +63,9 @@ Result<void> RunDetail(cmdutil::Factory& f, bool formatData, const Method& metho
   if (!WantsFormatted(f, formatData)) return cmdutil::PrintRawJSON(f.io, *data);
   auto decoded = dataformat::common::DecodeGeneric(*data);
   if (!decoded) return std::unexpected(decoded.error());
-  return writeFormatted(f, *decoded, format);
+  auto view = format(*decoded);
+  if (!view) return std::unexpected(view.error());
+  return WriteView(f, *view);
 }
 
 }  // namespace qor::kit

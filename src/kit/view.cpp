@@ -21,6 +21,11 @@ Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::Result& vi
   return output::JSON(f.io, boost::json::value_from(view));
 }
 
+Result<void> WriteView(cmdutil::Factory& f, dataformat::common::Result&& view) {
+  if (isTable(f)) return dataformat::common::WriteTable(*f.io.out, view);
+  return output::JSON(f.io, dataformat::common::ToValue(std::move(view)));
+}
+
 Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::DetailResult& view) {
   if (isTable(f)) {
     dataformat::common::Result table;

@@ -18,6 +18,9 @@ bool WantsFormatted(const cmdutil::Factory& f, bool formatData);
 // current format. Fails with the writer's error.
 Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::Result& view);
 
+// The same, moving the rows into the record instead of copying them.
+Result<void> WriteView(cmdutil::Factory& f, dataformat::common::Result&& view);
+
 // A detail view: in table format a one-row table of its columns (no page numbers).
 Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::DetailResult& view);
 

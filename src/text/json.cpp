@@ -321,7 +321,7 @@ struct HandlerBase {
 // Builds the document, as Boost.JSON's own parser does, but reads numbers with ReadNumber.
 class DocumentBuilder : public HandlerBase {
  public:
-  DocumentBuilder() { stack_.reset(); }
+  explicit DocumentBuilder(json::storage_ptr storage = {}) { stack_.reset(std::move(storage)); }
   json::value Release() { return stack_.release(); }
 
   bool on_object_begin(error_code&) { return true; }
@@ -575,7 +575,11 @@ bool IsJSONBlank(std::string_view text) {
 }
 
 Result<boost::json::value> ParseJSON(std::string_view text) {
-  json::basic_parser<DocumentBuilder> parser(parseOptions());
+  return ParseJSON(text, {});
+}
+
+Result<boost::json::value> ParseJSON(std::string_view text, boost::json::storage_ptr storage) {
+  json::basic_parser<DocumentBuilder> parser(parseOptions(), std::move(storage));
   if (auto r = run(parser, text); !r) return std::unexpected(r.error());
   return parser.handler().Release();
 }

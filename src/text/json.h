@@ -39,6 +39,9 @@ using TextSink = std::function<bool(std::string_view)>;
 // UTF-8 inside strings is accepted. Fails with "unexpected end of JSON input", "invalid JSON:
 // <reason>" or "document nested too deeply".
 Result<boost::json::value> ParseJSON(std::string_view text);
+// The same, with the document's memory from storage (a monotonic arena for a large answer that
+// is read and then dropped whole).
+Result<boost::json::value> ParseJSON(std::string_view text, boost::json::storage_ptr storage);
 
 // Whether ParseJSON accepts text, failing with the same message when it does not; no document
 // is built.

@@ -52,8 +52,10 @@ std::optional<WallClock> localWallClock(std::int64_t secs) {
 #if defined(_WIN32)
   if (localtime_s(&tm, &t) != 0) return std::nullopt;
 #else
-  // localtime_r reads TZ only once unless asked again.
-  tzset();
+  // localtime_r reads TZ only once unless asked again: ask once per process (TZ does not change
+  // during a run; a test that changes it calls tzset itself).
+  static const bool zoneRead = (tzset(), true);
+  (void)zoneRead;
   if (localtime_r(&t, &tm) == nullptr) return std::nullopt;
 #endif
   return WallClock{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};

@@ -9,6 +9,12 @@ qor::Result<boost::json::value> DecodeGeneric(std::string_view raw) {
   return text::ParseJSON(raw);
 }
 
+qor::Result<boost::json::value> DecodeGeneric(std::string_view raw,
+                                              boost::json::storage_ptr storage) {
+  if (raw.empty()) return boost::json::value(std::move(storage));
+  return text::ParseJSON(raw, std::move(storage));
+}
+
 qor::Result<boost::json::value> DecodeGeneric(const char* raw) {
   return DecodeGeneric(std::string_view(raw == nullptr ? "" : raw));
 }

@@ -13,6 +13,9 @@ namespace qor::dataformat::common {
 // ("invalid JSON: ...", "unexpected end of JSON input") unchanged.
 qor::Result<boost::json::value> DecodeGeneric(std::string_view raw);
 qor::Result<boost::json::value> DecodeGeneric(const char* raw);
+// The same, with the value's memory from storage.
+qor::Result<boost::json::value> DecodeGeneric(std::string_view raw,
+                                              boost::json::storage_ptr storage);
 
 // v encoded as JSON and decoded again: the same value with invalid UTF-8 in its strings read as
 // U+FFFD, as printing it would show. Fails with the encoder's error unchanged (NaN or infinity,

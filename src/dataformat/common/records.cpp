@@ -44,6 +44,22 @@ void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Resu
   out = std::move(o);
 }
 
+boost::json::value ToValue(Result&& r) {
+  boost::json::storage_ptr storage =
+      r.Rows.empty() ? boost::json::storage_ptr() : r.Rows.front().storage();
+  boost::json::object o(storage);
+  o["page"] = boost::json::value_from(r.Page);
+  o["columns"] = columnsJSON(r.Columns);
+  boost::json::array rows(storage);
+  rows.reserve(r.Rows.size());
+  for (auto& row : r.Rows)
+    rows.emplace_back(std::move(row));
+  r.Rows.clear();
+  o["rows"] = std::move(rows);
+  if (r.RawRows) o["rawRows"] = std::move(*r.RawRows);
+  return o;
+}
+
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const DetailResult& d) {
   boost::json::object o;
   o["columns"] = columnsJSON(d.Columns);

@@ -59,4 +59,8 @@ void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Page
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Result& r);
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const DetailResult& d);
 
+// The JSON value of r as value_from gives it, made by moving r's rows (and raw rows) in rather
+// than copying them: the value lives in the rows' memory.
+boost::json::value ToValue(Result&& r);
+
 }  // namespace qor::dataformat::common
