@@ -109,7 +109,7 @@ CommandInfo& Info(Factory& f, const CLI::App* cmd) {
 CLI::App* AddCommand(CLI::App& parent, Factory& f, const std::string& name,
                      const std::string& shortHelp, const std::string& longHelp) {
   CLI::App* cmd = parent.add_subcommand(name, shortHelp);
-  cmd->set_isHelp("-h,--help", "help for " + name);
+  cmd->set_help_flag("-h,--help", "help for " + name);
   cmd->fallthrough();
   cmd->allow_extras();
   CommandInfo& info = Info(f, cmd);
