@@ -44,7 +44,8 @@ class TaskModule : public ::testing::Test {
   }
 
   std::string TypeID(const std::string& list, const std::string& name) {
-    for (const auto& t : Call("GET", "/task/type").at(list).as_array()) {
+    json::value types = Call("GET", "/task/type");
+    for (const auto& t : types.at(list).as_array()) {
       if (t.at("name") == name.c_str()) return std::string(t.at("id").as_string());
     }
     return "";

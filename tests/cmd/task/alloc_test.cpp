@@ -69,7 +69,7 @@ TEST(TaskAllocSubmit, ExecutorConfirmationAndAllotment) {
        {},
        "📋 Search Results:\n"
        "+---+---------+------+\n"
-       "| # | USER ID | 名字 |\n"
+       "| # | User ID | 名字 |\n"
        "+---+---------+------+\n"
        "| 1 | a1      | A    |\n"
        "+---+---------+------+\n"
@@ -77,7 +77,13 @@ TEST(TaskAllocSubmit, ExecutorConfirmationAndAllotment) {
        "+---+---------+------+\n"
        "ℹ️  Using first result. To select another user, run with --executor-id <user-id>\n"
        "✓ Selected executor: a1\n" +
-           kAllotting + "✓ Allot submitted successfully\n",
+           kAllotting +
+           "✓ Allot submitted successfully\n"
+           "+-------+-----------+\n"
+           "| KEY   | VALUE     |\n"
+           "+-------+-----------+\n"
+           "| state | allocated |\n"
+           "+-------+-----------+\n",
        "",
        "table"},
       {"a numeric first id fails after the list is shown",
@@ -120,11 +126,11 @@ TEST(TaskAllocSubmit, ExecutorConfirmationAndAllotment) {
        "user search failed: http 500"},
       {"approval needed: the answer is shown, nothing allotted",
        {"task", "alloc", "submit", "--task-id", "T", "--executor-id", "U"},
-       {{kConfirmPath, Envelope(R"({"succ":false,"errorCode":10003,"message":"需审批"})")}},
+       {{kConfirmPath, Envelope(R"({"errorCode":10003,"message":"需审批","succ":false})")}},
        {kConfirmPath},
        {},
        "⚠️  Approval required. Please check the following information:\n"
-       R"({"succ":false,"errorCode":10003,"message":"需审批"})"
+       R"({"errorCode":10003,"message":"需审批","succ":false})"
        "\n"},
       {"a failed confirmation with its message",
        {"task", "alloc", "submit", "--task-id", "T", "--executor-id", "U"},

@@ -149,19 +149,19 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
        kCreating + kDone + kCreatedOut},
       {"VIP approval needed: the answer is shown, nothing created",
        base,
-       {{kVipPath, Envelope(R"({"succ":true,"needVipApprove":true,"message":"vip"})")}},
+       {{kVipPath, Envelope(R"({"message":"vip","needVipApprove":true,"succ":true})")}},
        {kVipPath, kApprovePath},
        {},
        "⚠️  VIP Approval required. Please check the following information:\n"
-       R"({"succ":true,"needVipApprove":true,"message":"vip"})"
+       R"({"message":"vip","needVipApprove":true,"succ":true})"
        "\n"},
       {"approval needed: the answer is shown, nothing created",
        base,
-       {{kApprovePath, Envelope(R"({"succ":true,"needApprove":true})")}},
+       {{kApprovePath, Envelope(R"({"needApprove":true,"succ":true})")}},
        {kVipPath, kApprovePath},
        {},
        "⚠️  Approval required. Please check the following information:\n"
-       R"({"succ":true,"needApprove":true})"
+       R"({"needApprove":true,"succ":true})"
        "\n"},
       {"a failed VIP check with its message",
        base,
