@@ -2,6 +2,9 @@
 //
 //   bench-envelope generate FILE [RECORDS]   writes a common-envelope answer of RECORDS
 //                                            (default 60000) work-order-like records
+//   bench-envelope generate-tasks FILE RECORDS
+//                                            writes a common-envelope search page of RECORDS
+//                                            work orders with the fields of the default view
 //   bench-envelope FILE                      decodes FILE, unwraps the envelope and writes the
 //                                            payload as the service client returns it
 #include <cstdio>
@@ -71,14 +74,52 @@ std::string record(Rng& r, std::size_t i) {
   return qor::text::EncodeJSON(o, {.indent = 0}).value();
 }
 
-int generate(const char* path, std::size_t records) {
+const char* kStates[] = {"created", "allocated", "accepted", "processing", "finished", "closed"};
+const char* kProducts[] = {"格力空调 KFR-35", "三菱电梯 NEXIEZ", "惠普打印机 M404", "沁园净水器"};
+
+// A work order with the values the default view shows: people and contacts as objects, times
+// as epoch milliseconds, products as a list, rich text.
+std::string taskRecord(Rng& r, std::size_t i) {
+  const std::int64_t created = 1704067200000 + static_cast<std::int64_t>(i) * 37'000 +
+                               static_cast<std::int64_t>(r.pick(1000));
+  boost::json::object o;
+  o["id"] = fmt::format("a1b2c3d4-{:012d}", i);
+  o["taskNo"] = fmt::format("GD2024{}", 100000 + i);
+  o["templateName"] = i % 2 == 0 ? "上门维修" : "安装调试";
+  o["state"] = kStates[r.pick(std::size(kStates))];
+  o["customerEntity"] = boost::json::object{{"name", kCustomers[r.pick(std::size(kCustomers))]},
+                                            {"id", fmt::format("c-{}", r.pick(100000))}};
+  o["linkMan"] = boost::json::object{{"name", kPeople[r.pick(std::size(kPeople))]},
+                                     {"phone", fmt::format("138{}", 10000000 + r.pick(89999999))}};
+  o["taddress"] = boost::json::object{{"province", "广东省"},
+                                      {"city", kCities[i % 4]},
+                                      {"dist", "南山区"},
+                                      {"address", fmt::format("科技园路{}号", r.pick(300))}};
+  boost::json::array products;
+  for (std::size_t k = 0, n = 1 + r.pick(2); k < n; ++k)
+    products.push_back(boost::json::object{{"name", kProducts[r.pick(std::size(kProducts))]}});
+  o["products"] = std::move(products);
+  o["description"] = fmt::format("<p>{}</p><p>客户&nbsp;备注 {}</p>", kTitles[r.pick(6)], i);
+  o["serviceType"] = "维修";
+  o["serviceContent"] = "上门检修";
+  o["createUser"] = boost::json::object{{"displayName", kPeople[r.pick(std::size(kPeople))]}};
+  o["executorUser"] = boost::json::object{{"displayName", kPeople[r.pick(std::size(kPeople))]}};
+  o["createTime"] = created;
+  o["updateTime"] = created + static_cast<std::int64_t>(r.pick(86'400'000));
+  o["source"] = "手动创建";
+  o["isPaused"] = 0;
+  o["attribute"] = boost::json::object{{"field_1", fmt::format("备注{}", i)}};
+  return qor::text::EncodeJSON(o, {.indent = 0}).value();
+}
+
+// Writes a common-envelope answer of records made by make: head, the records, "]}}".
+int writeAnswer(const char* path, const std::string& head, std::size_t records,
+                std::string (*make)(Rng&, std::size_t)) {
   Rng r;
-  std::string out = fmt::format(
-      R"({{"success":true,"code":0,"message":"ok","result":{{"total":{},"pageNo":1,"list":[)",
-      records);
+  std::string out = head;
   for (std::size_t i = 0; i < records; ++i) {
     if (i > 0) out.push_back(',');
-    out += record(r, i);
+    out += make(r, i);
   }
   out += "]}}\n";
   std::ofstream f(path, std::ios::binary);
@@ -88,6 +129,23 @@ int generate(const char* path, std::size_t records) {
     return 1;
   }
   return 0;
+}
+
+int generate(const char* path, std::size_t records) {
+  return writeAnswer(
+      path,
+      fmt::format(
+          R"({{"success":true,"code":0,"message":"ok","result":{{"total":{},"pageNo":1,"list":[)",
+          records),
+      records, record);
+}
+
+int generateTasks(const char* path, std::size_t records) {
+  return writeAnswer(path,
+                     fmt::format(R"({{"success":true,"code":0,"message":"ok","result":{{)"
+                                 R"("totalElements":{},"number":0,"size":{},"content":[)",
+                                 records, records),
+                     records, taskRecord);
 }
 
 int decode(const char* path) {
@@ -133,7 +191,11 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "generate") {
     return generate(argv[2], argc >= 4 ? std::strtoul(argv[3], nullptr, 10) : 60000);
   }
+  if (argc == 4 && std::string(argv[1]) == "generate-tasks") {
+    return generateTasks(argv[2], std::strtoul(argv[3], nullptr, 10));
+  }
   if (argc == 2) return decode(argv[1]);
-  std::cerr << "usage: bench-envelope generate FILE [RECORDS] | bench-envelope FILE\n";
+  std::cerr << "usage: bench-envelope generate FILE [RECORDS] | generate-tasks FILE RECORDS | "
+               "bench-envelope FILE\n";
   return 2;
 }

@@ -6,11 +6,14 @@
 //                                      /api/elasticsearch/outside/es/task/search until killed:
 //                                      with the contents of the file ANSWER when given (read
 //                                      once, served from memory), otherwise with a
-//                                      common-envelope page of 10 tasks
+//                                      common-envelope page of 10 tasks; GET /__connections
+//                                      answers the number of connections it accepted
 #include <httplib.h>
 
 #include <cstdio>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -52,6 +55,17 @@ int main(int argc, char** argv) {
   }
 
   httplib::Server server;
+  std::mutex mu;
+  std::set<std::pair<std::string, int>> peers;  // one per accepted connection
+  server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response&) {
+    std::lock_guard lock(mu);
+    peers.emplace(req.remote_addr, req.remote_port);
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  server.Get("/__connections", [&](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(mu);
+    res.set_content(std::to_string(peers.size() - 1) + "\n", "text/plain");  // not this one
+  });
   server.Post("/api/elasticsearch/outside/es/task/search",
               [&](const httplib::Request&, httplib::Response& res) {
                 res.set_content(answer, "application/json");

@@ -26,6 +26,11 @@ constexpr bool IsASCIISpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Whether c is an ASCII decimal digit.
+constexpr bool IsASCIIDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // s without leading and trailing ASCII white space (IsASCIISpace); other bytes, Unicode spaces
 // included, are kept. Never fails.
 std::string_view TrimASCIISpace(std::string_view s);

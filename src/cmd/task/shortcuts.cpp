@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cmd/task/search.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "kit/call.h"
@@ -15,16 +16,10 @@ Result<void> runTaskSearch(const TaskSearchOptions& opts, cmdutil::Factory& f) {
   auto body = cmdutil::ParseOptionalBodyFlags(opts.Data, opts.File);
   if (!body) return std::unexpected(body.error());
   if (body->empty()) {
-    // Keys in ascending order, as a map is written.
-    boost::json::object o;
-    if (!opts.Keyword.empty()) o["keyword"] = opts.Keyword;
-    o["page"] = opts.Page;
-    o["pageSize"] = opts.PageSize;
-    if (!opts.State.empty()) o["state"] = opts.State;
-    if (!opts.TemplateID.empty()) o["templateId"] = opts.TemplateID;
-    auto encoded = text::EncodeCompact(o);
-    if (!encoded) return FailWrap(encoded.error(), "marshal request body");
-    *body = std::move(*encoded);
+    auto built =
+        QuickSearchBody(opts.Keyword, opts.TemplateID, opts.State, opts.Page, opts.PageSize);
+    if (!built) return std::unexpected(built.error());
+    *body = std::move(*built);
   }
   return kit::PrintData(
       f, kit::ServicePost(f, "task", "/api/elasticsearch/outside/es/task/search", *body));

@@ -9,35 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "dataformat/common/date_text.h"
+#include "support/scoped_tz.h"
 #include "text/json.h"
 
 namespace qor::dataformat::common {
 namespace {
 
-// Sets TZ for the life of the object and puts the previous value back.
-class ScopedTZ {
- public:
-  explicit ScopedTZ(const char* tz) {
-    const char* saved = std::getenv("TZ");
-    if (saved != nullptr) saved_ = saved;
-    Set(tz);
-  }
-  ~ScopedTZ() {
-    if (saved_) {
-      ::setenv("TZ", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-  void Set(const char* tz) {
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
+using qor::testing::ScopedTZ;
 
 boost::json::value parse(const std::string& json) {
   auto v = text::ParseJSON(json);

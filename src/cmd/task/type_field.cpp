@@ -1,0 +1,142 @@
+#include "cmd/task/type_field.h"
+
+#include <boost/json.hpp>
+#include <memory>
+
+#include "cmd/task/methods.h"
+#include "cmdutil/body.h"
+#include "cmdutil/command.h"
+#include "dataformat/common/date_time.h"
+#include "dataformat/common/decode.h"
+#include "kit/view.h"
+#include "output/write.h"
+
+namespace qor::cmd::task {
+namespace {
+
+constexpr std::string_view kTypeLists[] = {"writeList", "readList", "notEnableList"};
+
+// The answer as an object: "unexpected response format" when it is not one, with the decoder's
+// error when it is no JSON.
+Result<boost::json::object> answerObject(const std::string& data) {
+  auto v = dataformat::common::DecodeGeneric(data);
+  if (!v) return FailWrap(v.error(), "unexpected response format");
+  if (!v->is_object()) return Fail("unexpected response format");
+  return std::move(v->get_object());
+}
+
+boost::json::value valueOr(const boost::json::object& o, std::string_view key) {
+  const auto* v = o.if_contains(key);
+  return v == nullptr ? boost::json::value() : *v;
+}
+
+Result<void> writeTypeRows(cmdutil::Factory& f, const boost::json::object& answer,
+                           const std::string& listType) {
+  dataformat::common::Result view;
+  view.Columns = {{.Field = "listType", .Label = "List Type"},
+                  {.Field = "id", .Label = "ID"},
+                  {.Field = "name", .Label = "Name"},
+                  {.Field = "enabled", .Label = "Enabled"},
+                  {.Field = "modifyUserName", .Label = "Modified By"},
+                  {.Field = "modifyTime", .Label = "Modify Time"}};
+  for (std::string_view list : kTypeLists) {
+    if (!listType.empty() && listType != list) continue;
+    const auto* items = answer.if_contains(list);
+    if (items == nullptr || !items->is_array()) continue;
+    for (const auto& item : items->get_array()) {
+      if (!item.is_object()) continue;
+      const auto& e = item.get_object();
+      boost::json::object row;
+      row["listType"] = list;
+      row["id"] = valueOr(e, "id");
+      row["name"] = valueOr(e, "name");
+      row["enabled"] = valueOr(e, "enabled");
+      row["modifyUserName"] = valueOr(e, "modifyUserName");
+      row["modifyTime"] = dataformat::common::FormatDateTime(valueOr(e, "modifyTime"));
+      view.Rows.push_back(std::move(row));
+    }
+  }
+  if (f.io.outputFormat == "table") return kit::WriteView(f, view);
+  boost::json::array rows(std::make_move_iterator(view.Rows.begin()),
+                          std::make_move_iterator(view.Rows.end()));
+  return output::JSON(f.io, std::move(rows));
+}
+
+}  // namespace
+
+Result<void> runTypeList(const TypeListOptions& opts, cmdutil::Factory& f) {
+  auto data = kit::CallMethod(f, kTypeListMethod, std::nullopt, "");
+  if (!data) return std::unexpected(data.error());
+  if (!kit::WantsFormatted(f, opts.FormatData)) {
+    if (opts.ListType.empty()) return cmdutil::PrintRawJSON(f.io, *data);
+    auto v = dataformat::common::DecodeGeneric(*data);
+    if (!v) return std::unexpected(v.error());
+    if (!v->is_object()) return output::JSON(f.io, *v);
+    const auto* list = v->get_object().if_contains(opts.ListType);
+    if (list == nullptr) return output::JSON(f.io, boost::json::array());
+    return output::JSON(f.io, *list);
+  }
+  auto answer = answerObject(*data);
+  if (!answer) return std::unexpected(answer.error());
+  return writeTypeRows(f, *answer, opts.ListType);
+}
+
+Result<void> runFieldList(const FieldOptions& opts, cmdutil::Factory& f) {
+  return kit::InvokeMethod(f, kFieldListMethod, FieldListQuery(opts.TypeID, opts.TableName), "");
+}
+
+Result<void> runFieldCommon(const FieldOptions& opts, cmdutil::Factory& f) {
+  return kit::InvokeMethod(f, kFieldCommonMethod, FieldCommonQuery(opts.TypeID, opts.TableName),
+                           "");
+}
+
+CLI::App* typeCmd(CLI::App& parent, cmdutil::Factory& f) {
+  CLI::App* group = cmdutil::AddCommand(parent, f, "type", "Manage task types");
+  auto opts = std::make_shared<TypeListOptions>();
+  CLI::App* list = cmdutil::AddCommand(
+      *group, f, "list", "Get task type list",
+      "Get task type list.\n\nReturns writeList, readList, and notEnableList by "
+      "default.\nUse --list-type to filter a specific list.");
+  cmdutil::StringFlag(list, f, "--list-type", opts->ListType,
+                      "filter list type: writeList, readList, notEnableList");
+  cmdutil::BoolFlag(list, f, "--format-data", opts->FormatData,
+                    "show simplified table with key fields");
+  cmdutil::SetRun(list, f,
+                  [opts, &f](const std::vector<std::string>&) { return runTypeList(*opts, f); });
+  return group;
+}
+
+CLI::App* fieldCmd(CLI::App& parent, cmdutil::Factory& f) {
+  CLI::App* group = cmdutil::AddCommand(parent, f, "field", "Get task fields");
+
+  auto listOpts = std::make_shared<FieldOptions>(FieldOptions{.TableName = "task"});
+  CLI::App* list = cmdutil::AddCommand(
+      *group, f, "list", "Get task or receipt fields",
+      "Get task or receipt fields by table name.\n\nThis retrieves the field "
+      "definitions (form fields) for a specific task type.\nUse --table-name to "
+      "switch between:\n  - task (default): task form fields\n  - task_receipt: "
+      "task receipt form fields");
+  cmdutil::StringFlag(list, f, "--type-id", listOpts->TypeID,
+                      "task type/template ID (empty for all types)");
+  cmdutil::StringFlag(list, f, "--table-name", listOpts->TableName,
+                      "table name: task or task_receipt");
+  cmdutil::SetRun(list, f, [listOpts, &f](const std::vector<std::string>&) {
+    return runFieldList(*listOpts, f);
+  });
+
+  auto commonOpts = std::make_shared<FieldOptions>(FieldOptions{.TableName = "all"});
+  CLI::App* common = cmdutil::AddCommand(
+      *group, f, "common", "Get common fields across task types",
+      "Get common fields shared across task types.\n\nThese are fields that appear "
+      "in all task types, such as basic system fields.");
+  cmdutil::StringFlag(common, f, "--type-id", commonOpts->TypeID,
+                      "task type/template ID (empty for all types)");
+  cmdutil::StringFlag(common, f, "--table-name", commonOpts->TableName,
+                      "table name filter (default: all)");
+  cmdutil::SetRun(common, f, [commonOpts, &f](const std::vector<std::string>&) {
+    return runFieldCommon(*commonOpts, f);
+  });
+  return group;
+}
+
+}  // namespace qor::cmd::task

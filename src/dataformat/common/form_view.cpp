@@ -1,0 +1,98 @@
+#include "dataformat/common/form_view.h"
+
+#include <boost/json.hpp>
+
+#include "dataformat/common/value_lookup.h"
+
+namespace qor::dataformat::common {
+namespace {
+
+// A column's definition and the rule chosen for it.
+struct ColumnRule {
+  FieldMeta meta;
+  ValueRule rule;
+};
+
+std::vector<ColumnRule> columnRules(const std::vector<Column>& columns, const MetaSet& metas,
+                                    RuleChooser choose) {
+  std::vector<ColumnRule> out;
+  out.reserve(columns.size());
+  for (const auto& c : columns) {
+    FieldMeta meta = ColumnMeta(metas, c);
+    ValueRule rule = choose(meta);
+    out.push_back({std::move(meta), rule});
+  }
+  return out;
+}
+
+boost::json::object formatRow(const boost::json::object& record, const std::vector<Column>& columns,
+                              const std::vector<ColumnRule>& rules,
+                              const boost::json::storage_ptr& storage = {}) {
+  boost::json::object row(columns.size(), storage);
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    row.emplace(columns[i].Field, rules[i].rule(record, rules[i].meta));
+  return row;
+}
+
+}  // namespace
+
+const boost::json::value& ResolveFieldValue(const boost::json::object& record,
+                                            const FieldMeta& meta) {
+  if (meta.IsSystem) {
+    const auto* own = record.if_contains(meta.FieldName);
+    if (own != nullptr && !own->is_null()) return *own;
+  }
+  const auto* attribute = record.if_contains("attribute");
+  if (attribute == nullptr || !attribute->is_object()) return Absent();
+  return ValueAt(attribute->get_object(), meta.FieldName);
+}
+
+FieldMeta ColumnMeta(const MetaSet& metas, const Column& column) {
+  if (const auto* m = metas.Find(column.Field)) return *m;
+  FieldMeta m;
+  m.FieldName = column.Field;
+  m.DisplayName = column.Label;
+  m.FormType = column.FormType;
+  m.IsSystem = true;
+  return m;
+}
+
+std::vector<boost::json::object> FormatRowsWithColumns(
+    std::span<const boost::json::object* const> records, const std::vector<Column>& columns,
+    const MetaSet& metas, RuleChooser choose) {
+  auto rules = columnRules(columns, metas, choose);
+  // The rows of a list live and go together: one arena holds them all, kept alive by the rows
+  // that use it.
+  auto storage = boost::json::make_shared_resource<boost::json::monotonic_resource>();
+  std::vector<boost::json::object> rows;
+  rows.reserve(records.size());
+  for (const auto* record : records)
+    rows.push_back(formatRow(*record, columns, rules, storage));
+  return rows;
+}
+
+Result FormatList(const RowsAndPage& found, std::vector<Column> columns, const MetaSet& metas,
+                  RuleChooser choose, bool includeRaw) {
+  Result out;
+  out.Page = found.page;
+  out.Rows = FormatRowsWithColumns(found.rows, columns, metas, choose);
+  out.Columns = std::move(columns);
+  if (includeRaw) {
+    boost::json::array raw;
+    raw.reserve(found.rows.size());
+    for (const auto* record : found.rows)
+      raw.emplace_back(*record);
+    out.RawRows = boost::json::value(std::move(raw));
+  }
+  return out;
+}
+
+DetailResult FormatRecord(const boost::json::object& record, std::vector<Column> columns,
+                          const MetaSet& metas, RuleChooser choose) {
+  DetailResult out;
+  out.Row = formatRow(record, columns, columnRules(columns, metas, choose));
+  out.Columns = std::move(columns);
+  return out;
+}
+
+}  // namespace qor::dataformat::common

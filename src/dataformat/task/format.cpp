@@ -1,0 +1,102 @@
+#include "dataformat/task/format.h"
+
+#include <boost/json.hpp>
+
+#include "dataformat/common/decode.h"
+#include "dataformat/common/field_list.h"
+#include "dataformat/common/form_view.h"
+#include "dataformat/common/value_lookup.h"
+#include "dataformat/common/value_text.h"
+#include "dataformat/task/steps.h"
+#include "dataformat/task/tables.h"
+#include "dataformat/task/value_rules.h"
+
+namespace qor::dataformat::task {
+namespace {
+
+constexpr std::string_view kRowKeys[] = {"content", "list", "records", "rows"};
+constexpr std::string_view kNestedKeys[] = {"data", "result"};
+constexpr std::string_view kPageKeys[] = {"number", "page", "pageNum"};
+constexpr std::string_view kPageSizeKeys[] = {"size", "pageSize"};
+constexpr std::string_view kTotalElementsKeys[] = {"totalElements"};
+constexpr std::string_view kTotalPagesKeys[] = {"totalPages", "total"};
+constexpr std::string_view kTemplateIDKeys[] = {"templateId", "typeId", "taskTypeId"};
+
+}  // namespace
+
+const common::ListShape& taskListShape() {
+  static const common::ListShape shape{kRowKeys,      kNestedKeys,        kPageKeys,
+                                       kPageSizeKeys, kTotalElementsKeys, kTotalPagesKeys};
+  return shape;
+}
+
+common::MetaSet buildFieldMetas(const std::vector<common::FieldMeta>& definitions) {
+  std::vector<common::FieldMeta> all;
+  all.reserve(BuiltinMetas().size() + definitions.size());
+  all.insert(all.end(), BuiltinMetas().begin(), BuiltinMetas().end());
+  all.insert(all.end(), definitions.begin(), definitions.end());
+  return common::MetaSet(std::move(all));
+}
+
+std::vector<common::Column> columnsForFields(const common::MetaSet& metas,
+                                             std::span<const std::string> fields) {
+  return common::ColumnsForFields(metas, fields, {DefaultColumns(), BuiltinFields().size()});
+}
+
+std::vector<common::FieldMeta> ParseFieldMetas(std::string_view raw, std::string_view source) {
+  auto decoded = common::DecodeGeneric(raw);
+  if (!decoded) return {};
+  return common::ReadFieldMetas(*decoded, source);
+}
+
+qor::Result<common::Result> FormatSearchResult(std::string_view raw,
+                                               std::span<const std::string> fields, bool includeRaw,
+                                               const std::vector<common::FieldMeta>& definitions) {
+  auto decoded = common::DecodeGeneric(raw);
+  if (!decoded) return qor::Fail(std::move(decoded.error()));
+  return FormatDecodedSearchResult(*decoded, fields, includeRaw, definitions);
+}
+
+common::Result FormatDecodedSearchResult(const boost::json::value& response,
+                                         std::span<const std::string> fields, bool includeRaw,
+                                         const std::vector<common::FieldMeta>& definitions) {
+  auto found = common::ExtractRowsAndPage(response, taskListShape());
+  auto metas = buildFieldMetas(definitions);
+  auto columns = columnsForFields(metas, fields);
+  return common::FormatList(found, std::move(columns), metas, chooseRule, includeRaw);
+}
+
+qor::Result<common::DetailResult> FormatDetailResult(
+    std::string_view raw, std::span<const std::string> fields,
+    const std::vector<common::FieldMeta>& definitions) {
+  auto decoded = common::DecodeGeneric(raw);
+  if (!decoded) return qor::Fail(std::move(decoded.error()));
+  return FormatDecodedDetailResult(*decoded, fields, definitions);
+}
+
+qor::Result<common::DetailResult> FormatDecodedDetailResult(
+    const boost::json::value& response, std::span<const std::string> fields,
+    const std::vector<common::FieldMeta>& definitions) {
+  const auto& record = common::ValueAtPath(response, {"initJson", "task"});
+  if (!record.is_object()) return qor::Fail("task not found in response");
+  auto metas = buildFieldMetas(definitions);
+  auto columns = columnsForFields(metas, fields);
+  return common::FormatRecord(record.get_object(), std::move(columns), metas, chooseRule);
+}
+
+std::string ExtractTemplateIDFromDetail(const boost::json::value& response) {
+  return common::String(common::ValueAtPath(response, {"initJson", "task", "templateId"}));
+}
+
+std::string ExtractTemplateIDFromBody(std::string_view body) {
+  if (body.empty()) return {};
+  auto decoded = common::DecodeGeneric(body);
+  if (!decoded || !decoded->is_object()) return {};
+  return common::String(common::FirstNonEmpty(decoded->get_object(), kTemplateIDKeys));
+}
+
+std::vector<std::string> ParseFieldList(std::string_view text) {
+  return common::ParseFieldList(text);
+}
+
+}  // namespace qor::dataformat::task
