@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cmd/task/approval.h"
+#include "cmd/task/methods.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "kit/call.h"
@@ -13,7 +14,6 @@ namespace {
 
 namespace json = boost::json;
 
-const kit::Method kDetail{"task", "task-query", "detail"};
 const kit::Method kEdit{"task", "task-mutation", "edit"};
 
 // t's value under key when it is a text, else "".
@@ -60,7 +60,7 @@ Result<std::string> bodyFromFlags(const TaskUpdateOptions& opts) {
 }  // namespace
 
 Result<json::object> fetchTaskDetail(cmdutil::Factory& f, std::string_view id) {
-  auto data = kit::CallMethod(f, kDetail, client::QueryValues{{"id", {std::string(id)}}}, "");
+  auto data = kit::CallMethod(f, kDetailMethod, client::QueryValues{{"id", {std::string(id)}}}, "");
   if (!data) return FailWrap(data.error(), "fetch task detail");
   auto decoded = text::ParseJSON(*data);
   if (!decoded || !decoded->is_object()) return Fail("unexpected detail response format");

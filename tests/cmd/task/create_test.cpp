@@ -215,6 +215,49 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
   server.Run(cases);
 }
 
+TEST(TaskCreateSubmit, ShowFieldsPreviewsTheTypesDefinitionsThenCreates) {
+  test::TestServer server;
+  server.Reply("GET", "/setting/taskType/getCommon", 200,
+               Envelope(R"([{"fieldName":"level","displayName":"优先级","isSystem":1}])"));
+  server.On("GET", "/setting/taskType/getAllFields",
+            [](const httplib::Request& req, httplib::Response& res) {
+              if (req.get_param_value("tableName") == "task_receipt") {
+                res.status = 500;  // a failing definition call only leaves its fields out
+                return;
+              }
+              res.set_content(Envelope(R"([{"fieldName":"field_sn","displayName":"序列号"}])"),
+                              "application/json");
+            });
+  server.Reply("POST", kCreatePath, 200, kCreated);
+  qor::testing::SignedInHome home(server.BaseURL());
+  auto r = qor::testing::RunCLI({"-o", "raw", "task", "create", "submit", "--template-id", "T1",
+                                 "--template-name", "N", "--no-approve", "--show-fields"},
+                                home.Env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ostringstream preview;
+  printTaskFieldPreview(preview, "T1",
+                        {{.FieldName = "level", .DisplayName = "优先级", .IsSystem = true},
+                         {.FieldName = "field_sn", .DisplayName = "序列号"}});
+  EXPECT_EQ(r.out, preview.str() + kCreating + kDone + kCreatedOut);
+  std::vector<std::string> paths;
+  for (const auto& req : server.Journal())
+    paths.push_back(req.path + "?" + req.query);
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{
+                "/setting/taskType/getCommon?tableName=all&typeId=T1",
+                "/setting/taskType/getAllFields?isFromSetting=false&tableName=task&typeId=T1",
+                "/setting/taskType/getAllFields?isFromSetting=false&tableName=task_receipt&"
+                "typeId=T1",
+                std::string(kCreatePath) + "?"}));
+
+  // Without a template ID there is nothing to preview.
+  auto plain = qor::testing::RunCLI(
+      {"-o", "raw", "task", "create", "submit", "--data", "{}", "--no-approve", "--show-fields"},
+      home.Env());
+  EXPECT_EQ(plain.out, kCreating + kDone + kCreatedOut);
+  EXPECT_EQ(server.Journal().size(), paths.size() + 1);
+}
+
 TEST(PrintTaskFieldPreview, PadsByCharactersAndMarksSystemFields) {
   std::ostringstream out;
   printTaskFieldPreview(out, "T1",
