@@ -370,6 +370,12 @@ std::string CustomerName(const Dataset& d, std::size_t i) {
   return NameOf(d, i);
 }
 
+bool CustomerIsVIP(const Dataset& d, std::size_t i) {
+  json::object c = Generate(d, i);
+  const auto* attr = c.if_contains("attribute");
+  return attr != nullptr && Text(*attr, "field_level") == "VIP";
+}
+
 CustomerBrief BriefOfCustomer(const Dataset& d, std::size_t i) {
   json::object c = Generate(d, i);
   CustomerBrief b;

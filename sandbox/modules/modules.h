@@ -41,6 +41,8 @@ std::string EventNo(const Dataset& d, std::size_t i);
 
 std::optional<std::size_t> FindCustomer(const Dataset& d, std::string_view id);
 CustomerBrief BriefOfCustomer(const Dataset& d, std::size_t i);
+// Whether a customer is of the VIP level (its "field_level" custom field).
+bool CustomerIsVIP(const Dataset& d, std::size_t i);
 // A customer's name, cheaper than rendering the record.
 std::string CustomerName(const Dataset& d, std::size_t i);
 // The number a seeded customer was generated with ("CA000001").

@@ -1,8 +1,10 @@
 // Work orders (tasks): types with their field definitions, search, detail, create, edit,
 // dispatch and the review (satisfaction) views.
+#include <ctime>
 #include <optional>
 #include <variant>
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include "sandbox/gen.h"
@@ -16,19 +18,110 @@ namespace qor::sandbox {
 
 namespace {
 
-constexpr Weighted kStates[] = {{"created", 10},    {"allocated", 12}, {"accepted", 10},
-                                {"processing", 15}, {"finished", 25},  {"costed", 8},
-                                {"closed", 8},      {"offed", 5},      {"refused", 3},
-                                {"exception", 2},   {"taskPool", 2}};
+constexpr Weighted kStates[] = {
+    {"created", 10}, {"allocated", 12}, {"accepted", 10},  {"processing", 15}, {"finished", 25},
+    {"costed", 8},   {"closed", 8},     {"offed", 5},      {"refused", 3},     {"exception", 2},
+    {"taskPool", 2}, {"paused", 2},     {"unfinished", 2}, {"draft", 1}};
 
 bool Done(std::string_view state) {
   return state == "finished" || state == "costed" || state == "closed";
 }
 
+// The fields every task type has: a system field stored at the top of the record, custom ones
+// in its attribute, and one the forms hide.
 json::array CommonFields() {
+  json::object hidden = FieldDef("field_internal_code", "内部编码", "text", 520);
+  hidden["show"] = "False";
   return json::array{
+      FieldDef("level", "优先级", "select", 95, true, false, {"high", "medium", "low"}),
       FieldDef("field_contract_no", "合同编号", "text", 500),
-      FieldDef("field_region", "服务区域", "select", 510, false, false, {"华东", "华南", "华北"})};
+      FieldDef("field_region", "服务区域", "select", 510, false, false, {"华东", "华南", "华北"}),
+      std::move(hidden)};
+}
+
+// "2024-03-05 14:07:09": how the service stores some times as text (UTC wall clock).
+std::string DateTimeText(std::int64_t epochMs) {
+  return fmt::format("{:%Y-%m-%d %H:%M:%S}", fmt::gmtime(static_cast<std::time_t>(epochMs / 1000)));
+}
+
+// A value in the shape the service stores for a task field's form type; the shapes plain form
+// fields share come from FieldValue.
+json::value TaskFieldValue(Rng& r, const json::object& def, const Dataset& d) {
+  std::string type = Text(def.if_contains("formType"));
+  if (type == "cascader") {
+    const auto& p = r.Pick(names::kPlaces);
+    return json::array{json::string(p.province), json::string(p.city),
+                       json::string(r.Pick(p.districts))};
+  }
+  if (type == "tag") {
+    return json::array{json::object{{"id", "tag1"}, {"name", r.Pick(names::kTags)}},
+                       json::object{{"id", "tag2"}, {"name", r.Pick(names::kTags)}}};
+  }
+  if (type == "currency") return static_cast<double>(r.Between(100, 999999)) / 100.0;
+  if (type == "location") {
+    const auto& p = r.Pick(names::kPlaces);
+    return json::object{
+        {"address", fmt::format("{}{}{}号", p.city, r.Pick(names::kStreets), r.Between(1, 300))},
+        {"latitude", p.latitude},
+        {"longitude", p.longitude}};
+  }
+  if (type == "richtext") {
+    return json::string(fmt::format("<p>现场情况：<b>{}</b></p><p>已拍照&nbsp;留档</p>",
+                                    r.Pick(names::kTaskDescriptions)));
+  }
+  if (type == "datetime") return json::string(DateTimeText(SeedTime(r)));
+  if (type == "address") {
+    const auto& p = r.Pick(names::kPlaces);
+    std::string district(r.Pick(p.districts));
+    std::string street = fmt::format("{}{}号", r.Pick(names::kStreets), r.Between(1, 300));
+    return json::object{
+        {"province", p.province},
+        {"city", p.city},
+        {"dist", district},
+        {"address", street},
+        {"fullAddress", fmt::format("{}{}{}{}", p.province, p.city, district, street)}};
+  }
+  if (type == "relationCustomer") {
+    if (auto ci = PickSeeded(r, d.seeded().customers)) {
+      return json::array{
+          json::object{{"id", d.UUIDFor(kSaltCustomer, *ci)}, {"name", CustomerName(d, *ci)}}};
+    }
+    return json::array();
+  }
+  if (type == "related_task") {
+    if (auto ti = PickSeeded(r, d.seeded().tasks)) {
+      return json::array{json::object{
+          {"id", d.UUIDFor(kSaltTask, *ti)}, {"taskNo", TaskNo(d, *ti)}, {"name", TaskNo(d, *ti)}}};
+    }
+    return json::array();
+  }
+  if (type == "jsCodeBlock") return json::string(fmt::format("R{:05d}", r.Below(100000)));
+  return FieldValue(r, def, d);
+}
+
+// The values of the custom fields among defs, keyed by field name.
+void TaskFieldValues(Rng& r, const json::array& defs, const Dataset& d, json::object& out) {
+  for (const auto& v : defs) {
+    const auto* def = v.if_object();
+    if (def == nullptr || Text(def->if_contains("isSystem")) == "1") continue;
+    out[Text(def->if_contains("fieldName"))] = TaskFieldValue(r, *def, d);
+  }
+}
+
+// The cause and cost estimate a repair draws from the fault library.
+json::object FaultLibraryEntry(Rng& r) {
+  static constexpr std::array<std::string_view, 4> kReasons = {"电容老化", "冷媒泄漏", "主板损坏",
+                                                               "线路松动"};
+  static constexpr std::array<std::string_view, 3> kScenes = {"开机即报错", "运行一段时间后",
+                                                              "高温天气"};
+  std::int64_t low = r.Between(50, 500);
+  return json::object{
+      {"budgetAmountMin", low},
+      {"budgetAmountMax", low + r.Between(100, 2000)},
+      {"productType", r.Pick(names::kProductTypes)},
+      {"faultReason", r.Pick(kReasons)},
+      {"faultDetails", fmt::format("{}，需更换{}", r.Pick(kReasons), r.Pick(names::kPartNames))},
+      {"faultScene", r.Pick(kScenes)}};
 }
 
 // The review and evaluation of a finished order, drawn from a stream of its own so that the
@@ -74,7 +167,7 @@ json::object Generate(const Dataset& d, std::size_t i) {
     t["templateId"] = type.id;
     t["templateName"] = type.name;
     t["state"] = core.state;
-    t["isPaused"] = core.state == "processing" && r.Chance(15) ? 1 : 0;
+    t["isPaused"] = core.state == "paused" || (core.state == "processing" && r.Chance(15)) ? 1 : 0;
     if (core.customer) {
       CustomerBrief c = BriefOfCustomer(d, *core.customer);
       t["customer"] = json::object{{"id", c.id}, {"name", c.name}};
@@ -94,7 +187,12 @@ json::object Generate(const Dataset& d, std::size_t i) {
         products.push_back(ProductRef(d, r.Below(np)));
     }
     t["products"] = std::move(products);
-    t["description"] = r.Pick(names::kTaskDescriptions);
+    std::string_view description = r.Pick(names::kTaskDescriptions);
+    // Descriptions written in the web form's rich text editor arrive as HTML.
+    t["description"] =
+        r.Chance(25)
+            ? json::string(fmt::format("<p>{}</p><p>联系人已确认&nbsp;上门时间</p>", description))
+            : json::string(description);
     t["level"] = r.Pick(names::kLevels);
     t["serviceType"] = r.Pick(names::kServiceTypes);
     t["serviceContent"] = r.Pick(names::kServiceContents);
@@ -117,6 +215,8 @@ json::object Generate(const Dataset& d, std::size_t i) {
       t["allotUser"] = UserRef(d.users[0]);
       t["allotType"] = r.Between(1, 3);
       t["allotTime"] = core.createTime + 600000;
+      // The acceptance is stamped in epoch seconds.
+      if (core.state != "allocated") t["acceptTime"] = (core.createTime + 1800000) / 1000;
       t["acceptUsedTime"] = r.Between(60, 7200);
       t["taskResponseTime"] = r.Between(60, 7200);
       const Team& team = d.teams[executor.team];
@@ -132,18 +232,37 @@ json::object Generate(const Dataset& d, std::size_t i) {
       std::int64_t complete = planStart + r.Between(1, 48) * 3600000;
       t["completeTime"] = complete;
       t["taskUsedTime"] = (complete - core.createTime) / 1000;
-      t["workUsedTime"] = r.Between(600, 14400);
+      std::int64_t work = r.Between(600, 14400);
+      if (r.Chance(20)) {
+        // Older orders carry only the service's own text of the working time.
+        t["workUsedTimeStr"] = fmt::format("约{}小时", (work + 3599) / 3600);
+      } else {
+        t["workUsedTime"] = work;
+      }
       t["createToCompleteUsedTime"] = (complete - core.createTime) / 1000;
       t["actualMileage"] = static_cast<double>(r.Between(5, 800)) / 10.0;
       updated = complete + 60000;
     }
     t["updateTime"] = updated;
     t["taskEstimatedMileage"] = static_cast<double>(r.Between(5, 800)) / 10.0;
-    t["inApprove"] = r.Chance(5) ? 1 : 0;
-    std::int64_t qStart = core.createTime - r.Between(30, 700) * 86400000LL;
-    t["qualityEntity"] = json::object{{"qualityStatus", r.Chance(70) ? "IN" : "OUT"},
-                                      {"qualityStartTime", qStart},
-                                      {"qualityEndTime", qStart + 365 * 86400000LL}};
+    t["estimatedMileage"] = r.Chance(30) ? json::value("") : json::value(r.Between(1, 120));
+    bool inApprove = r.Chance(5);
+    t["inApprove"] = inApprove ? 1 : 0;
+    if (inApprove) {
+      t["approveInfoList"] = json::array{json::object{
+          {"approveUser", UserRef(d.users[0])}, {"state", "审批中"}, {"createTime", updated}}};
+    }
+    // The warranty: start as date text, end in epoch seconds, as the warranty service keeps
+    // them; some products have none.
+    if (r.Chance(85)) {
+      std::int64_t qStart = core.createTime - r.Between(30, 700) * 86400000LL;
+      t["qualityEntity"] = json::object{{"qualityStatus", r.Chance(70) ? "IN" : "OUT"},
+                                        {"qualityStartTime", DateTimeText(qStart).substr(0, 10)},
+                                        {"qualityEndTime", (qStart + 365 * 86400000LL) / 1000}};
+    } else {
+      t["qualityEntity"] = json::object{};
+    }
+    if (type.name == "维修工单") t["esFaultLibrary"] = FaultLibraryEntry(r);
     for (const char* flag : {"onceOverTime", "onceRefused", "oncePaused", "onceRollback",
                              "onceReallot", "oncePrinted", "positionException"}) {
       t[flag] = r.Chance(8) ? 1 : 0;
@@ -152,14 +271,16 @@ json::object Generate(const Dataset& d, std::size_t i) {
     t["serviceProviderQualification"] = "";
     t["attachment"] = json::array();
     t["cardForms"] = json::array();
-    json::object attr = FieldValues(r, CommonFields(), d);
-    for (auto& [k, v] : FieldValues(r, type.fields, d))
-      attr[k] = v;
-    if (done) {
-      for (auto& [k, v] : FieldValues(r, type.receiptFields, d))
-        attr[k] = v;
-    }
+    json::object attr;
+    TaskFieldValues(r, CommonFields(), d, attr);
+    TaskFieldValues(r, type.fields, d, attr);
+    if (done) TaskFieldValues(r, type.receiptFields, d, attr);
     attr["isRepeatRepair"] = r.Chance(10) ? "是" : "否";
+    if (core.state == "processing" && r.Chance(40)) {
+      // An order inside a custom flow shows the flow's node.
+      attr["lastCompletedNodeType"] = "normal";
+      attr["lastPassedNodeStateName"] = "待主管审核";
+    }
     t["attribute"] = std::move(attr);
     if (done) {
       Review v = DrawReview(d.tasks[i].seed, core.createTime);
@@ -512,18 +633,41 @@ Reply Alloc(Call& c) {
                          {"state", "allocated"}});
 }
 
+// The check answers say in their own members whether creation may go on: "succ" false with a
+// message when the order cannot be created at all, "needApprove" true when its type requires
+// an approval first.
 Reply CheckApprove(Call& c) {
   const json::value* task = Member(c.body, "task");
   const RecordType* type =
       task != nullptr ? c.data.FindTaskType(Text(*task, "templateId")) : nullptr;
-  if (type != nullptr && type->needApprove) {
-    return Ok(json::object{
-        {"succ", true}, {"needApprove", true}, {"message", "该工单类型创建后需要审批"}});
+  if (type == nullptr) {
+    return Ok(json::object{{"succ", false}, {"needApprove", false}, {"message", "工单类型不存在"}});
+  }
+  if (!type->enabled) {
+    return Ok(json::object{{"succ", false}, {"needApprove", false}, {"message", "工单类型未启用"}});
+  }
+  if (type->needApprove) {
+    return Ok(json::object{{"succ", true},
+                           {"needApprove", true},
+                           {"message", "该工单类型创建后需要审批"},
+                           {"approveFlow", json::object{{"templateName", type->name},
+                                                        {"approver", UserRef(c.data.users[0])}}}});
   }
   return Ok(json::object{{"succ", true}, {"needApprove", false}, {"message", ""}});
 }
 
-Reply CheckVipApprove(Call&) {
+// Orders for a VIP customer need the VIP approval.
+Reply CheckVipApprove(Call& c) {
+  const json::value* info = Member(c.body, "createInfo");
+  const json::value* customer = info != nullptr ? Member(*info, "customer") : nullptr;
+  if (customer != nullptr) {
+    if (auto ci = FindCustomer(c.data, Text(*customer, "id")); ci && CustomerIsVIP(c.data, *ci)) {
+      return Ok(json::object{{"succ", true},
+                             {"needVipApprove", true},
+                             {"message", "VIP客户的工单需要VIP审批"},
+                             {"customerName", CustomerName(c.data, *ci)}});
+    }
+  }
   return Ok(json::object{{"succ", true}, {"needVipApprove", false}, {"message", ""}});
 }
 
@@ -610,8 +754,18 @@ Reply ReviewSearch(Call& c) {
 
 Reply ReviewInit(Call& c) {
   json::array types;
+  std::size_t k = 0;
   for (const auto& t : c.data.taskTypes) {
-    if (t.enabled) types.push_back(json::object{{"id", t.id}, {"name", t.name}});
+    if (!t.enabled) continue;
+    // The switches come as the type settings store them: booleans, texts or numbers.
+    json::value review = k % 3 == 0 ? json::value(true) : json::value(k % 3 == 1 ? "1" : "0");
+    json::value autoReview = k % 2 == 0 ? json::value(0) : json::value(true);
+    types.push_back(json::object{
+        {"id", t.id},
+        {"name", t.name},
+        {"flowSetting", json::object{{"review", json::object{{"state", std::move(review)}}},
+                                     {"autoReview", json::object{{"state", autoReview}}}}}});
+    ++k;
   }
   return Ok(json::object{
       {"reviewOn", true},
@@ -623,9 +777,19 @@ Reply ReviewInit(Call& c) {
                                                   json::object{{"name", "专业程度"}}}}}}});
 }
 
+// The survey fields of one type, or of all types for an empty template ID.
 Reply SatisfactionFields(Call& c) {
-  const RecordType* t = TypeOrNull(c.data, c.Query("templateId"));
-  return Ok(t != nullptr ? t->satisfactionFields : json::array());
+  std::string id = c.Query("templateId");
+  if (!id.empty()) {
+    const RecordType* t = TypeOrNull(c.data, id);
+    return Ok(t != nullptr ? t->satisfactionFields : json::array());
+  }
+  json::array all;
+  for (const auto& t : c.data.taskTypes) {
+    for (const auto& f : t.satisfactionFields)
+      all.push_back(f);
+  }
+  return Ok(std::move(all));
 }
 
 Reply ReviewDynamic(Call& c) {
@@ -636,6 +800,10 @@ Reply ReviewDynamic(Call& c) {
   if (Integer(t, "isReviewed").value_or(0) != 0) {
     std::int64_t when = Integer(t, "reviewTime").value_or(0);
     const json::value* user = t.if_contains("reviewUser");
+    out.push_back(json::object{{"createTime", when - 7200000},
+                               {"createUser", user != nullptr ? *user : json::value()},
+                               {"action", "回访"},
+                               {"content", "电话未接通，稍后再联系"}});
     out.push_back(json::object{
         {"createTime", when - 3600000},
         {"createUser", user != nullptr ? *user : json::value()},
@@ -648,6 +816,12 @@ Reply ReviewDynamic(Call& c) {
         {"content",
          fmt::format("{{\"degree\":\"一般[ + + ]{}\",\"suggestion\":\"待跟进[ + + ]已处理\"}}",
                      Text(t, "degree"))}});
+  }
+  if (Integer(t, "isEvaluated").value_or(0) != 0) {
+    out.push_back(json::object{{"time", DateTimeText(Integer(t, "evaluationTime").value_or(0))},
+                               {"userName", Text(t, "tlmName")},
+                               {"action", "客户评价"},
+                               {"content", "{\"degree\":\"[ + + ]满意\"}"}});
   }
   return Ok(std::move(out));
 }
@@ -675,16 +849,26 @@ void Seed(Dataset& d) {
                                {"已解决", "未解决", "需复查"}),
                       FieldDef("field_receipt_hours", "工时", "number", 30)};
   RecordType install = type(0, "安装工单");
+  json::object photoNote = FieldDef("field_site_note", "现场记录", "richtext", 650);
+  photoNote["show"] = nullptr;  // the service leaves it unset: shown
   install.fields = {FieldDef("field_device_sn", "设备序列号", "text", 600, false, true),
                     FieldDef("field_install_date", "安装日期", "date", 610),
-                    FieldDef("field_floor", "楼层", "number", 620)};
+                    FieldDef("field_floor", "楼层", "number", 620),
+                    FieldDef("field_install_location", "安装位置", "location", 630),
+                    FieldDef("field_device_tags", "设备标签", "tag", 640),
+                    std::move(photoNote)};
   install.receiptFields = receipt;
   RecordType repair = type(1, "维修工单");
   repair.fields = {FieldDef("field_fault_type", "故障类型", "select", 600, false, true,
                             {"电气故障", "机械故障", "制冷故障", "其他"}),
                    FieldDef("field_urgent", "是否加急", "select", 610, false, false, {"是", "否"}),
                    FieldDef("field_engineer_note", "工程师备注", "textarea", 620),
-                   FieldDef("field_visit_user", "回访人", "user", 630)};
+                   FieldDef("field_visit_user", "回访人", "user", 630),
+                   FieldDef("field_fault_region", "故障区域", "cascader", 640),
+                   FieldDef("field_repair_cost", "维修费用", "currency", 650),
+                   FieldDef("field_related_task", "关联工单", "related_task", 660),
+                   FieldDef("field_appointment", "预约时间", "datetime", 670),
+                   FieldDef("field_site_phone", "现场电话", "phone", 680)};
   repair.receiptFields = receipt;
   repair.satisfactionFields = {
       FieldDef("satisfaction_overall", "总体满意度", "select", 10, false, true,
@@ -693,9 +877,13 @@ void Seed(Dataset& d) {
       FieldDef("satisfaction_comment", "意见建议", "textarea", 30)};
   RecordType upkeep = type(2, "保养工单");
   upkeep.needApprove = true;
+  json::object script = FieldDef("field_check_script", "检查脚本", "jsCodeBlock", 640);
+  script["show"] = 0;
   upkeep.fields = {
       FieldDef("field_cycle", "保养周期", "select", 600, false, false, {"月度", "季度", "年度"}),
-      FieldDef("field_next_date", "下次保养日期", "date", 610)};
+      FieldDef("field_next_date", "下次保养日期", "date", 610),
+      FieldDef("field_upkeep_address", "保养地址", "address", 620),
+      FieldDef("field_upkeep_customer", "关联客户", "relationCustomer", 630), std::move(script)};
   upkeep.receiptFields = receipt;
   d.taskTypes = {std::move(install), std::move(repair), std::move(upkeep)};
   if (d.letter() == 'A') {

@@ -34,6 +34,7 @@ void flagLines(Factory& f, const CLI::App* cmd, bool inheritedOnly, std::ostream
     std::string left;
     std::string help;
     std::string sortKey;
+    bool isHelp = false;
   };
   std::vector<Line> lines;
   auto collect = [&](const CLI::App* app) {
@@ -57,6 +58,7 @@ void flagLines(Factory& f, const CLI::App* cmd, bool inheritedOnly, std::ostream
         l.help += " (default " + quoteDefault(info->typeName, info->defaultText) + ")";
       }
       l.sortKey = name;
+      l.isHelp = opt == app->get_help_ptr();
       lines.push_back(std::move(l));
     }
   };
@@ -67,8 +69,12 @@ void flagLines(Factory& f, const CLI::App* cmd, bool inheritedOnly, std::ostream
       collect(p);
   }
   if (lines.empty()) return;
-  std::sort(lines.begin(), lines.end(),
-            [](const Line& a, const Line& b) { return a.sortKey < b.sortKey; });
+  if (!inheritedOnly && Info(f, cmd).flagsInOrder) {
+    std::stable_partition(lines.begin(), lines.end(), [](const Line& l) { return !l.isHelp; });
+  } else {
+    std::sort(lines.begin(), lines.end(),
+              [](const Line& a, const Line& b) { return a.sortKey < b.sortKey; });
+  }
   std::size_t width = 0;
   for (const auto& l : lines)
     width = std::max(width, l.left.size());
@@ -184,6 +190,10 @@ CLI::Option* DurationFlag(CLI::App* cmd, Factory& f, const std::string& names,
       help);
   f.flags[opt] = FlagInfo{"duration", text::FormatDuration(target), false};
   return opt;
+}
+
+void KeepFlagOrder(Factory& f, CLI::App* cmd) {
+  Info(f, cmd).flagsInOrder = true;
 }
 
 void HideFlag(Factory& f, CLI::Option* opt) {

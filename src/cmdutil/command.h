@@ -42,6 +42,9 @@ CLI::Option* StringArrayFlag(CLI::App* cmd, Factory& f, const std::string& names
 // A duration flag ("90s", "5m", "1h30m"); help shows the default as 3m0s.
 CLI::Option* DurationFlag(CLI::App* cmd, Factory& f, const std::string& names,
                           std::chrono::nanoseconds& target, const std::string& help);
+// Makes help list cmd's own flags in the order they were added, --help last, instead of sorted
+// by name (inherited flags stay sorted).
+void KeepFlagOrder(Factory& f, CLI::App* cmd);
 // Hides a flag from help and completion.
 void HideFlag(Factory& f, CLI::Option* opt);
 // Marks a flag whose value is a secret (a token, a password): wherever the program reports the

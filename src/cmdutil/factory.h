@@ -48,6 +48,9 @@ struct CommandInfo {
   std::function<Result<void>(const std::vector<std::string>& args)> run;
   // Unknown flags are passed to the action as arguments instead of failing the parse.
   bool flagsAsArgs = false;
+  // Help lists the command's own flags in the order they were added (--help last) instead of
+  // sorted by name.
+  bool flagsInOrder = false;
   // Exact number of positional arguments, when the command checks it.
   std::optional<int> exactArgs;
   // How many leading positional arguments hold secrets (a token): the execution log shows

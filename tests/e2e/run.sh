@@ -115,6 +115,62 @@ run api call --service task --method POST --path /api/elasticsearch/outside/es/t
 expect_status "malformed answer exits 1" 1
 [ "$(printf '%s\n' "$err" | wc -l)" = "1" ] && ok "malformed answer gives one error line" || bad "malformed answer gives one error line" "$err"
 
+# --- work orders: create, update and allot through the task commands
+last_json() { printf '%s\n' "$out" | tail -n 1; }
+task_detail() { "$cli" task task-detail --id "$1" -o raw 2>/dev/null | jq -c '.initJson.task'; }
+types=$("$cli" service call task task-query type-list -o raw 2>/dev/null)
+install_type=$(printf '%s' "$types" | jq -r '.writeList[] | select(.name == "安装工单") | .id')
+upkeep_type=$(printf '%s' "$types" | jq -r '.writeList[] | select(.name == "保养工单") | .id')
+off_type=$(printf '%s' "$types" | jq -r '.notEnableList[0].id // empty')
+[ -n "$install_type" ] && [ -n "$upkeep_type" ] && ok "the task types are listed" || bad "the task types are listed" "$types"
+
+admin -X DELETE "$url/__sandbox/journal" >/dev/null
+run task create submit --template-id "$install_type" --template-name 安装工单 --description "e2e 新装" --custom-fields '{"field_floor":12}' --no-approve -o raw
+expect_status "task create --no-approve" 0
+expect_in "task create reports the creation" "$out" "✓ Task created successfully"
+new_id=$(last_json | jq -r '.id // empty')
+[ "$(journal_count /api/app/outside/taskVipApprove/checkNeedVipApprove)" = "0" ] && ok "--no-approve skips the checks" || bad "--no-approve skips the checks"
+created=$(task_detail "$new_id")
+[ "$(printf '%s' "$created" | jq -r '.description + "|" + (.attribute.field_floor | tostring)')" = "e2e 新装|12" ] && ok "the created order is stored" || bad "the created order is stored" "$created"
+
+run task create submit --template-id "$upkeep_type" --template-name 保养工单 -o raw
+expect_status "task create of a type that needs approval ends without error" 0
+expect_in "task create shows the approval notice" "$out" "⚠️  Approval required. Please check the following information:"
+[ "$(journal_count /api/task/outside/pc/task/create)" = "1" ] && ok "an order needing approval is not created" || bad "an order needing approval is not created"
+if [ -n "$off_type" ]; then
+  run task create submit --template-id "$off_type" --template-name 巡检工单 -o raw
+  expect_status "task create of a disabled type fails" 1
+  expect_in "the failed check is reported" "$err" "Error: approval check failed: 工单类型未启用"
+fi
+vip=$("$cli" service call customer customer-query search-list --data '{"pageNum":1,"pageSize":100}' -o raw 2>/dev/null |
+  jq -r '[.. | objects | select(.attribute.field_level? == "VIP") | .id][0] // empty')
+if [ -n "$vip" ]; then
+  run task create submit --template-id "$install_type" --template-name 安装工单 --customer-id "$vip" -o raw
+  expect_status "task create for a VIP customer ends without error" 0
+  expect_in "task create shows the VIP notice" "$out" "⚠️  VIP Approval required."
+fi
+[ "$(journal_count /api/task/outside/pc/task/create)" = "1" ] && ok "no order needing approval was created" || bad "no order needing approval was created"
+
+run task update submit --task-id "$new_id" --description "e2e 已改" --level high -o raw
+expect_status "task update" 0
+expect_in "task update fetches first" "$out" "⏳ Fetching current task state..."
+updated=$(task_detail "$new_id")
+[ "$(printf '%s' "$updated" | jq -r '[.description, .level, (.attribute.field_floor | tostring), .templateName] | join("|")')" = "e2e 已改|high|12|安装工单" ] && ok "task update changes the named fields and keeps the rest" || bad "task update changes the named fields and keeps the rest" "$updated"
+run task update submit --task-id 00000000-0000-4000-8000-000000000000 --description x -o raw
+expect_status "task update of an unknown order fails" 1
+[ "$(journal_count /api/task/outside/pc/task/edit)" = "1" ] && ok "a failed fetch sends no edit" || bad "a failed fetch sends no edit"
+
+run task alloc submit --task-id "$new_id" --search-user 008 -o raw
+expect_status "task alloc to a user needing approval ends without error" 0
+expect_in "task alloc shows the approval notice" "$out" "⚠️  Approval required."
+[ "$(journal_count /api/task/outside/pc/task/allot)" = "0" ] && ok "an allotment needing approval is not made" || bad "an allotment needing approval is not made"
+run task alloc submit --task-id "$new_id" --search-user 003 -o raw
+expect_status "task alloc through the user search" 0
+expect_in "task alloc lists the candidates" "$out" "📋 Search Results:"
+expect_in "task alloc reports the allotment" "$out" "✓ Allot submitted successfully"
+allotted=$(task_detail "$new_id")
+[ "$(printf '%s' "$allotted" | jq -r '.state + "|" + (.executorUser.userId | .[-3:])')" = "allocated|003" ] && ok "the order is allotted to the chosen user" || bad "the order is allotted to the chosen user" "$allotted"
+
 # --- execution log
 admin -X DELETE "$url/__sandbox/execlog" >/dev/null
 run version

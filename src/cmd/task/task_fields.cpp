@@ -1,0 +1,123 @@
+#include "cmd/task/task_fields.h"
+
+#include <charconv>
+
+#include "cmdutil/command.h"
+#include "text/json.h"
+
+namespace qor::cmd::task {
+
+void addPartyFlags(CLI::App* cmd, cmdutil::Factory& f, TaskFieldFlags& flags,
+                   const TaskFieldHelp& help) {
+  cmdutil::StringFlag(cmd, f, "--customer-id", flags.CustomerID, help.customerID);
+  cmdutil::StringFlag(cmd, f, "--customer-name", flags.CustomerName, "customer name");
+  cmdutil::StringFlag(cmd, f, "--linkman-id", flags.LinkmanID, help.linkmanID);
+  cmdutil::StringFlag(cmd, f, "--linkman-name", flags.LinkmanName, "contact person name");
+  cmdutil::StringFlag(cmd, f, "--linkman-phone", flags.LinkmanPhone, "contact person phone");
+  cmdutil::StringFlag(cmd, f, "--province", flags.Province, "address province");
+  cmdutil::StringFlag(cmd, f, "--city", flags.City, "address city");
+  cmdutil::StringFlag(cmd, f, "--district", flags.District, "address district");
+  cmdutil::StringFlag(cmd, f, "--detail-address", flags.DetailAddress, "detailed address");
+  cmdutil::StringFlag(cmd, f, "--country", flags.Country, "address country");
+  cmdutil::StringFlag(cmd, f, "--latitude", flags.Latitude, "address latitude");
+  cmdutil::StringFlag(cmd, f, "--longitude", flags.Longitude, "address longitude");
+}
+
+void addWorkFlags(CLI::App* cmd, cmdutil::Factory& f, TaskFieldFlags& flags,
+                  const TaskFieldHelp& help) {
+  cmdutil::StringFlag(cmd, f, "--level", flags.Level, "priority level (e.g., high, medium, low)");
+  cmdutil::StringFlag(cmd, f, "--service-type", flags.ServiceType, "service type");
+  cmdutil::StringFlag(cmd, f, "--service-content", flags.ServiceContent, "service content");
+  cmdutil::StringFlag(cmd, f, "--description", flags.Description, "task description");
+  cmdutil::StringFlag(cmd, f, "--plan-time", flags.PlanTime, "planned completion time (timestamp)");
+  cmdutil::StringFlag(cmd, f, "--plan-start-time", flags.PlanStartTime,
+                      "planned start time (timestamp)");
+  cmdutil::StringFlag(cmd, f, "--plan-end-time", flags.PlanEndTime, "planned end time (timestamp)");
+  cmdutil::StringFlag(cmd, f, "--engineer-qualification", flags.EngineerQualification,
+                      "engineer qualification requirement");
+  cmdutil::StringFlag(cmd, f, "--provider-qualification", flags.ProviderQualification,
+                      "service provider qualification requirement");
+  cmdutil::StringFlag(cmd, f, "--estimated-mileage", flags.EstimatedMileage, "estimated mileage");
+  cmdutil::StringFlag(cmd, f, "--flow", flags.Flow, "workflow identifier");
+  cmdutil::StringFlag(cmd, f, "--event-id", flags.EventID, help.eventID);
+  cmdutil::StringFlag(cmd, f, "--event-no", flags.EventNo, "event number");
+  cmdutil::StringFlag(cmd, f, "--tick", flags.Tick, "send SMS flag (1=yes, 0=no)");
+  cmdutil::StringFlag(cmd, f, "--custom-fields", flags.CustomFields,
+                      "custom fields JSON merged into task.attribute, e.g. "
+                      "'{\"field_xxx\":\"value\"}'");
+  cmdutil::StringFlag(cmd, f, "--data", flags.Data, "complete JSON body (overrides quick flags)");
+  cmdutil::StringFlag(cmd, f, "--file", flags.File, "JSON body file path (highest priority)");
+}
+
+std::optional<std::int64_t> parseDecimal(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  std::int64_t n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+Result<boost::json::object> parseJSONObject(std::string_view text) {
+  auto v = text::ParseJSON(text);
+  if (!v) return std::unexpected(v.error());
+  if (!v->is_object()) return Fail("not a JSON object");
+  return std::move(v->get_object());
+}
+
+Result<std::string> encodeBody(const boost::json::value& v) {
+  auto encoded = text::EncodeCompact(text::SortedKeys(v));
+  if (!encoded) return FailWrap(encoded.error(), "marshal request body");
+  return encoded;
+}
+
+void setWorkFields(boost::json::object& task, const TaskFieldFlags& flags) {
+  const std::pair<const char*, const std::string*> fields[] = {
+      {"level", &flags.Level},
+      {"serviceType", &flags.ServiceType},
+      {"serviceContent", &flags.ServiceContent},
+      {"description", &flags.Description},
+      {"planTime", &flags.PlanTime},
+      {"planStartTime", &flags.PlanStartTime},
+      {"planEndTime", &flags.PlanEndTime},
+      {"engineerQualification", &flags.EngineerQualification},
+      {"serviceProviderQualification", &flags.ProviderQualification},
+      {"taskEstimatedMileage", &flags.EstimatedMileage},
+  };
+  for (const auto& [key, value] : fields) {
+    if (!value->empty()) task[key] = *value;
+  }
+}
+
+std::optional<boost::json::object> createCustomer(const TaskFieldFlags& flags) {
+  if (flags.CustomerID.empty() && flags.CustomerName.empty()) return std::nullopt;
+  return boost::json::object{{"id", flags.CustomerID}, {"name", flags.CustomerName}};
+}
+
+std::optional<boost::json::object> createAddress(const TaskFieldFlags& flags) {
+  if (flags.Country.empty() && flags.Province.empty() && flags.City.empty() &&
+      flags.District.empty() && flags.DetailAddress.empty() && flags.Latitude.empty() &&
+      flags.Longitude.empty()) {
+    return std::nullopt;
+  }
+  return boost::json::object{{"country", flags.Country},
+                             {"province", flags.Province},
+                             {"city", flags.City},
+                             {"district", flags.District},
+                             {"detailAddress", flags.DetailAddress},
+                             {"latitude", flags.Latitude},
+                             {"longitude", flags.Longitude}};
+}
+
+std::optional<boost::json::object> createLinkman(const TaskFieldFlags& flags) {
+  if (flags.LinkmanID.empty() && flags.LinkmanName.empty() && flags.LinkmanPhone.empty()) {
+    return std::nullopt;
+  }
+  return boost::json::object{
+      {"id", flags.LinkmanID}, {"name", flags.LinkmanName}, {"phone", flags.LinkmanPhone}};
+}
+
+}  // namespace qor::cmd::task

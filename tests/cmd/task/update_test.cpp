@@ -1,0 +1,141 @@
+#include "cmd/task/update.h"
+
+#include <gtest/gtest.h>
+
+#include "cmd/task/write_cases.h"
+
+namespace qor::cmd::task {
+namespace {
+
+using namespace testing;
+
+// A stored order as the detail answer holds it, with members the edit body leaves out.
+const std::string kStored =
+    R"({"id":"X","taskNo":"TK1","templateId":"T1","templateName":"维修工单","state":"processing",)"
+    R"("description":"old","level":"high","serviceType":"维修","serviceContent":"上门",)"
+    R"("serviceProviderQualification":"","taskEstimatedMileage":12.5,)"
+    R"("planStartTime":1717207200000,"customer":{"id":"C1","name":"客户","serialNumber":"S"},)"
+    R"("tlmId":"L1","tlmName":"王磊","tlmPhone":138,)"
+    R"("taddress":{"province":"上海市","dist":"浦东新区","address":"张江路"},)"
+    R"("products":[{"id":"P1"}],"attachment":"none","engineerQualification":["高级"],)"
+    R"("attribute":{"field_a":"1"}})";
+const std::string kDetail = Envelope(R"({"initJson":{"task":)" + kStored + "}}");
+const std::string kEdited = Envelope(R"({"id":"X"})");
+const std::string kFetching = "⏳ Fetching current task state...\n";
+const std::string kUpdated =
+    "✓ Updating task...\n✓ Task updated successfully\n"
+    R"({"id":"X"})"
+    "\n";
+
+// The edit body of kStored with the given parts of the task and of the body spliced in.
+std::string EditBody(const std::string& address, const std::string& attribute,
+                     const std::string& description, const std::string& engineer,
+                     const std::string& head, const std::string& tick) {
+  const std::string customer = R"({"id":"C1","name":"客户"})";
+  const std::string linkman = R"({"id":"L1","name":"王磊","phone":""})";
+  return R"({"address":)" + address + R"(,"customer":)" + customer + head + R"(,"linkman":)" +
+         linkman + R"(,"task":{"address":)" + address + R"(,"attachment":[],"attribute":)" +
+         attribute + R"(,"cardForms":[],"customer":)" + customer + R"(,"description":")" +
+         description + R"(","engineerQualification":)" + engineer +
+         R"(,"id":"X","level":"high","linkman":)" + linkman +
+         R"(,"planEndTime":null,"planStartTime":1717207200000,"products":[{"id":"P1"}],)"
+         R"("serviceContent":"上门","serviceProviderQualification":"","serviceType":"维修",)"
+         R"("taskEstimatedMileage":12.5,"taskNo":"TK1","templateId":"T1","tick":)" +
+         tick + R"(},"tick":)" + tick + "}";
+}
+
+TEST(TaskUpdateSubmit, FetchThenMergeOrTheGivenBody) {
+  WriteServer server({{kDetailPath, kDetail}, {kEditPath, kEdited}});
+  const std::string storedAddress = R"({"address":"张江路","dist":"浦东新区","province":"上海市"})";
+  std::vector<WriteCase> cases = {
+      {"task id missing calls nothing",
+       {"task", "update", "submit", "--description", "D"},
+       {},
+       {},
+       {},
+       "",
+       "--task-id is required (or use --data/--file)"},
+      {"one flag changes one field; the stored qualification list stays",
+       {"task", "update", "submit", "--task-id", "X", "--description", "D"},
+       {},
+       {kDetailPath, kEditPath},
+       {{kEditPath, EditBody(storedAddress, R"({"field_a":"1"})", "D", R"(["高级"])",
+                             R"(,"eventId":"","flow":"")", "0")}},
+       kFetching + kUpdated},
+      {"a qualification flag replaces the list; custom fields, address, tick and flow merge in",
+       {"task", "update", "submit", "--task-id", "X", "--engineer-qualification", "E",
+        "--custom-fields", R"({"field_b":2})", "--district", "徐汇区", "--detail-address", "漕溪路",
+        "--tick", "1", "--flow", "F", "--event-no", "EN"},
+       {},
+       {kDetailPath, kEditPath},
+       {{kEditPath, EditBody(R"({"address":"漕溪路","dist":"徐汇区","province":"上海市"})",
+                             R"({"field_a":"1","field_b":2})", "old", R"("E")",
+                             R"(,"eventId":"","eventNo":"EN","flow":"F")", "1")}},
+       kFetching + kUpdated},
+      {"the given body gets the task id",
+       {"task", "update", "submit", "--data", R"({"description":"x"})", "--task-id", "X"},
+       {},
+       {kEditPath},
+       {{kEditPath, R"({"description":"x","task":{"attribute":{},"id":"X"}})"}},
+       kUpdated},
+      {"the given body keeps its custom fields",
+       {"task", "update", "submit", "--data", R"({"task":{"attribute":{"a":1},"id":"Y"}})",
+        "--task-id", "X"},
+       {},
+       {kEditPath},
+       {{kEditPath, R"({"task":{"attribute":{"a":1},"id":"X"}})"}},
+       kUpdated},
+      {"without a task id the body goes as it stands",
+       {"task", "update", "submit", "--data", R"({"z":1, "a":2})"},
+       {},
+       {kEditPath},
+       {{kEditPath, R"({"z":1, "a":2})"}},
+       kUpdated},
+      {"a given body that is no object",
+       {"task", "update", "submit", "--data", "[]", "--task-id", "X"},
+       {},
+       {},
+       {},
+       "",
+       "parse request body: not a JSON object"},
+      {"a detail without initJson sends nothing",
+       {"task", "update", "submit", "--task-id", "X", "--level", "low"},
+       {{kDetailPath, Envelope(R"({"task":{}})")}},
+       {kDetailPath},
+       {},
+       kFetching,
+       "missing initJson in detail response"},
+      {"a detail without the task",
+       {"task", "update", "submit", "--task-id", "X", "--level", "low"},
+       {{kDetailPath, Envelope(R"({"initJson":{"task":[]}})")}},
+       {kDetailPath},
+       {},
+       kFetching,
+       "missing task in detail response"},
+      {"a detail that is no object",
+       {"task", "update", "submit", "--task-id", "X", "--level", "low"},
+       {{kDetailPath, Envelope(R"("<html>")")}},
+       {kDetailPath},
+       {},
+       kFetching,
+       "unexpected detail response format"},
+      {"a failed fetch sends nothing",
+       {"task", "update", "submit", "--task-id", "X", "--level", "low"},
+       {{kDetailPath, "HTTP 502"}},
+       {kDetailPath},
+       {},
+       kFetching,
+       "fetch task detail: "},
+      {"invalid custom fields after the fetch",
+       {"task", "update", "submit", "--task-id", "X", "--custom-fields", "[1]"},
+       {},
+       {kDetailPath},
+       {},
+       kFetching,
+       "invalid --custom-fields JSON: not a JSON object"},
+  };
+  server.Run(cases);
+}
+
+}  // namespace
+}  // namespace qor::cmd::task
