@@ -171,6 +171,28 @@ expect_in "task alloc reports the allotment" "$out" "✓ Allot submitted success
 allotted=$(task_detail "$new_id")
 [ "$(printf '%s' "$allotted" | jq -r '.state + "|" + (.executorUser.userId | .[-3:])')" = "allocated|003" ] && ok "the order is allotted to the chosen user" || bad "the order is allotted to the chosen user" "$allotted"
 
+# --- work orders: the readable views
+run task search --format-data --page-size 5 -o json
+expect_status "task search --format-data" 0
+[ "$(printf '%s' "$out" | jq -r '[(.rows | length), .columns[0].label] | join("|")')" = "5|工单编号" ] && ok "task search shows five formatted rows" || bad "task search shows five formatted rows" "$out"
+run task search --all -o raw
+expect_status "task search --all" 0
+expect_in "task search --all ends with the done line" "$err" '"done":true'
+total=$("$cli" task search -o raw 2>/dev/null | jq '.totalElements')
+[ "$(last_json | jq '.content | length')" = "$total" ] && ok "task search --all gathers every order" || bad "task search --all gathers every order" "$(last_json | head -c 300)"
+run task detail --id "$new_id" --format-data -o table
+expect_status "task detail in a table" 0
+expect_in "task detail shows the order's description" "$out" "e2e 已改"
+run task type list --format-data -o table
+expect_in "task type list shows the simplified table" "$out" "List Type"
+run task review search --format-data -o json
+expect_status "task review search --format-data" 0
+expect_in "task review search shows the review state column" "$out" '"回访状态"'
+run task review init -o table
+expect_in "task review init shows the tenant's switches" "$out" "租户级回访开关"
+run task review dynamic --task-id "$new_id" --format-data -o json
+expect_status "task review dynamic" 0
+
 # --- execution log
 admin -X DELETE "$url/__sandbox/execlog" >/dev/null
 run version
