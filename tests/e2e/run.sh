@@ -192,6 +192,13 @@ run task review init -o table
 expect_in "task review init shows the tenant's switches" "$out" "租户级回访开关"
 run task review dynamic --task-id "$new_id" --format-data -o json
 expect_status "task review dynamic" 0
+run task field list --type-id "$install_type" -o raw
+expect_status "task field list" 0
+expect_in "task field list gives the type's fields" "$out" '"fieldName"'
+run task field common -o raw
+expect_status "task field common" 0
+run task review fields --format-data -o table
+expect_in "task review fields shows the survey fields" "$out" "字段名"
 
 # --- execution log
 admin -X DELETE "$url/__sandbox/execlog" >/dev/null
