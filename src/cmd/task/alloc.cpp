@@ -37,7 +37,8 @@ void fillID(json::object& user) {
   const json::value* id = user.if_contains("id");
   const json::value* userID = user.if_contains("userId");
   if ((id == nullptr || !id->is_string()) && userID != nullptr && userID->is_string()) {
-    user["id"] = *userID;
+    json::value copy = *userID;  // inserting "id" may move the object's members
+    user["id"] = std::move(copy);
   }
 }
 
