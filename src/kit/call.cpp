@@ -5,6 +5,7 @@
 #include "cmdutil/body.h"
 #include "cmdutil/context.h"
 #include "core/invoke.h"
+#include "dataformat/common/decode.h"
 #include "registry/registry.h"
 
 namespace qor::kit {
@@ -56,6 +57,13 @@ Result<std::string> ServicePost(cmdutil::Factory& f, std::string_view service,
   auto api = f.ServiceClient(service);
   if (!api) return std::unexpected(api.error());
   return (*api)->Do(client::Background(), "POST", path, {}, body);
+}
+
+Result<boost::json::object> AnswerObject(std::string_view data) {
+  auto v = dataformat::common::DecodeGeneric(data);
+  if (!v) return FailWrap(v.error(), "unexpected response format");
+  if (!v->is_object()) return Fail("unexpected response format");
+  return std::move(v->get_object());
 }
 
 Result<void> PrintData(cmdutil::Factory& f, const Result<std::string>& data) {

@@ -3,6 +3,7 @@
 // the answer's data back or has it printed in the current output format.
 #pragma once
 
+#include <boost/json/fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,10 @@ Result<std::string> ServiceGet(cmdutil::Factory& f, std::string_view service, st
                                const client::QueryValues& query);
 Result<std::string> ServicePost(cmdutil::Factory& f, std::string_view service,
                                 std::string_view path, std::string_view body);
+
+// The data of an answer as a JSON object, for a view that needs one. Fails with "unexpected
+// response format", wrapping the decoder's error when the data is no JSON.
+Result<boost::json::object> AnswerObject(std::string_view data);
 
 // Writes the data of an answer in the current output format (PrintRawJSON), or passes its
 // failure on.

@@ -6,6 +6,7 @@
 #include "cmd/task/task_fields.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
 #include "dataformat/common/write_table.h"
 #include "kit/call.h"
@@ -42,11 +43,6 @@ void fillID(json::object& user) {
   }
 }
 
-json::value valueOf(const json::object& o, std::string_view key) {
-  const json::value* v = o.if_contains(key);
-  return v != nullptr ? *v : json::value();
-}
-
 // The candidates as rows "index" (from 1, as text), "id" and "name", on the output stream: a
 // table in table format, indented JSON otherwise.
 Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& users) {
@@ -56,9 +52,10 @@ Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& use
                   {.Field = "id", .Label = "User ID"},
                   {.Field = "name", .Label = "名字"}};
   for (std::size_t i = 0; i < users.size(); ++i) {
-    view.Rows.push_back(json::object{{"index", std::to_string(i + 1)},
-                                     {"id", valueOf(users[i], "id")},
-                                     {"name", valueOf(users[i], "displayName")}});
+    view.Rows.push_back(
+        json::object{{"index", std::to_string(i + 1)},
+                     {"id", dataformat::common::ValueAt(users[i], "id")},
+                     {"name", dataformat::common::ValueAt(users[i], "displayName")}});
   }
   if (f.io.outputFormat == "table") {
     if (f.io.out == nullptr) return Fail("write output failed: no output stream");

@@ -9,9 +9,8 @@
 #include "cmd/task/field_metas.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
-#include "dataformat/common/decode.h"
-#include "dataformat/common/display_name.h"
 #include "dataformat/common/value_int.h"
+#include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
 #include "dataformat/task/format.h"
 #include "dataformat/task/review.h"
@@ -90,52 +89,18 @@ std::optional<std::tm> readLocalTime(std::string_view s) {
   return tm;
 }
 
-// A flag's value shown as 是 or 否.
-std::string formatFlagLabel(const boost::json::value* v) {
-  if (v == nullptr || v->is_null()) return "否";
-  if (v->is_bool()) return v->get_bool() ? "是" : "否";
-  if (v->is_string()) {
-    std::string s = text::LowerTrimmed(v->get_string());
+// A flag's value shown as 是 or 否 (an absent one as 否).
+std::string formatFlagLabel(const boost::json::value& v) {
+  if (v.is_bool()) return v.get_bool() ? "是" : "否";
+  if (v.is_string()) {
+    std::string s = text::LowerTrimmed(v.get_string());
     return s == "1" || s == "true" || s == "yes" ? "是" : "否";
   }
-  return dataformat::common::Int(*v) == 1 ? "是" : "否";
-}
-
-// The value at a path of objects, or nullptr.
-const boost::json::value* at(const boost::json::object& o,
-                             std::initializer_list<std::string_view> path) {
-  const boost::json::object* cur = &o;
-  const boost::json::value* v = nullptr;
-  for (std::string_view key : path) {
-    if (cur == nullptr) return nullptr;
-    v = cur->if_contains(key);
-    if (v == nullptr) return nullptr;
-    cur = v->if_object();
-  }
-  return v != nullptr && !v->is_null() ? v : nullptr;
-}
-
-// The text of the first of keys whose text is not empty.
-std::string firstNonEmptyValue(const boost::json::object& o,
-                               std::initializer_list<std::string_view> keys) {
-  for (std::string_view key : keys) {
-    if (const auto* v = o.if_contains(key)) {
-      std::string s = dataformat::common::String(*v);
-      if (!s.empty()) return s;
-    }
-  }
-  return "";
-}
-
-Result<boost::json::object> answerObject(const std::string& data) {
-  auto v = dataformat::common::DecodeGeneric(data);
-  if (!v) return FailWrap(v.error(), "unexpected response format");
-  if (!v->is_object()) return Fail("unexpected response format");
-  return std::move(v->get_object());
+  return dataformat::common::Int(v) == 1 ? "是" : "否";
 }
 
 Result<void> outputReviewInit(cmdutil::Factory& f, const std::string& data) {
-  auto answer = answerObject(data);
+  auto answer = kit::AnswerObject(data);
   if (!answer) return std::unexpected(answer.error());
   dataformat::common::Result view;
   bool perType = false;
@@ -144,11 +109,14 @@ Result<void> outputReviewInit(cmdutil::Factory& f, const std::string& data) {
       if (!item.is_object()) continue;
       const auto& e = item.get_object();
       boost::json::object row;
-      row["id"] = e.contains("id") ? dataformat::common::String(e.at("id")) : "";
-      row["name"] = firstNonEmptyValue(e, {"name", "templateName"});
-      const auto* review = at(e, {"flowSetting", "review", "state"});
-      const auto* autoReview = at(e, {"flowSetting", "autoReview", "state"});
-      if (review != nullptr || autoReview != nullptr) {
+      row["id"] = dataformat::common::String(dataformat::common::ValueAt(e, "id"));
+      row["name"] = dataformat::common::String(
+          dataformat::common::FirstNonEmpty(e, {"name", "templateName"}));
+      const auto& review =
+          dataformat::common::ValueAtPath(item, {"flowSetting", "review", "state"});
+      const auto& autoReview =
+          dataformat::common::ValueAtPath(item, {"flowSetting", "autoReview", "state"});
+      if (!review.is_null() || !autoReview.is_null()) {
         row["reviewOn"] = formatFlagLabel(review);
         row["autoReviewOn"] = formatFlagLabel(autoReview);
         perType = true;
@@ -156,8 +124,10 @@ Result<void> outputReviewInit(cmdutil::Factory& f, const std::string& data) {
       view.Rows.push_back(std::move(row));
     }
   }
-  std::string reviewOn = formatFlagLabel(answer->if_contains("reviewOn"));
-  std::string autoReviewOn = formatFlagLabel(answer->if_contains("autoReviewOn"));
+  const auto& reviewOnValue = dataformat::common::ValueAt(*answer, "reviewOn");
+  const auto& autoReviewOnValue = dataformat::common::ValueAt(*answer, "autoReviewOn");
+  std::string reviewOn = formatFlagLabel(reviewOnValue);
+  std::string autoReviewOn = formatFlagLabel(autoReviewOnValue);
   if (f.io.outputFormat == "table") {
     std::ostream& out = *f.io.out;
     out << "租户级回访开关（是否存在任一工单类型启用）：人工回访 " << reviewOn
@@ -171,26 +141,21 @@ Result<void> outputReviewInit(cmdutil::Factory& f, const std::string& data) {
     if (auto r = kit::WriteView(f, view); !r) return r;
     if (!perType) {
       out << "说明：该接口不返回逐工单类型的回访开关，上表仅为回访列表可选的工单类型；某个工单实际"
-             "走"
-             "人工回访还是客户评价，请看 task review search 的回访状态/评价状态列。\n";
+             "走人工回访还是客户评价，请看 task review search 的回访状态/评价状态列。\n";
     }
     if (!out) return Fail("write output failed");
     return {};
   }
-  auto valueOf = [&](std::string_view key) {
-    const auto* v = answer->if_contains(key);
-    return v == nullptr ? boost::json::value() : *v;
-  };
   boost::json::object o;
-  o["reviewOn"] = valueOf("reviewOn");
-  o["autoReviewOn"] = valueOf("autoReviewOn");
+  o["reviewOn"] = reviewOnValue;
+  o["autoReviewOn"] = autoReviewOnValue;
   o["reviewOnLabel"] = reviewOn;
   o["autoReviewOnLabel"] = autoReviewOn;
   o["reviewOnScope"] = "tenant";
   o["taskTypes"] = boost::json::array(std::make_move_iterator(view.Rows.begin()),
                                       std::make_move_iterator(view.Rows.end()));
   o["taskTypesHavePerType"] = perType;
-  o["evaluateConfig"] = valueOf("evaluateConfig");
+  o["evaluateConfig"] = dataformat::common::ValueAt(*answer, "evaluateConfig");
   return output::JSON(f.io, std::move(o));
 }
 

@@ -8,6 +8,7 @@
 #include "cmdutil/command.h"
 #include "dataformat/common/date_time.h"
 #include "dataformat/common/decode.h"
+#include "dataformat/common/value_lookup.h"
 #include "kit/view.h"
 #include "output/write.h"
 
@@ -15,20 +16,6 @@ namespace qor::cmd::task {
 namespace {
 
 constexpr std::string_view kTypeLists[] = {"writeList", "readList", "notEnableList"};
-
-// The answer as an object: "unexpected response format" when it is not one, with the decoder's
-// error when it is no JSON.
-Result<boost::json::object> answerObject(const std::string& data) {
-  auto v = dataformat::common::DecodeGeneric(data);
-  if (!v) return FailWrap(v.error(), "unexpected response format");
-  if (!v->is_object()) return Fail("unexpected response format");
-  return std::move(v->get_object());
-}
-
-boost::json::value valueOr(const boost::json::object& o, std::string_view key) {
-  const auto* v = o.if_contains(key);
-  return v == nullptr ? boost::json::value() : *v;
-}
 
 Result<void> writeTypeRows(cmdutil::Factory& f, const boost::json::object& answer,
                            const std::string& listType) {
@@ -48,11 +35,12 @@ Result<void> writeTypeRows(cmdutil::Factory& f, const boost::json::object& answe
       const auto& e = item.get_object();
       boost::json::object row;
       row["listType"] = list;
-      row["id"] = valueOr(e, "id");
-      row["name"] = valueOr(e, "name");
-      row["enabled"] = valueOr(e, "enabled");
-      row["modifyUserName"] = valueOr(e, "modifyUserName");
-      row["modifyTime"] = dataformat::common::FormatDateTime(valueOr(e, "modifyTime"));
+      row["id"] = dataformat::common::ValueAt(e, "id");
+      row["name"] = dataformat::common::ValueAt(e, "name");
+      row["enabled"] = dataformat::common::ValueAt(e, "enabled");
+      row["modifyUserName"] = dataformat::common::ValueAt(e, "modifyUserName");
+      row["modifyTime"] =
+          dataformat::common::FormatDateTime(dataformat::common::ValueAt(e, "modifyTime"));
       view.Rows.push_back(std::move(row));
     }
   }
@@ -76,7 +64,7 @@ Result<void> runTypeList(const TypeListOptions& opts, cmdutil::Factory& f) {
     if (list == nullptr) return output::JSON(f.io, boost::json::array());
     return output::JSON(f.io, *list);
   }
-  auto answer = answerObject(*data);
+  auto answer = kit::AnswerObject(*data);
   if (!answer) return std::unexpected(answer.error());
   return writeTypeRows(f, *answer, opts.ListType);
 }

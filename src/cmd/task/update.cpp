@@ -6,6 +6,7 @@
 #include "cmd/task/methods.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "dataformat/common/value_lookup.h"
 #include "kit/call.h"
 #include "text/json.h"
 
@@ -20,12 +21,6 @@ const kit::Method kEdit{"task", "task-mutation", "edit"};
 std::string textOf(const json::object& t, std::string_view key) {
   const json::value* v = t.if_contains(key);
   return v != nullptr && v->is_string() ? std::string(v->get_string()) : std::string();
-}
-
-// t's value under key as it is; null when absent.
-json::value valueOf(const json::object& t, std::string_view key) {
-  const json::value* v = t.if_contains(key);
-  return v != nullptr ? *v : json::value();
 }
 
 // t's value under key when it is a list, else an empty list.
@@ -104,7 +99,7 @@ json::object buildUpdateBody(const json::object& t, const TaskFieldFlags& flags,
     task[key] = textOf(t, key);
   }
   for (const char* key : {"taskEstimatedMileage", "planStartTime", "planEndTime"})
-    task[key] = valueOf(t, key);
+    task[key] = dataformat::common::ValueAt(t, key);
   task["customer"] = customer;
   task["linkman"] = linkman;
   task["address"] = address;
