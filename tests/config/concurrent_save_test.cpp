@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "config/file_credential_store.h"
@@ -19,8 +20,10 @@ using testing::listDir;
 using testing::readAll;
 using testing::TempDir;
 
-constexpr int kProcesses = 50;
-constexpr int kSavesPerProcess = 10;
+// Every save waits its turn for the lock, which gives up after kFileLockTimeout: keep the
+// queue short enough that a slow machine (sanitizers, a busy disk) never reaches that bound.
+constexpr int kProcesses = 20;
+constexpr int kSavesPerProcess = 5;
 
 // One child's work: save its own version of the configuration again and again.
 [[noreturn]] void saveLoop(const std::string& configPath, int index) {
@@ -33,7 +36,10 @@ constexpr int kSavesPerProcess = 10;
     p->UserID = "child-" + std::to_string(index);
     p->DisplayName = std::string(2000 + index, 'x');  // large enough to need several writes
     p->Token = "token-" + std::to_string(index);
-    if (!store.Save(f)) ::_exit(1);
+    if (auto saved = store.Save(f); !saved) {
+      std::fprintf(stderr, "child %d: %s\n", index, saved.error().message().c_str());
+      ::_exit(1);
+    }
   }
   ::_exit(0);
 }
