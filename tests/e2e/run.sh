@@ -200,6 +200,14 @@ expect_status "task field common" 0
 run task review fields --format-data -o table
 expect_in "task review fields shows the survey fields" "$out" "字段名"
 
+# --- the other modules, one file each in modules/ (each sees the helpers above and a signed-in
+# profile)
+for section in "$(dirname "$0")"/modules/*.sh; do
+  [ -e "$section" ] || continue
+  # shellcheck source=/dev/null
+  source "$section"
+done
+
 # --- execution log
 admin -X DELETE "$url/__sandbox/execlog" >/dev/null
 run version
