@@ -30,6 +30,12 @@ Result<std::optional<std::string>> SearchBody(const SearchFlags& flags) {
 Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
                        const std::string& body, const AllPages& paging, PageWrapper wrap,
                        const SearchFormatter& format) {
+  return RunSearch(f, flags, method, body, paging, wrap, format, nullptr);
+}
+
+Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                       const std::string& body, const AllPages& paging, PageWrapper wrap,
+                       const SearchFormatter& format, const SearchTextFormatter& formatText) {
   bool formatted = WantsFormatted(f, flags.FormatData);
   // Emplaced, not assigned: a value moved in keeps the memory it was read into.
   std::optional<boost::json::value> data;
@@ -42,6 +48,12 @@ Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Meth
     auto text = CallMethod(f, method, std::nullopt, body);
     if (!text) return std::unexpected(text.error());
     if (!formatted) return cmdutil::PrintRawJSON(f.io, *text);
+    if (formatText) {
+      auto view = formatText(*text);
+      std::string().swap(*text);
+      if (!view) return std::unexpected(view.error());
+      return WriteView(f, std::move(*view));
+    }
     // The answer is read into an arena and dropped whole once formatted; its text goes first.
     auto decoded = dataformat::common::DecodeGeneric(
         *text, boost::json::make_shared_resource<boost::json::monotonic_resource>());

@@ -60,6 +60,10 @@ Result<std::optional<std::string>> SearchBody(const SearchFlags& flags);
 // The module's readable view of decoded data.
 using SearchFormatter =
     std::function<Result<dataformat::common::Result>(const boost::json::value& data)>;
+// The same view of the answer's text, for a module that reads its records one at a time
+// (dataformat::common::FormatListText) rather than as a whole document.
+using SearchTextFormatter =
+    std::function<Result<dataformat::common::Result>(std::string_view text)>;
 using DetailFormatter =
     std::function<Result<dataformat::common::DetailResult>(const boost::json::value& data)>;
 
@@ -74,6 +78,11 @@ using PageWrapper = boost::json::object (*)(std::vector<boost::json::value>&&);
 Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
                        const std::string& body, const AllPages& paging, PageWrapper wrap,
                        const SearchFormatter& format);
+// The same, but one page is formatted from its text by formatText; --all still decodes the
+// pages it gathers and hands them to format.
+Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                       const std::string& body, const AllPages& paging, PageWrapper wrap,
+                       const SearchFormatter& format, const SearchTextFormatter& formatText);
 
 // Runs a detail read: one call of method with query and body; the data as it came unless
 // formatData or the table format asks for format's view of the decoded data.

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include <boost/json/basic_parser_impl.hpp>
 
@@ -385,6 +387,134 @@ class DocumentBuilder : public HandlerBase {
   json::value_stack stack_;
 };
 
+// Builds the document as DocumentBuilder does, except that each object that is an item of an
+// array (and inside no other such item) is built apart in scratch memory, handed to a sink and
+// replaced by a placeholder.
+class ItemSplitter : public HandlerBase {
+ public:
+  ItemSplitter(json::storage_ptr storage, const JSONItemSink& take)
+      : take_(take), buffer_(std::make_unique<unsigned char[]>(kScratchSize)) {
+    stack_.reset(std::move(storage));
+    newScratch();
+  }
+  json::value Release() { return stack_.release(); }
+
+  bool on_object_begin(error_code&) {
+    if (depth_ > 0) {
+      ++depth_;
+    } else if (!open_.empty() && open_.back() == '[') {
+      depth_ = 1;
+    } else {
+      open_.push_back('{');
+    }
+    return true;
+  }
+  bool on_object_end(std::size_t n, error_code&) {
+    if (depth_ == 0) {
+      stack_.push_object(n);
+      open_.pop_back();
+      return true;
+    }
+    item_.push_object(n);
+    if (--depth_ == 0) finishItem();
+    return true;
+  }
+  bool on_array_begin(error_code&) {
+    if (depth_ > 0) {
+      ++depth_;
+    } else {
+      open_.push_back('[');
+    }
+    return true;
+  }
+  bool on_array_end(std::size_t n, error_code&) {
+    if (depth_ > 0) {
+      --depth_;
+      item_.push_array(n);
+    } else {
+      stack_.push_array(n);
+      open_.pop_back();
+    }
+    return true;
+  }
+  bool on_key_part(json::string_view s, std::size_t, error_code&) {
+    target().push_chars(s);
+    return true;
+  }
+  bool on_key(json::string_view s, std::size_t, error_code&) {
+    target().push_key(s);
+    return true;
+  }
+  bool on_string_part(json::string_view s, std::size_t, error_code&) {
+    target().push_chars(s);
+    return true;
+  }
+  bool on_string(json::string_view s, std::size_t, error_code&) {
+    target().push_string(s);
+    return true;
+  }
+  bool on_int64(std::int64_t i, json::string_view, error_code&) {
+    number_.clear();
+    target().push_int64(i);
+    return true;
+  }
+  bool on_uint64(std::uint64_t u, json::string_view, error_code&) {
+    number_.clear();
+    target().push_uint64(u);
+    return true;
+  }
+  bool on_double(double, json::string_view s, error_code&) {
+    json::value v = ReadNumber(numberText(s));
+    number_.clear();
+    if (v.is_int64()) {
+      target().push_int64(v.get_int64());
+    } else if (v.is_uint64()) {
+      target().push_uint64(v.get_uint64());
+    } else {
+      target().push_double(v.get_double());
+    }
+    return true;
+  }
+  bool on_bool(bool b, error_code&) {
+    target().push_bool(b);
+    return true;
+  }
+  bool on_null(error_code&) {
+    target().push_null();
+    return true;
+  }
+
+ private:
+  json::value_stack& target() { return depth_ > 0 ? item_ : stack_; }
+  void finishItem() {
+    {
+      json::value item = item_.release();
+      take_(item.get_object());
+    }
+    newScratch();
+    stack_.push_key("");
+    stack_.push_uint64(taken_++);
+    stack_.push_object(1);
+  }
+
+  // A fresh arena on the reused buffer for the next item (an arena released and reused would
+  // grow its next block each time).
+  void newScratch() {
+    scratch_.emplace(buffer_.get(), kScratchSize);
+    item_.reset(json::storage_ptr(&*scratch_));
+  }
+
+  static constexpr std::size_t kScratchSize = 64 * 1024;
+  const JSONItemSink& take_;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::optional<json::monotonic_resource> scratch_;
+  json::value_stack stack_;
+  json::value_stack item_;
+  std::vector<char> open_;  // the open arrays and objects outside items: '[' or '{'
+  std::size_t depth_ = 0;   // inside an item: how deep, counting the item itself
+  std::uint64_t taken_ = 0;
+};
+
 // Reads a document without keeping it, noting whether every object's keys ascend.
 class Checker : public HandlerBase {
  public:
@@ -580,6 +710,13 @@ Result<boost::json::value> ParseJSON(std::string_view text) {
 
 Result<boost::json::value> ParseJSON(std::string_view text, boost::json::storage_ptr storage) {
   json::basic_parser<DocumentBuilder> parser(parseOptions(), std::move(storage));
+  if (auto r = run(parser, text); !r) return std::unexpected(r.error());
+  return parser.handler().Release();
+}
+
+Result<boost::json::value> ParseJSONItems(std::string_view text, boost::json::storage_ptr storage,
+                                          const JSONItemSink& take) {
+  json::basic_parser<ItemSplitter> parser(parseOptions(), std::move(storage), take);
   if (auto r = run(parser, text); !r) return std::unexpected(r.error());
   return parser.handler().Release();
 }

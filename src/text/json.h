@@ -43,6 +43,17 @@ Result<boost::json::value> ParseJSON(std::string_view text);
 // is read and then dropped whole).
 Result<boost::json::value> ParseJSON(std::string_view text, boost::json::storage_ptr storage);
 
+// Called with each object that is an item of an array and lies inside no other such item, as
+// soon as it is read. The item lives in scratch memory reused for the next one: keep nothing
+// of it.
+using JSONItemSink = std::function<void(const boost::json::object& item)>;
+// Parses text as ParseJSON does, but hands the outermost objects of arrays to take instead of
+// keeping them: each stands in the document as the object {"": n}, n counting the items taken
+// from 0 in the order of the text. A large list of records is then read one record at a time,
+// without the whole document in memory. Fails as ParseJSON does; take must not fail.
+Result<boost::json::value> ParseJSONItems(std::string_view text, boost::json::storage_ptr storage,
+                                          const JSONItemSink& take);
+
 // Whether ParseJSON accepts text, failing with the same message when it does not; no document
 // is built.
 Result<void> ValidateJSON(std::string_view text);

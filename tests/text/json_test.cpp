@@ -91,6 +91,45 @@ TEST(JSON, ParseErrorsAndDepth) {
   EXPECT_TRUE(ParseJSON(ok + std::string(1000, ']')).has_value());
 }
 
+TEST(JSON, ParseJSONItemsHandsOverTheOutermostRecords) {
+  std::vector<std::string> taken;
+  auto take = [&](const boost::json::object& item) {
+    auto text = EncodeCompact(boost::json::value(item));
+    taken.push_back(text ? *text : "?");
+  };
+  auto doc = ParseJSONItems(
+      R"({"a": [{"n": 1, "in": [{"m": 18446744073709551615}]}, 2, [{"k": "v"}]],
+          "b": {"c": [{}]}, "d": {"e": 1}})",
+      {}, take);
+  ASSERT_TRUE(doc.has_value()) << doc.error().message();
+  EXPECT_EQ(EncodeCompact(*doc).value_or(""),
+            R"({"a":[{"":0},2,[{"":1}]],"b":{"c":[{"":2}]},"d":{"e":1}})");
+  EXPECT_EQ(taken, (std::vector<std::string>{R"({"n":1,"in":[{"m":18446744073709551615}]})",
+                                             R"({"k":"v"})", "{}"}));
+
+  // Many records, some larger than the scratch memory, one at a time.
+  std::string many = "[";
+  for (int i = 0; i < 2000; ++i)
+    many += R"({"k":")" + std::string(i % 100 == 0 ? 100000 : 50, 'x') + R"("},)";
+  many += "{}]";
+  std::size_t count = 0, bytes = 0;
+  auto doc2 = ParseJSONItems(many, {}, [&](const boost::json::object& item) {
+    ++count;
+    if (const auto* k = item.if_contains("k")) bytes += k->as_string().size();
+  });
+  ASSERT_TRUE(doc2.has_value()) << doc2.error().message();
+  EXPECT_EQ(count, 2001u);
+  EXPECT_EQ(bytes, 20u * 100000 + 1980u * 50);
+
+  for (const std::string& bad :
+       std::vector<std::string>{"[{\"a\": 1}", "[{\"a\":}]", std::string(100000, '[')}) {
+    SCOPED_TRACE(bad.substr(0, 20));
+    auto r = ParseJSONItems(bad, {}, take);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().message(), ParseJSON(bad).error().message());
+  }
+}
+
 TEST(JSON, NaNFailsAndWritesNothing) {
   std::string out = "x";
   EXPECT_FALSE(AppendJSON(out, boost::json::value(std::nan(""))).has_value());

@@ -53,7 +53,13 @@ Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
         data, dataformat::task::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
         loadTaskFormatFieldMetas(f, templateID));
   };
-  return kit::RunSearch(f, opts.Search, kSearchMethod, body, kTaskPages, kit::ContentPage, format);
+  auto formatText = [&](std::string_view text) -> Result<dataformat::common::Result> {
+    return dataformat::task::FormatSearchResult(
+        text, dataformat::task::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
+        loadTaskFormatFieldMetas(f, templateID));
+  };
+  return kit::RunSearch(f, opts.Search, kSearchMethod, body, kTaskPages, kit::ContentPage, format,
+                        formatText);
 }
 
 CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {

@@ -3,6 +3,7 @@
 #include <boost/json.hpp>
 
 #include "dataformat/common/value_lookup.h"
+#include "text/json.h"
 
 namespace qor::dataformat::common {
 namespace {
@@ -84,6 +85,32 @@ Result FormatList(const RowsAndPage& found, std::vector<Column> columns, const M
       raw.emplace_back(*record);
     out.RawRows = boost::json::value(std::move(raw));
   }
+  return out;
+}
+
+qor::Result<Result> FormatListText(std::string_view text, const ListShape& shape,
+                                   std::vector<Column> columns, const MetaSet& metas,
+                                   RuleChooser choose) {
+  auto rules = columnRules(columns, metas, choose);
+  auto storage = boost::json::make_shared_resource<boost::json::monotonic_resource>();
+  // Every outermost record of a list is formatted as it is read, whichever list it is in; the
+  // document keeps a placeholder numbering it, and the lists ExtractRowsAndPage picks give the
+  // rows that are kept.
+  std::vector<boost::json::object> formatted;
+  qor::Result<boost::json::value> skeleton;
+  if (!text.empty()) {
+    skeleton = text::ParseJSONItems(text, {}, [&](const boost::json::object& item) {
+      formatted.push_back(formatRow(item, columns, rules, storage));
+    });
+    if (!skeleton) return qor::Fail(std::move(skeleton.error()));
+  }
+  auto found = ExtractRowsAndPage(*skeleton, shape);
+  Result out;
+  out.Page = found.page;
+  out.Rows.reserve(found.rows.size());
+  for (const auto* placeholder : found.rows)
+    out.Rows.push_back(std::move(formatted.at(placeholder->at("").to_number<std::size_t>())));
+  out.Columns = std::move(columns);
   return out;
 }
 

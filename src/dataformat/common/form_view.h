@@ -9,12 +9,14 @@
 #include <boost/json/fwd.hpp>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataformat/common/field_meta.h"
 #include "dataformat/common/meta_set.h"
 #include "dataformat/common/records.h"
 #include "dataformat/common/rows_page.h"
+#include "errors/error.h"
 
 namespace qor::dataformat::common {
 
@@ -47,6 +49,14 @@ std::vector<boost::json::object> FormatRowsWithColumns(
 // came.
 Result FormatList(const RowsAndPage& found, std::vector<Column> columns, const MetaSet& metas,
                   RuleChooser choose, bool includeRaw);
+
+// FormatList without raw rows, of the answer text: the same view as decoding text
+// (DecodeGeneric) and formatting ExtractRowsAndPage's records, but each record is formatted as
+// it is read and then dropped, so the whole answer is never held as a document. Fails as
+// DecodeGeneric does.
+qor::Result<Result> FormatListText(std::string_view text, const ListShape& shape,
+                                   std::vector<Column> columns, const MetaSet& metas,
+                                   RuleChooser choose);
 
 // One formatted record: columns and the row FormatRowsWithColumns gives for record.
 DetailResult FormatRecord(const boost::json::object& record, std::vector<Column> columns,

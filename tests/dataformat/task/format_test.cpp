@@ -194,11 +194,21 @@ TEST(TaskSearchResult, RowsAndPageNumbers) {
       {"not a list or object", R"("x")", {}, {}},
       {"empty answer", "", {}, {}},
       {"exact large number", R"([{"taskNo": 9007199254740993}])", {"9007199254740993"}, {}},
+      {"lists inside records stay whole",
+       R"({"content": [{"taskNo": "A", "products": [{"name": "p1"}, {"name": "p2"}]}],
+           "extra": [{"taskNo": "X"}]})",
+       {"A"},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto r = FormatSearchResult(c.raw, ParseFieldList("taskNo"), false, {});
+    auto r = FormatSearchResult(c.raw, ParseFieldList("taskNo,product"), false, {});
     ASSERT_TRUE(r.has_value()) << r.error().message();
+    // The text is read one record at a time; the view equals that of the whole document.
+    if (!c.raw.empty()) {
+      EXPECT_EQ(
+          *r, FormatDecodedSearchResult(parse(c.raw), ParseFieldList("taskNo,product"), false, {}));
+    }
     std::vector<std::string> got;
     for (const auto& row : r->Rows)
       got.emplace_back(row.at("taskNo").as_string());
