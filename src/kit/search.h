@@ -74,6 +74,10 @@ using PageWrapper = boost::json::object (*)(std::vector<boost::json::value>&&);
 Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
                        const std::string& body, const AllPages& paging, PageWrapper wrap,
                        const SearchFormatter& format);
+// The same for a method that takes a query on every page (one page or each page of --all).
+Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                       const std::optional<client::QueryValues>& query, const std::string& body,
+                       const AllPages& paging, PageWrapper wrap, const SearchFormatter& format);
 
 // Runs a detail read: one call of method with query and body; the data as it came unless
 // formatData or the table format asks for format's view of the decoded data.
