@@ -6,12 +6,12 @@
 #include "cmd/event/field_metas.h"
 #include "cmd/event/methods.h"
 #include "cmd/event/mutation.h"
+#include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "kit/call.h"
 #include "kit/field_preview.h"
 #include "kit/json_body.h"
 #include "kit/status.h"
-#include "output/write.h"
 
 namespace qor::cmd::event {
 namespace {
@@ -90,7 +90,8 @@ Result<void> runEventCreate(const EventCreateOptions& opts, cmdutil::Factory& f)
   } else {
     return Fail("event creation failed: " + outcome->Message);
   }
-  return output::JSON(f.io, std::move(outcome->Response));
+  // The answer object as the service sent it, written as every payload is (keys in order).
+  return cmdutil::PrintRawJSON(f.io, *answer);
 }
 
 CLI::App* eventCreateCmd(CLI::App& parent, cmdutil::Factory& f) {

@@ -4,6 +4,7 @@
 
 #include "cmd/event/methods.h"
 #include "cmd/event/mutation.h"
+#include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "dataformat/common/decode.h"
 #include "dataformat/common/value_int.h"
@@ -12,7 +13,6 @@
 #include "kit/call.h"
 #include "kit/json_body.h"
 #include "kit/status.h"
-#include "output/write.h"
 
 namespace qor::cmd::event {
 namespace {
@@ -157,7 +157,8 @@ Result<void> runEventUpdate(const EventUpdateOptions& opts, cmdutil::Factory& f)
   if (!outcome->Success) return Fail("event update failed: " + outcome->Message);
   const std::string& id = outcome->EventID;
   kit::PrintStatus(f, id.empty() ? "✓ Event updated" : "✓ Event updated (id=" + id + ")");
-  return output::JSON(f.io, std::move(outcome->Response));
+  // The answer object as the service sent it, written as every payload is (keys in order).
+  return cmdutil::PrintRawJSON(f.io, *answer);
 }
 
 CLI::App* eventUpdateCmd(CLI::App& parent, cmdutil::Factory& f) {
