@@ -12,9 +12,9 @@ namespace qor::sandbox {
 
 namespace {
 
-constexpr Weighted kStates[] = {{"created", 15},      {"allocated", 15}, {"processing", 20},
-                                {"finished", 25},     {"closed", 8},     {"offed", 5},
-                                {"convert2Task", 10}, {"allFinished", 2}};
+constexpr Weighted kStates[] = {{"created", 15},      {"allocated", 15},  {"processing", 20},
+                                {"finished", 25},     {"closed", 8},      {"offed", 5},
+                                {"convert2Task", 10}, {"allFinished", 2}, {"exception", 3}};
 
 std::optional<std::size_t> FindEvent(const Dataset& d, std::string_view id) {
   return d.FindLive(d.events, kSaltEvent, id);
@@ -115,6 +115,11 @@ json::object Generate(const Dataset& d, std::size_t i) {
     json::object attr = FieldValues(r, type.fields, d);
     attr["level"] = level;
     e["attribute"] = std::move(attr);
+    // Events taken over from the former system keep the customer's legacy number as their
+    // customer id: a number, not a text (drawn last, so the other values stay as they were).
+    if (core.customer && r.Chance(20)) {
+      e["cusId"] = static_cast<std::int64_t>(9007199254740993 + *core.customer);
+    }
   });
 }
 

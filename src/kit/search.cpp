@@ -30,22 +30,23 @@ Result<std::optional<std::string>> SearchBody(const SearchFlags& flags) {
 Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
                        const std::string& body, const AllPages& paging, PageWrapper wrap,
                        const SearchFormatter& format) {
-  return RunSearch(f, flags, method, body, paging, wrap, format, nullptr);
+  return RunSearch(f, flags, method, std::nullopt, body, paging, wrap, format);
 }
 
 Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                       const std::string& body, const AllPages& paging, PageWrapper wrap,
-                       const SearchFormatter& format, const SearchTextFormatter& formatText) {
+                       const std::optional<client::QueryValues>& query, const std::string& body,
+                       const AllPages& paging, PageWrapper wrap, const SearchFormatter& format,
+                       const SearchTextFormatter& formatText) {
   bool formatted = WantsFormatted(f, flags.FormatData);
   // Emplaced, not assigned: a value moved in keeps the memory it was read into.
   std::optional<boost::json::value> data;
   if (flags.All) {
-    auto gathered = FetchAll(f, method, std::nullopt, body, paging);
+    auto gathered = FetchAll(f, method, query, body, paging);
     if (!gathered) return std::unexpected(gathered.error());
     data.emplace(wrap(std::move(gathered->items)));
     if (!formatted) return output::JSON(f.io, *data);
   } else {
-    auto text = CallMethod(f, method, std::nullopt, body);
+    auto text = CallMethod(f, method, query, body);
     if (!text) return std::unexpected(text.error());
     if (!formatted) return cmdutil::PrintRawJSON(f.io, *text);
     if (formatText) {

@@ -78,11 +78,14 @@ using PageWrapper = boost::json::object (*)(std::vector<boost::json::value>&&);
 Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
                        const std::string& body, const AllPages& paging, PageWrapper wrap,
                        const SearchFormatter& format);
-// The same, but one page is formatted from its text by formatText; --all still decodes the
-// pages it gathers and hands them to format.
+// The same for a method that takes a query on every page (one page or each page of --all), and
+// with formatText, one page formatted from its text (for a module that reads its records one at
+// a time rather than as a whole document); --all still decodes the pages it gathers and hands
+// them to format.
 Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                       const std::string& body, const AllPages& paging, PageWrapper wrap,
-                       const SearchFormatter& format, const SearchTextFormatter& formatText);
+                       const std::optional<client::QueryValues>& query, const std::string& body,
+                       const AllPages& paging, PageWrapper wrap, const SearchFormatter& format,
+                       const SearchTextFormatter& formatText = nullptr);
 
 // Runs a detail read: one call of method with query and body; the data as it came unless
 // formatData or the table format asks for format's view of the decoded data.

@@ -85,4 +85,14 @@ std::string FormatDateTime(const boost::json::value& v) {
   return s.size() > 10 ? dateTimeText(*w) : dateText(*w);
 }
 
+std::string DatePart(std::string formatted) {
+  constexpr std::size_t kDateBytes = 10;
+  if (formatted.size() <= kDateBytes) return formatted;
+  std::size_t n = kDateBytes;
+  while (n > 0 && (static_cast<unsigned char>(formatted[n]) & 0xC0) == 0x80)
+    --n;
+  formatted.resize(n);
+  return formatted;
+}
+
 }  // namespace qor::dataformat::common

@@ -18,4 +18,8 @@ namespace qor::dataformat::common {
 // Never fails: an epoch time the C library cannot convert is shown as it stands.
 std::string FormatDateTime(const boost::json::value& v);
 
+// The date part of a formatted time: its first 10 bytes ("2024-03-05"), a UTF-8 character that
+// the cut would split left out whole; a shorter text as it stands. Never fails.
+std::string DatePart(std::string formatted);
+
 }  // namespace qor::dataformat::common

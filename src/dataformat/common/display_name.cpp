@@ -36,4 +36,16 @@ std::string FormatDisplayName(const boost::json::value& v) {
   return String(v);
 }
 
+std::string JoinDisplayNames(const boost::json::array& items, std::string_view separator) {
+  std::string out;
+  for (const auto& item : items) {
+    std::string text = FormatDisplayName(item);
+    if (text.empty()) text = String(item);
+    if (text.empty()) continue;
+    if (!out.empty()) out += separator;
+    out += text;
+  }
+  return out;
+}
+
 }  // namespace qor::dataformat::common

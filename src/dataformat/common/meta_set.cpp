@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/json.hpp>
 
+#include "dataformat/common/decode.h"
 #include "dataformat/common/value_int.h"
 #include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
@@ -88,6 +89,12 @@ std::vector<FieldMeta> ReadFieldMetas(const boost::json::value& v, std::string_v
   return out;
 }
 
+std::vector<FieldMeta> ParseFieldMetas(std::string_view raw, std::string_view source) {
+  auto decoded = DecodeGeneric(raw);
+  if (!decoded) return {};
+  return ReadFieldMetas(*decoded, source);
+}
+
 std::vector<FieldMeta> NormalizeMetas(std::vector<FieldMeta> metas) {
   std::vector<FieldMeta> out;
   out.reserve(metas.size());
@@ -121,6 +128,15 @@ MetaSet::MetaSet(std::vector<FieldMeta> metas) : metas_(NormalizeMetas(std::move
 const FieldMeta* MetaSet::Find(std::string_view name) const {
   auto it = index_.find(name);
   return it == index_.end() ? nullptr : &metas_[it->second];
+}
+
+MetaSet WithBuiltins(const std::vector<FieldMeta>& builtins,
+                     const std::vector<FieldMeta>& definitions) {
+  std::vector<FieldMeta> all;
+  all.reserve(builtins.size() + definitions.size());
+  all.insert(all.end(), builtins.begin(), builtins.end());
+  all.insert(all.end(), definitions.begin(), definitions.end());
+  return MetaSet(std::move(all));
 }
 
 }  // namespace qor::dataformat::common

@@ -53,6 +53,10 @@ const boost::json::array* ExtractList(const boost::json::value& v);
 // Never fails: an answer without such a list gives none.
 std::vector<FieldMeta> ReadFieldMetas(const boost::json::value& v, std::string_view source);
 
+// The field definitions in the raw answer raw (JSON text), as ReadFieldMetas reads the decoded
+// answer. A text that is no JSON gives none. Never fails.
+std::vector<FieldMeta> ParseFieldMetas(std::string_view raw, std::string_view source);
+
 // metas made ready to show (normalizeMetas): each FieldName trimmed and entries left without a
 // name dropped; an empty DisplayName becomes the name and an empty FormType "text"; entries with
 // the same name collapse into one that holds the last entry's content at the first entry's
@@ -80,5 +84,10 @@ class MetaSet {
   std::vector<FieldMeta> metas_;
   std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
 };
+
+// A module's built-in fields followed by the service's definitions, normalised and indexed
+// (buildFieldMetas): a definition named like a built-in field replaces it.
+MetaSet WithBuiltins(const std::vector<FieldMeta>& builtins,
+                     const std::vector<FieldMeta>& definitions);
 
 }  // namespace qor::dataformat::common

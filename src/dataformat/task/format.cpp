@@ -31,11 +31,7 @@ const common::ListShape& taskListShape() {
 }
 
 common::MetaSet buildFieldMetas(const std::vector<common::FieldMeta>& definitions) {
-  std::vector<common::FieldMeta> all;
-  all.reserve(BuiltinMetas().size() + definitions.size());
-  all.insert(all.end(), BuiltinMetas().begin(), BuiltinMetas().end());
-  all.insert(all.end(), definitions.begin(), definitions.end());
-  return common::MetaSet(std::move(all));
+  return common::WithBuiltins(BuiltinMetas(), definitions);
 }
 
 std::vector<common::Column> columnsForFields(const common::MetaSet& metas,
@@ -44,9 +40,7 @@ std::vector<common::Column> columnsForFields(const common::MetaSet& metas,
 }
 
 std::vector<common::FieldMeta> ParseFieldMetas(std::string_view raw, std::string_view source) {
-  auto decoded = common::DecodeGeneric(raw);
-  if (!decoded) return {};
-  return common::ReadFieldMetas(*decoded, source);
+  return common::ParseFieldMetas(raw, source);
 }
 
 qor::Result<common::Result> FormatSearchResult(std::string_view raw,

@@ -61,11 +61,7 @@ std::vector<common::FieldMeta> BuildStarEvaluateMetas(std::string_view raw) {
 }
 
 common::MetaSet buildReviewFieldMetas(const std::vector<common::FieldMeta>& definitions) {
-  std::vector<common::FieldMeta> all;
-  all.reserve(ReviewBuiltinMetas().size() + definitions.size());
-  all.insert(all.end(), ReviewBuiltinMetas().begin(), ReviewBuiltinMetas().end());
-  all.insert(all.end(), definitions.begin(), definitions.end());
-  return common::MetaSet(std::move(all));
+  return common::WithBuiltins(ReviewBuiltinMetas(), definitions);
 }
 
 std::vector<std::string> orderedMetaNames(

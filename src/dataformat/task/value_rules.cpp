@@ -44,17 +44,6 @@ const boost::json::array& list(const value& v) {
   return a == nullptr ? empty : *a;
 }
 
-// The date part of a formatted time: its first 10 bytes, a character cut there left out whole.
-std::string datePart(std::string s) {
-  constexpr std::size_t kDateBytes = 10;
-  if (s.size() <= kDateBytes) return s;
-  std::size_t n = kDateBytes;
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
-    --n;
-  s.resize(n);
-  return s;
-}
-
 std::string resolvedText(const object& record, const FieldMeta& meta) {
   return common::String(common::ResolveFieldValue(record, meta));
 }
@@ -125,7 +114,7 @@ std::string qualityStatusRule(const object& r, const FieldMeta&) {
 }
 // qualityStartTime and qualityEndTime, held in the record's qualityEntity.
 std::string qualityTimeRule(const object& r, const FieldMeta& m) {
-  return datePart(common::FormatDateTime(at(r, "qualityEntity", m.FieldName)));
+  return common::DatePart(common::FormatDateTime(at(r, "qualityEntity", m.FieldName)));
 }
 std::string approveInfoRule(const object& r, const FieldMeta&) {
   return at(r, "approveInfoList").is_null() ? "" : "查看";
@@ -178,7 +167,7 @@ std::string formLikeRule(const object& r, const FieldMeta& m) {
   return formatFormLikeValue(r, m);
 }
 std::string dateRule(const object& r, const FieldMeta& m) {
-  return datePart(common::FormatDateTime(common::ResolveFieldValue(r, m)));
+  return common::DatePart(common::FormatDateTime(common::ResolveFieldValue(r, m)));
 }
 // A system field's time is read at the top level only, a custom field's in attribute only.
 std::string dateTimeRule(const object& r, const FieldMeta& m) {
@@ -294,15 +283,7 @@ std::string formatFormLikeValue(const object& record, const FieldMeta& meta) {
   const value& v = common::ResolveFieldValue(record, meta);
   const auto* items = v.if_array();
   if (items == nullptr || items->empty()) return common::FormatDisplayName(v);
-  std::string out;
-  for (const auto& item : *items) {
-    std::string text = common::FormatDisplayName(item);
-    if (text.empty()) text = common::String(item);
-    if (text.empty()) continue;
-    if (!out.empty()) out += "，";
-    out += text;
-  }
-  return out;
+  return common::JoinDisplayNames(*items, "，");
 }
 
 std::string formatReviewStateLabel(const value& v) {

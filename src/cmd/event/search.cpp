@@ -1,0 +1,106 @@
+#include "cmd/event/search.h"
+
+#include <boost/json.hpp>
+#include <memory>
+
+#include "cmd/event/field_metas.h"
+#include "cmd/event/methods.h"
+#include "cmdutil/command.h"
+#include "dataformat/event/format.h"
+#include "text/json.h"
+
+namespace qor::cmd::event {
+namespace {
+
+const kit::AllPages kEventPages{.pageKey = "pageNum",
+                                .opID = "fetch-all-events",
+                                .label = "获取所有事件",
+                                .itemKeys = {"list"},
+                                .totalKey = "total"};
+
+}  // namespace
+
+Result<std::string> QuickSearchBody(std::string_view keyword, std::string_view templateID,
+                                    std::string_view state, std::int64_t page,
+                                    std::int64_t pageSize) {
+  boost::json::object o;
+  if (!keyword.empty()) o["keyword"] = keyword;
+  o["pageNum"] = page;
+  o["pageSize"] = pageSize;
+  if (!state.empty()) o["state"] = state;
+  if (!templateID.empty()) o["templateId"] = templateID;
+  auto encoded = text::EncodeCompact(o);
+  if (!encoded) return FailWrap(encoded.error(), "marshal request body");
+  return std::move(*encoded);
+}
+
+Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
+  auto given = kit::SearchBody(opts.Search);
+  if (!given) return std::unexpected(given.error());
+  std::string templateID = opts.TemplateID;
+  std::string body;
+  if (*given) {
+    body = std::move(**given);
+    if (templateID.empty()) templateID = dataformat::event::ExtractTemplateIDFromBody(body);
+  } else {
+    auto built =
+        QuickSearchBody(opts.Keyword, opts.TemplateID, opts.State, opts.Page, opts.PageSize);
+    if (!built) return std::unexpected(built.error());
+    body = std::move(*built);
+  }
+  client::QueryValues query{
+      {"isOrderList", {opts.IsOrderList.empty() ? "false" : opts.IsOrderList}}};
+  auto format = [&](const boost::json::value& data) -> Result<dataformat::common::Result> {
+    return dataformat::event::FormatDecodedSearchResult(
+        data, dataformat::event::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
+        loadEventFormatFieldMetas(f, templateID));
+  };
+  return kit::RunSearch(f, opts.Search, kSearchMethod, query, body, kEventPages, kit::ListPage,
+                        format);
+}
+
+CLI::App* eventSearchCmd(CLI::App& parent, cmdutil::Factory& f) {
+  auto opts = std::make_shared<SearchOptions>();
+  CLI::App* cmd = cmdutil::AddCommand(parent, f, "search", "Search event list");
+  cmdutil::StringFlag(
+      cmd, f, "--keyword", opts->Keyword,
+      "keyword search (matches eventNo/customer name/contact name/contact phone only)");
+  cmdutil::StringFlag(cmd, f, "--template-id", opts->TemplateID, "event type/template ID");
+  cmdutil::StringFlag(cmd, f, "--state", opts->State, "event state");
+  cmdutil::IntFlag(cmd, f, "--page", opts->Page, "page number (starts at 1)");
+  cmdutil::IntFlag(cmd, f, "--page-size", opts->PageSize, "page size");
+  kit::AddSearchFlags(cmd, f, opts->Search,
+                      {.formatData = "format event rows with field labels and readable values",
+                       .includeRaw = "include raw event rows when --format-data is set"});
+  cmdutil::StringFlag(cmd, f, "--is-order-list", opts->IsOrderList,
+                      "whether this is an order (task) list query");
+  cmdutil::SetRun(cmd, f,
+                  [opts, &f](const std::vector<std::string>&) { return runSearch(*opts, f); });
+  return cmd;
+}
+
+Result<void> runDetail(const DetailOptions& opts, cmdutil::Factory& f) {
+  if (opts.ID.empty()) return Fail("--id is required");
+  auto format = [&](const boost::json::value& data) {
+    return dataformat::event::FormatDecodedDetailResult(
+        data, dataformat::event::ParseFieldList(opts.Fields),
+        loadEventFormatFieldMetas(f, dataformat::event::ExtractTemplateIDFromDetail(data)));
+  };
+  return kit::RunDetail(f, opts.FormatData, kDetailMethod,
+                        client::QueryValues{{"eventId", {opts.ID}}}, "", format);
+}
+
+CLI::App* eventDetailCmd(CLI::App& parent, cmdutil::Factory& f) {
+  auto opts = std::make_shared<DetailOptions>();
+  CLI::App* cmd = cmdutil::AddCommand(parent, f, "detail", "Get event detail by id");
+  cmdutil::StringFlag(cmd, f, "--id", opts->ID, "event id (required)");
+  cmdutil::BoolFlag(cmd, f, "--format-data", opts->FormatData,
+                    "format event fields with field labels and readable values");
+  cmdutil::StringFlag(cmd, f, "--fields", opts->Fields,
+                      "fields to include when --format-data is set, comma separated");
+  cmdutil::SetRun(cmd, f,
+                  [opts, &f](const std::vector<std::string>&) { return runDetail(*opts, f); });
+  return cmd;
+}
+
+}  // namespace qor::cmd::event
