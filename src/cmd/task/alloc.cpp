@@ -10,6 +10,8 @@
 #include "dataformat/common/value_text.h"
 #include "dataformat/common/write_table.h"
 #include "kit/call.h"
+#include "kit/json_body.h"
+#include "kit/status.h"
 #include "text/json.h"
 #include "text/utf8.h"
 
@@ -46,7 +48,7 @@ void fillID(json::object& user) {
 // The candidates as rows "index" (from 1, as text), "id" and "name", on the output stream: a
 // table in table format, indented JSON otherwise.
 Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& users) {
-  printStatus(f, "📋 Search Results:");
+  kit::PrintStatus(f, "📋 Search Results:");
   dataformat::common::Result view;
   view.Columns = {{.Field = "index", .Label = "#"},
                   {.Field = "id", .Label = "User ID"},
@@ -66,7 +68,7 @@ Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& use
     rows.push_back(std::move(row));
   auto text = text::EncodeJSON(text::SortedKeys(rows), {.indent = 2});
   if (!text) return std::unexpected(text.error());
-  printStatus(f, *text);
+  kit::PrintStatus(f, *text);
   return {};
 }
 
@@ -87,7 +89,7 @@ Result<std::string> buildAllocRequestBody(cmdutil::Factory& f, const TaskAllocOp
   for (const auto& [key, value] : optional) {
     if (!value->empty()) body[key] = *value;
   }
-  return encodeBody(body);
+  return kit::EncodeBody(body);
 }
 
 }  // namespace
@@ -126,7 +128,7 @@ Result<std::string> searchAndSelectUser(cmdutil::Factory& f, std::string_view ta
                       {"showDelete", false},        {"showOrg", true},
                       {"showTagIfSpUser", false},   {"showNoDistribute", false},
                       {"authKey", "TASK_DISPATCH"}, {"showSp", false}};
-  auto body = encodeBody(search);
+  auto body = kit::EncodeBody(search);
   if (!body) return std::unexpected(body.error());
   auto answer = kit::CallMethod(f, kUserSearch, std::nullopt, *body);
   if (!answer) return FailWrap(answer.error(), "user search failed");
@@ -138,7 +140,7 @@ Result<std::string> searchAndSelectUser(cmdutil::Factory& f, std::string_view ta
   std::vector<json::object> users = collectSearchUsers(decoded->get_object());
   if (users.empty()) return Fail("no users found");
   if (auto r = showUsers(f, users); !r) return std::unexpected(r.error());
-  printStatus(
+  kit::PrintStatus(
       f, "ℹ️  Using first result. To select another user, run with --executor-id <user-id>");
   const json::value* id = users.front().if_contains("id");
   if (id == nullptr || !id->is_string()) return Fail("invalid user ID format");
@@ -150,7 +152,7 @@ Result<std::string> resolveExecutorID(cmdutil::Factory& f, const TaskAllocOption
     auto id = searchAndSelectUser(f, opts.TaskID, opts.SearchUser);
     if (!id) return id;
     if (id->empty()) return Fail("no user selected");
-    printStatus(f, "✓ Selected executor: " + *id);
+    kit::PrintStatus(f, "✓ Selected executor: " + *id);
     return id;
   }
   if (!opts.ExecutorID.empty()) return opts.ExecutorID;
@@ -167,10 +169,10 @@ Result<void> runTaskAlloc(const TaskAllocOptions& opts, cmdutil::Factory& f) {
     if (!goOn) return std::unexpected(goOn.error());
     if (!*goOn) return {};
   }
-  printStatus(f, "✓ No approval required, executing allot...");
+  kit::PrintStatus(f, "✓ No approval required, executing allot...");
   auto allotted = kit::CallMethod(f, kAlloc, std::nullopt, *body);
   if (!allotted) return std::unexpected(allotted.error());
-  printStatus(f, "✓ Allot submitted successfully");
+  kit::PrintStatus(f, "✓ Allot submitted successfully");
   return cmdutil::PrintRawJSON(f.io, *allotted);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cmdutil/body.h"
+#include "kit/status.h"
 #include "text/json.h"
 
 namespace qor::cmd::task {
@@ -13,17 +14,13 @@ bool isTrue(const boost::json::object& answer, std::string_view key) {
   return v != nullptr && v->is_bool() && v->get_bool();
 }
 
-void printStatus(cmdutil::Factory& f, std::string_view line) {
-  if (f.io.out != nullptr) *f.io.out << line << "\n";
-}
-
 Result<bool> readApprovalAnswer(cmdutil::Factory& f, std::string_view answer,
                                 const ApprovalCheck& check) {
   auto decoded = text::ParseJSON(answer);
   if (!decoded || !decoded->is_object()) return true;
   const boost::json::object& o = decoded->get_object();
   if (check.needsApproval(o)) {
-    printStatus(f, check.notice);
+    kit::PrintStatus(f, check.notice);
     if (auto r = cmdutil::PrintRawJSON(f.io, std::string(answer)); !r) {
       return std::unexpected(r.error());
     }

@@ -33,9 +33,6 @@ Result<bool> readApprovalAnswer(cmdutil::Factory& f, std::string_view answer,
 // Whether the answer's `key` is the boolean true.
 bool isTrue(const boost::json::object& answer, std::string_view key);
 
-// Writes a status line (a check mark, an hourglass...) on the output stream.
-void printStatus(cmdutil::Factory& f, std::string_view line);
-
 inline constexpr std::string_view kApprovalRequired =
     "⚠️  Approval required. Please check the following information:";
 

@@ -7,6 +7,9 @@
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "kit/call.h"
+#include "kit/field_preview.h"
+#include "kit/json_body.h"
+#include "kit/status.h"
 #include "text/utf8.h"
 
 namespace qor::cmd::task {
@@ -26,11 +29,11 @@ const ApprovalCheck kApproveCheck{
 
 // Asks both checks, then reads their answers in order. Returns whether creation goes on.
 Result<bool> checkApproval(cmdutil::Factory& f, const std::string& body) {
-  auto parsed = parseJSONObject(body);
+  auto parsed = kit::ParseObject(body);
   if (!parsed) return FailWrap(parsed.error(), "parse request body for VIP check");
   boost::json::object vip{
       {"action", "create"}, {"createInfo", std::move(*parsed)}, {"isCreateAndAllot", false}};
-  auto vipBody = encodeBody(vip);
+  auto vipBody = kit::EncodeBody(vip);
   if (!vipBody) return std::unexpected(vipBody.error());
   auto vipAnswer = kit::CallMethod(f, kCheckVip, std::nullopt, *vipBody);
   if (!vipAnswer) return std::unexpected(vipAnswer.error());
@@ -41,33 +44,12 @@ Result<bool> checkApproval(cmdutil::Factory& f, const std::string& body) {
   return readApprovalAnswer(f, *answer, kApproveCheck);
 }
 
-// s left-aligned in a field of `width` characters (Unicode code points; a byte that is not
-// UTF-8 counts as one).
-std::string padRight(std::string_view s, std::size_t width) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < s.size(); ++count) {
-    char32_t cp = 0;
-    std::size_t n = text::DecodeRune(s, i, cp);
-    i += n == 0 ? 1 : n;
-  }
-  std::string out(s);
-  if (count < width) out.append(width - count, ' ');
-  return out;
-}
-
 }  // namespace
 
 void printTaskFieldPreview(std::ostream& out, std::string_view templateID,
                            const std::vector<dataformat::common::FieldMeta>& metas) {
-  if (metas.empty()) return;
-  out << "📋 Task Fields for template '" << templateID << "':\n";
-  out << padRight("Field Name", 30) << " | " << padRight("Description", 50) << " | System\n";
-  out << std::string(102, '-') << "\n";
-  for (const auto& m : metas) {
-    out << padRight(m.FieldName, 30) << " | " << padRight(m.DisplayName, 50) << " | "
-        << (m.IsSystem ? "Yes" : "No") << "\n";
-  }
-  out << "\n";
+  kit::PrintFieldPreview(out,
+                         "📋 Task Fields for template '" + std::string(templateID) + "':", metas);
 }
 
 Result<std::string> buildCreateBody(const TaskCreateOptions& opts) {
@@ -78,7 +60,7 @@ Result<std::string> buildCreateBody(const TaskCreateOptions& opts) {
   if (opts.TemplateName.empty()) return Fail("--template-name is required (or use --data/--file)");
   boost::json::object attribute;
   if (!in.CustomFields.empty()) {
-    auto custom = parseJSONObject(in.CustomFields);
+    auto custom = kit::ParseObject(in.CustomFields);
     if (!custom) return FailWrap(custom.error(), "invalid custom fields JSON");
     for (auto& [k, v] : *custom)
       attribute[k] = std::move(v);
@@ -95,7 +77,7 @@ Result<std::string> buildCreateBody(const TaskCreateOptions& opts) {
   if (!in.EventID.empty()) body["eventId"] = in.EventID;
   if (!in.EventNo.empty()) body["eventNo"] = in.EventNo;
   if (!in.Tick.empty()) body["tick"] = parseDecimal(in.Tick).value_or(0);
-  return encodeBody(body);
+  return kit::EncodeBody(body);
 }
 
 Result<void> runTaskCreate(const TaskCreateOptions& opts, cmdutil::Factory& f) {
@@ -109,10 +91,10 @@ Result<void> runTaskCreate(const TaskCreateOptions& opts, cmdutil::Factory& f) {
     if (!goOn) return std::unexpected(goOn.error());
     if (!*goOn) return {};
   }
-  printStatus(f, "✓ No approval required, creating task...");
+  kit::PrintStatus(f, "✓ No approval required, creating task...");
   auto created = kit::CallMethod(f, kCreate, std::nullopt, *body);
   if (!created) return std::unexpected(created.error());
-  printStatus(f, "✓ Task created successfully");
+  kit::PrintStatus(f, "✓ Task created successfully");
   return cmdutil::PrintRawJSON(f.io, *created);
 }
 

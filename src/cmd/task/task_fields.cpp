@@ -61,19 +61,6 @@ std::optional<std::int64_t> parseDecimal(std::string_view text) {
   return n;
 }
 
-Result<boost::json::object> parseJSONObject(std::string_view text) {
-  auto v = text::ParseJSON(text);
-  if (!v) return std::unexpected(v.error());
-  if (!v->is_object()) return Fail("not a JSON object");
-  return std::move(v->get_object());
-}
-
-Result<std::string> encodeBody(const boost::json::value& v) {
-  auto encoded = text::EncodeCompact(text::SortedKeys(v));
-  if (!encoded) return FailWrap(encoded.error(), "marshal request body");
-  return encoded;
-}
-
 void setWorkFields(boost::json::object& task, const TaskFieldFlags& flags) {
   const std::pair<const char*, const std::string*> fields[] = {
       {"level", &flags.Level},

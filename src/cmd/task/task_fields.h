@@ -70,13 +70,6 @@ void addWorkFlags(CLI::App* cmd, cmdutil::Factory& f, TaskFieldFlags& flags,
 // fit 64 bits). Never fails.
 std::optional<std::int64_t> parseDecimal(std::string_view text);
 
-// text parsed as a JSON object. Fails with the parser's error or "not a JSON object".
-Result<boost::json::object> parseJSONObject(std::string_view text);
-
-// Compact JSON of v with the keys of every object in ascending order, as request bodies are
-// sent. Fails with "marshal request body: %w".
-Result<std::string> encodeBody(const boost::json::value& v);
-
 // Sets in task each of "level", "serviceType", "serviceContent", "description", "planTime",
 // "planStartTime", "planEndTime", "engineerQualification", "serviceProviderQualification" and
 // "taskEstimatedMileage" whose flag is given, as its text.

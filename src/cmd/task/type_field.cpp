@@ -9,6 +9,7 @@
 #include "dataformat/common/date_time.h"
 #include "dataformat/common/decode.h"
 #include "dataformat/common/value_lookup.h"
+#include "kit/type_list.h"
 #include "kit/view.h"
 #include "output/write.h"
 
@@ -17,56 +18,10 @@ namespace {
 
 constexpr std::string_view kTypeLists[] = {"writeList", "readList", "notEnableList"};
 
-Result<void> writeTypeRows(cmdutil::Factory& f, const boost::json::object& answer,
-                           const std::string& listType) {
-  dataformat::common::Result view;
-  view.Columns = {{.Field = "listType", .Label = "List Type"},
-                  {.Field = "id", .Label = "ID"},
-                  {.Field = "name", .Label = "Name"},
-                  {.Field = "enabled", .Label = "Enabled"},
-                  {.Field = "modifyUserName", .Label = "Modified By"},
-                  {.Field = "modifyTime", .Label = "Modify Time"}};
-  for (std::string_view list : kTypeLists) {
-    if (!listType.empty() && listType != list) continue;
-    const auto* items = answer.if_contains(list);
-    if (items == nullptr || !items->is_array()) continue;
-    for (const auto& item : items->get_array()) {
-      if (!item.is_object()) continue;
-      const auto& e = item.get_object();
-      boost::json::object row;
-      row["listType"] = list;
-      row["id"] = dataformat::common::ValueAt(e, "id");
-      row["name"] = dataformat::common::ValueAt(e, "name");
-      row["enabled"] = dataformat::common::ValueAt(e, "enabled");
-      row["modifyUserName"] = dataformat::common::ValueAt(e, "modifyUserName");
-      row["modifyTime"] =
-          dataformat::common::FormatDateTime(dataformat::common::ValueAt(e, "modifyTime"));
-      view.Rows.push_back(std::move(row));
-    }
-  }
-  if (f.io.outputFormat == "table") return kit::WriteView(f, view);
-  boost::json::array rows(std::make_move_iterator(view.Rows.begin()),
-                          std::make_move_iterator(view.Rows.end()));
-  return output::JSON(f.io, std::move(rows));
-}
-
 }  // namespace
 
 Result<void> runTypeList(const TypeListOptions& opts, cmdutil::Factory& f) {
-  auto data = kit::CallMethod(f, kTypeListMethod, std::nullopt, "");
-  if (!data) return std::unexpected(data.error());
-  if (!kit::WantsFormatted(f, opts.FormatData)) {
-    if (opts.ListType.empty()) return cmdutil::PrintRawJSON(f.io, *data);
-    auto v = dataformat::common::DecodeGeneric(*data);
-    if (!v) return std::unexpected(v.error());
-    if (!v->is_object()) return output::JSON(f.io, *v);
-    const auto* list = v->get_object().if_contains(opts.ListType);
-    if (list == nullptr) return output::JSON(f.io, boost::json::array());
-    return output::JSON(f.io, *list);
-  }
-  auto answer = kit::AnswerObject(*data);
-  if (!answer) return std::unexpected(answer.error());
-  return writeTypeRows(f, *answer, opts.ListType);
+  return kit::RunTypeList(f, kTypeListMethod, opts.ListType, opts.FormatData, kTypeLists);
 }
 
 Result<void> runFieldList(const FieldOptions& opts, cmdutil::Factory& f) {

@@ -8,6 +8,8 @@
 #include "cmdutil/command.h"
 #include "dataformat/common/value_lookup.h"
 #include "kit/call.h"
+#include "kit/json_body.h"
+#include "kit/status.h"
 #include "text/json.h"
 
 namespace qor::cmd::task {
@@ -43,13 +45,13 @@ void setGiven(json::object& o, std::string_view key, const std::string& flag) {
 Result<std::string> bodyFromFlags(const TaskUpdateOptions& opts) {
   auto body = cmdutil::ParseOptionalBodyFlags(opts.Fields.Data, opts.Fields.File);
   if (!body || opts.TaskID.empty()) return body;
-  auto parsed = parseJSONObject(*body);
+  auto parsed = kit::ParseObject(*body);
   if (!parsed) return FailWrap(parsed.error(), "parse request body");
   json::value& task = (*parsed)["task"];
   if (!task.is_object()) task = json::object();
   task.get_object()["id"] = opts.TaskID;
   if (!task.get_object().contains("attribute")) task.get_object()["attribute"] = json::object();
-  return encodeBody(*parsed);
+  return kit::EncodeBody(*parsed);
 }
 
 }  // namespace
@@ -136,22 +138,22 @@ Result<void> runTaskUpdate(const TaskUpdateOptions& opts, cmdutil::Factory& f) {
     body = bodyFromFlags(opts);
   } else {
     if (opts.TaskID.empty()) return Fail("--task-id is required (or use --data/--file)");
-    printStatus(f, "⏳ Fetching current task state...");
+    kit::PrintStatus(f, "⏳ Fetching current task state...");
     auto current = fetchTaskDetail(f, opts.TaskID);
     if (!current) return std::unexpected(current.error());
     json::object custom;
     if (!in.CustomFields.empty()) {
-      auto parsed = parseJSONObject(in.CustomFields);
+      auto parsed = kit::ParseObject(in.CustomFields);
       if (!parsed) return FailWrap(parsed.error(), "invalid --custom-fields JSON");
       custom = std::move(*parsed);
     }
-    body = encodeBody(buildUpdateBody(*current, in, custom));
+    body = kit::EncodeBody(buildUpdateBody(*current, in, custom));
   }
   if (!body) return std::unexpected(body.error());
-  printStatus(f, "✓ Updating task...");
+  kit::PrintStatus(f, "✓ Updating task...");
   auto updated = kit::CallMethod(f, kEdit, std::nullopt, *body);
   if (!updated) return std::unexpected(updated.error());
-  printStatus(f, "✓ Task updated successfully");
+  kit::PrintStatus(f, "✓ Task updated successfully");
   return cmdutil::PrintRawJSON(f.io, *updated);
 }
 
