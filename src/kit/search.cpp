@@ -27,19 +27,27 @@ Result<std::optional<std::string>> SearchBody(const SearchFlags& flags) {
   return std::move(*body);
 }
 
-Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                       const std::string& body, const AllPages& paging, PageWrapper wrap,
-                       const SearchFormatter& format) {
+Result<void> RunSearchWith(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                           const std::string& body, const AllPages& paging,
+                           const GatherWrapper& wrap, const SearchViewWriter& write) {
   bool formatted = WantsFormatted(f, flags.FormatData);
   // Emplaced, not assigned: a value moved in keeps the memory it was read into.
   std::optional<boost::json::value> data;
   if (flags.All) {
     auto gathered = FetchAll(f, method, std::nullopt, body, paging);
     if (!gathered) return std::unexpected(gathered.error());
-    data.emplace(wrap(std::move(gathered->items)));
+    data.emplace(wrap(std::move(*gathered)));
     if (!formatted) return output::JSON(f.io, *data);
   } else {
-    auto text = CallMethod(f, method, std::nullopt, body);
+    std::optional<client::QueryValues> query;
+    std::string_view sent = body;
+    if (paging.pageQuery != nullptr) {
+      auto q = paging.pageQuery(body);
+      if (!q) return std::unexpected(q.error());
+      query = std::move(*q);
+      sent = {};
+    }
+    auto text = CallMethod(f, method, query, sent);
     if (!text) return std::unexpected(text.error());
     if (!formatted) return cmdutil::PrintRawJSON(f.io, *text);
     // The answer is read into an arena and dropped whole once formatted; its text goes first.
@@ -49,10 +57,21 @@ Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Meth
     std::string().swap(*text);
     data.emplace(std::move(*decoded));
   }
-  auto view = format(*data);
-  data.reset();
-  if (!view) return std::unexpected(view.error());
-  return WriteView(f, std::move(*view));
+  return write(data);
+}
+
+Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                       const std::string& body, const AllPages& paging, PageWrapper wrap,
+                       const SearchFormatter& format) {
+  return RunSearchWith(
+      f, flags, method, body, paging,
+      [wrap](Gathered&& gathered) { return wrap(std::move(gathered.items)); },
+      [&](std::optional<boost::json::value>& data) -> Result<void> {
+        auto view = format(*data);
+        data.reset();
+        if (!view) return std::unexpected(view.error());
+        return WriteView(f, std::move(*view));
+      });
 }
 
 Result<void> RunDetail(cmdutil::Factory& f, bool formatData, const Method& method,

@@ -92,24 +92,23 @@ constexpr FixedField kRecordFields[] = {
     {"productTypeList", "关联产品类型", "catalogList", false},
 };
 
-constexpr std::string_view kSparepartDefault[] = {
-    "serialNumber", "name", "type", "standard", "unit", "salePrice", "costPrice", "enable",
-    "createTime"};
+constexpr std::string_view kSparepartDefault[] = {"serialNumber", "name",   "type",
+                                                  "standard",     "unit",   "salePrice",
+                                                  "costPrice",    "enable", "createTime"};
 constexpr std::string_view kDetailDefault[] = {
-    "id",          "serialNumber", "name",   "type",           "standard",  "unit", "salePrice",
-    "costPrice",   "description",  "enable", "productTypeList", "createTime"};
+    "id",        "serialNumber", "name",        "type",   "standard",        "unit",
+    "salePrice", "costPrice",    "description", "enable", "productTypeList", "createTime"};
 constexpr std::string_view kStockDefault[] = {
-    "serialNumber", "name",          "type",           "standard",    "unit",
+    "serialNumber",  "name",          "type",           "standard",    "unit",
     "repertoryName", "repertoryType", "repertoryCount", "safetyStock", "stockStatus"};
-constexpr std::string_view kHoldingDefault[] = {"serialNumber", "name",           "type",
-                                                "standard",     "quantity",       "unavailableNum",
-                                                "userName"};
+constexpr std::string_view kHoldingDefault[] = {
+    "serialNumber", "name", "type", "standard", "quantity", "unavailableNum", "userName"};
 constexpr std::string_view kStockRecordDefault[] = {
-    "serialNumber", "name",       "type",         "item",         "variation", "number",
-    "sourceName",   "userName",   "propserName",  "executorName", "recordNo",  "createTime"};
-constexpr std::string_view kUseRecordDefault[] = {"serialNumber", "name",         "item",
-                                                  "variation",    "number",       "taskNo",
-                                                  "customerName", "userName",     "createTime"};
+    "serialNumber", "name",     "type",        "item",         "variation", "number",
+    "sourceName",   "userName", "propserName", "executorName", "recordNo",  "createTime"};
+constexpr std::string_view kUseRecordDefault[] = {"serialNumber", "name",     "item",
+                                                  "variation",    "number",   "taskNo",
+                                                  "customerName", "userName", "createTime"};
 
 common::MetaSet metaSet(std::span<const FixedField> table) {
   std::vector<common::FieldMeta> metas;

@@ -1,9 +1,9 @@
 #include "dataformat/part/value_rules.h"
 
+#include <fmt/format.h>
 #include <boost/json.hpp>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "dataformat/common/date_time.h"
 #include "dataformat/common/join.h"
@@ -30,9 +30,8 @@ enum class Path {
   RepertoryType,  // repertory.type
 };
 
-constexpr std::string_view kSparepartKeys[] = {"serialNumber", "name",        "type",
-                                               "standard",     "unit",        "description",
-                                               "salePrice",    "enable"};
+constexpr std::string_view kSparepartKeys[] = {
+    "serialNumber", "name", "type", "standard", "unit", "description", "salePrice", "enable"};
 
 Path pathOf(Kind kind, std::string_view field) {
   if (kind == Kind::Sparepart || kind == Kind::Detail) return Path::Own;
@@ -63,7 +62,8 @@ std::string enableText(const boost::json::value& v) {
 }
 
 std::string catalogText(const boost::json::value& v) {
-  if (const auto* list = v.if_array()) return common::FormatJoinMapField(*list, "catalogName", "，");
+  if (const auto* list = v.if_array())
+    return common::FormatJoinMapField(*list, "catalogName", "，");
   return {};
 }
 

@@ -58,8 +58,8 @@ TEST(PartColumns, DefaultsOfEachKind) {
        {"serialNumber", "name", "type", "item", "variation", "number", "sourceName", "userName",
         "propserName", "executorName", "recordNo", "createTime"}},
       {Kind::UseRecord,
-       {"serialNumber", "name", "item", "variation", "number", "taskNo", "customerName",
-        "userName", "createTime"}},
+       {"serialNumber", "name", "item", "variation", "number", "taskNo", "customerName", "userName",
+        "createTime"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want.front() + " " + std::to_string(c.want.size()));
@@ -81,9 +81,8 @@ TEST(PartValues, RulesByKind) {
     std::string want;  // the formatted row
   };
   std::vector<Case> cases = {
-      {"prices", Kind::Sparepart,
-       R"({"salePrice":"12.5","costPrice":"n/a","id":3,"unit":null})", "salePrice,costPrice,unit",
-       R"({"salePrice":"12.50","costPrice":"n/a","unit":""})"},
+      {"prices", Kind::Sparepart, R"({"salePrice":"12.5","costPrice":"n/a","id":3,"unit":null})",
+       "salePrice,costPrice,unit", R"({"salePrice":"12.50","costPrice":"n/a","unit":""})"},
       {"number price", Kind::Sparepart, R"({"salePrice":3,"costPrice":2.005})",
        "salePrice,costPrice", R"({"salePrice":"3.00","costPrice":"2.00"})"},
       {"enable and catalogues", Kind::Sparepart,
@@ -144,10 +143,18 @@ TEST(PartValues, PriceForms) {
     std::string want;
   };
   std::vector<Case> cases = {
-      {"null", ""},          {"3", "3.00"},         {"1234567.891", "1234567.89"},
-      {"-0.5", "-0.50"},     {R"("12.5")", "12.50"}, {R"(" 7 ")", "7.00"},
-      {R"("1e3")", "1000.00"}, {R"("n/a")", "n/a"},   {R"("NaN")", "NaN"},
-      {R"("")", ""},         {"true", "true"},      {"[1,2]", "1,2"},
+      {"null", ""},
+      {"3", "3.00"},
+      {"1234567.891", "1234567.89"},
+      {"-0.5", "-0.50"},
+      {R"("12.5")", "12.50"},
+      {R"(" 7 ")", "7.00"},
+      {R"("1e3")", "1000.00"},
+      {R"("n/a")", "n/a"},
+      {R"("NaN")", "NaN"},
+      {R"("")", ""},
+      {"true", "true"},
+      {"[1,2]", "1,2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -163,12 +170,18 @@ TEST(PartList, RowsAndPageNumbers) {
     common::PageInfo wantPage;
   };
   std::vector<Case> cases = {
-      {"list with paging", R"({"list":[{"name":"a"},7,{"name":"b"}],"pageNum":"2",)"
-                           R"("pageSize":10,"total":12,"pages":2.0})",
-       {"a", "b"}, {2, 10, 12, 2}},
-      {"empty list, rows in content", R"({"list":[],"content":[{"name":"c"}],"total":"x"})",
-       {"c"}, {0, 0, 0, 0}},
-      {"rows nested in data", R"({"data":{"records":[{"name":"d"}],"total":1}})", {"d"},
+      {"list with paging",
+       R"({"list":[{"name":"a"},7,{"name":"b"}],"pageNum":"2",)"
+       R"("pageSize":10,"total":12,"pages":2.0})",
+       {"a", "b"},
+       {2, 10, 12, 2}},
+      {"empty list, rows in content",
+       R"({"list":[],"content":[{"name":"c"}],"total":"x"})",
+       {"c"},
+       {0, 0, 0, 0}},
+      {"rows nested in data",
+       R"({"data":{"records":[{"name":"d"}],"total":1}})",
+       {"d"},
        {0, 0, 0, 0}},
       {"first list holds no objects", R"({"list":[1,2],"rows":[{"name":"e"}]})", {}, {0, 0, 0, 0}},
       {"bare list", R"([{"name":"f"},{"name":"g"}])", {"f", "g"}, {0, 0, 0, 0}},
@@ -189,8 +202,8 @@ TEST(PartList, RowsAndPageNumbers) {
 }
 
 TEST(PartList, RawRowsAndDecodeErrors) {
-  auto r = FormatStockSearchResult(R"({"list":[{"id":1,"x":{"y":2}}]})", ParseFieldList("id"),
-                                   true);
+  auto r =
+      FormatStockSearchResult(R"({"list":[{"id":1,"x":{"y":2}}]})", ParseFieldList("id"), true);
   ASSERT_TRUE(r.has_value());
   ASSERT_TRUE(r->RawRows.has_value());
   EXPECT_EQ(encode(*r->RawRows), R"([{"id":1,"x":{"y":2}}])");
