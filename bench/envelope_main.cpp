@@ -5,6 +5,10 @@
 //   bench-envelope generate-tasks FILE RECORDS
 //                                            writes a common-envelope search page of RECORDS
 //                                            work orders with the fields of the default view
+//   bench-envelope generate-parts FILE RECORDS
+//                                            writes a spare-part search page (no envelope) of
+//                                            RECORDS spare parts with the fields of the default
+//                                            view
 //   bench-envelope FILE                      decodes FILE, unwraps the envelope and writes the
 //                                            payload as the service client returns it
 #include <cstdio>
@@ -112,16 +116,51 @@ std::string taskRecord(Rng& r, std::size_t i) {
   return qor::text::EncodeJSON(o, {.indent = 0}).value();
 }
 
-// Writes a common-envelope answer of records made by make: head, the records, "]}}".
+const char* kPartNames[] = {"轴承", "密封圈", "传动皮带", "温度传感器", "压缩机", "滤芯"};
+const char* kPartTypes[] = {"配件", "耗材", "工具"};
+const char* kUnits[] = {"个", "件", "套", "米"};
+const char* kCatalogs[] = {"空调", "电梯", "打印机", "净水器"};
+
+// A spare part as the catalogue search gives it: prices as numbers or numeric text, the enable
+// state as a number, the product types as a list of objects, times as epoch milliseconds.
+std::string partRecord(Rng& r, std::size_t i) {
+  boost::json::object o;
+  o["id"] = 1152921504606846977ull + i;
+  o["serialNumber"] = fmt::format("SPA{:06d}", i + 1);
+  o["name"] = fmt::format("{} 型号{:02d}", kPartNames[r.pick(std::size(kPartNames))], r.pick(100));
+  o["type"] = kPartTypes[r.pick(std::size(kPartTypes))];
+  o["standard"] = fmt::format("规格-{}", 10 + r.pick(90));
+  o["unit"] = kUnits[r.pick(std::size(kUnits))];
+  std::uint64_t cents = 500 + r.pick(500000);
+  o["salePrice"] = static_cast<double>(cents * 3 / 2) / 100.0;
+  if (i % 4 == 0) {
+    o["costPrice"] = fmt::format("{}.{}", cents / 100, cents % 100 / 10);
+  } else {
+    o["costPrice"] = static_cast<double>(cents) / 100.0;
+  }
+  o["description"] = fmt::format("<p>适用于{}</p>", kCatalogs[r.pick(std::size(kCatalogs))]);
+  o["enable"] = r.pick(10) == 0 ? 0 : 1;
+  boost::json::array types;
+  for (std::size_t k = 0, n = r.pick(3); k < n; ++k) {
+    types.push_back(boost::json::object{{"catalogId", r.pick(100)},
+                                        {"catalogName", kCatalogs[r.pick(std::size(kCatalogs))]}});
+  }
+  o["productTypeList"] = std::move(types);
+  o["createTime"] = 1704067200000 + static_cast<std::int64_t>(i) * 37'000 +
+                    static_cast<std::int64_t>(r.pick(1000));
+  return qor::text::EncodeJSON(o, {.indent = 0}).value();
+}
+
+// Writes an answer of records made by make: head, the records, tail.
 int writeAnswer(const char* path, const std::string& head, std::size_t records,
-                std::string (*make)(Rng&, std::size_t)) {
+                std::string (*make)(Rng&, std::size_t), const std::string& tail = "]}}\n") {
   Rng r;
   std::string out = head;
   for (std::size_t i = 0; i < records; ++i) {
     if (i > 0) out.push_back(',');
     out += make(r, i);
   }
-  out += "]}}\n";
+  out += tail;
   std::ofstream f(path, std::ios::binary);
   f << out;
   if (!f.flush()) {
@@ -146,6 +185,12 @@ int generateTasks(const char* path, std::size_t records) {
                                  R"("totalElements":{},"number":0,"size":{},"content":[)",
                                  records, records),
                      records, taskRecord);
+}
+
+int generateParts(const char* path, std::size_t records) {
+  return writeAnswer(path, "{\"list\":[", records, partRecord,
+                     fmt::format("],\"pageNum\":1,\"pageSize\":{},\"total\":{},\"pages\":1}}\n",
+                                 records, records));
 }
 
 int decode(const char* path) {
@@ -194,8 +239,11 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "generate-tasks") {
     return generateTasks(argv[2], std::strtoul(argv[3], nullptr, 10));
   }
+  if (argc == 4 && std::string(argv[1]) == "generate-parts") {
+    return generateParts(argv[2], std::strtoul(argv[3], nullptr, 10));
+  }
   if (argc == 2) return decode(argv[1]);
   std::cerr << "usage: bench-envelope generate FILE [RECORDS] | generate-tasks FILE RECORDS | "
-               "bench-envelope FILE\n";
+               "generate-parts FILE RECORDS | bench-envelope FILE\n";
   return 2;
 }

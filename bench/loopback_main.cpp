@@ -2,8 +2,9 @@
 // curl on the same request.
 //
 //   bench-loopback PORTFILE [ANSWER]   listens on 127.0.0.1 (free port), writes the port to
-//                                      PORTFILE and answers POST
-//                                      /api/elasticsearch/outside/es/task/search until killed:
+//                                      PORTFILE and answers every POST (the task search
+//                                      /api/elasticsearch/outside/es/task/search among them)
+//                                      until killed:
 //                                      with the contents of the file ANSWER when given (read
 //                                      once, served from memory), otherwise with a
 //                                      common-envelope page of 10 tasks; GET /__connections
@@ -67,10 +68,10 @@ int main(int argc, char** argv) {
     std::lock_guard lock(mu);
     res.set_content(std::to_string(peers.size() - 1) + "\n", "text/plain");  // not this one
   });
-  server.Post("/api/elasticsearch/outside/es/task/search",
-              [&](const httplib::Request&, httplib::Response& res) {
-                res.set_content(answer, "application/json");
-              });
+  // Every POST gets the answer: the task search, and the other modules' searches.
+  server.Post(R"(/.*)", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(answer, "application/json");
+  });
   int port = server.bind_to_any_port("127.0.0.1");
   if (port <= 0) {
     std::fprintf(stderr, "bench-loopback: cannot bind\n");

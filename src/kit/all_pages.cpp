@@ -34,7 +34,14 @@ Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
   Gathered out;
   bool first = true;
   auto fetch = [&](const std::string& pageBody) -> Result<cmdutil::Page> {
-    auto data = CallMethod(f, method, query, pageBody);
+    Result<std::string> data;
+    if (paging.pageQuery != nullptr) {
+      auto pageQuery = paging.pageQuery(pageBody);
+      if (!pageQuery) return std::unexpected(pageQuery.error());
+      data = CallMethod(f, method, *pageQuery, {});
+    } else {
+      data = CallMethod(f, method, query, pageBody);
+    }
     if (!data) return std::unexpected(data.error());
     auto v = text::ParseJSON(*data);
     if (!v || !v->is_object()) return Fail("unexpected response format");

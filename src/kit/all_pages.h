@@ -16,6 +16,10 @@
 
 namespace qor::kit {
 
+// The query parameters that carry a page's filter (a JSON object) for a method that takes no
+// body. Fails with the module's own error for a filter it cannot send.
+using PageQuery = Result<client::QueryValues> (*)(const std::string& pageBody);
+
 // How a module pages its search.
 struct AllPages {
   std::string_view pageKey;                // the body's page-number key: "page" or "pageNum"
@@ -25,6 +29,9 @@ struct AllPages {
   std::string_view totalKey;               // the total the service reports (0 when absent)
   int pageSize = 50;
   int pauseMillis = 500;
+  // Set for a method that takes its filter as query parameters: each page's body is sent as
+  // these instead of as the request body.
+  PageQuery pageQuery = nullptr;
 };
 
 // What the pages gave: every item in order, and the first page's answer (some modules carry
@@ -36,7 +43,8 @@ struct Gathered {
 
 // Fetches every page of method for the search body (a JSON object) with FetchAllPagesWithField
 // and the progress lines of StderrProgressFunc, then writes the final "done" line. Each page's
-// data must be a JSON object ("unexpected response format"). Fails with the pager's or a page's
+// data must be a JSON object ("unexpected response format"). With paging.pageQuery each page
+// goes out as its query (query is not used then). Fails with the pager's or a page's
 // error unchanged; no final line is written then.
 Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
                           const std::optional<client::QueryValues>& query, const std::string& body,

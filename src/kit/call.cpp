@@ -37,7 +37,8 @@ Result<std::string> CallRegistered(cmdutil::Factory& f, const registry::Register
   core::Target target{profile, f.env, *f.io.err, api ? *api : nullptr};
   auto data = core::InvokeRaw(client::Background(), target, method, query, body);
   if (!data) return std::unexpected(data.error());
-  return data->value_or("null");
+  // Moved out, not copied: an answer may be megabytes.
+  return std::move(*data).value_or("null");
 }
 
 Result<void> InvokeMethod(cmdutil::Factory& f, const Method& method,

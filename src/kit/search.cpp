@@ -27,26 +27,31 @@ Result<std::optional<std::string>> SearchBody(const SearchFlags& flags) {
   return std::move(*body);
 }
 
-Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                       const std::string& body, const AllPages& paging, PageWrapper wrap,
-                       const SearchFormatter& format) {
-  return RunSearch(f, flags, method, std::nullopt, body, paging, wrap, format);
-}
+namespace {
 
-Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+// The one search path: the variants below differ only in what they hand it.
+Result<void> runSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
                        const std::optional<client::QueryValues>& query, const std::string& body,
-                       const AllPages& paging, PageWrapper wrap, const SearchFormatter& format,
-                       const SearchTextFormatter& formatText) {
+                       const AllPages& paging, const GatherWrapper& wrap,
+                       const SearchViewWriter& write, const SearchTextFormatter& formatText) {
   bool formatted = WantsFormatted(f, flags.FormatData);
   // Emplaced, not assigned: a value moved in keeps the memory it was read into.
   std::optional<boost::json::value> data;
   if (flags.All) {
     auto gathered = FetchAll(f, method, query, body, paging);
     if (!gathered) return std::unexpected(gathered.error());
-    data.emplace(wrap(std::move(gathered->items)));
+    data.emplace(wrap(std::move(*gathered)));
     if (!formatted) return output::JSON(f.io, *data);
   } else {
-    auto text = CallMethod(f, method, query, body);
+    std::optional<client::QueryValues> sentQuery = query;
+    std::string_view sent = body;
+    if (paging.pageQuery != nullptr) {
+      auto q = paging.pageQuery(body);
+      if (!q) return std::unexpected(q.error());
+      sentQuery = std::move(*q);
+      sent = {};
+    }
+    auto text = CallMethod(f, method, sentQuery, sent);
     if (!text) return std::unexpected(text.error());
     if (!formatted) return cmdutil::PrintRawJSON(f.io, *text);
     if (formatText) {
@@ -62,10 +67,37 @@ Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Meth
     std::string().swap(*text);
     data.emplace(std::move(*decoded));
   }
-  auto view = format(*data);
-  data.reset();
-  if (!view) return std::unexpected(view.error());
-  return WriteView(f, std::move(*view));
+  return write(data);
+}
+
+}  // namespace
+
+Result<void> RunSearchWith(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                           const std::string& body, const AllPages& paging,
+                           const GatherWrapper& wrap, const SearchViewWriter& write) {
+  return runSearch(f, flags, method, std::nullopt, body, paging, wrap, write, nullptr);
+}
+
+Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                       const std::string& body, const AllPages& paging, PageWrapper wrap,
+                       const SearchFormatter& format) {
+  return RunSearch(f, flags, method, std::nullopt, body, paging, wrap, format);
+}
+
+Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                       const std::optional<client::QueryValues>& query, const std::string& body,
+                       const AllPages& paging, PageWrapper wrap, const SearchFormatter& format,
+                       const SearchTextFormatter& formatText) {
+  return runSearch(
+      f, flags, method, query, body, paging,
+      [wrap](Gathered&& gathered) { return wrap(std::move(gathered.items)); },
+      [&](std::optional<boost::json::value>& data) -> Result<void> {
+        auto view = format(*data);
+        data.reset();
+        if (!view) return std::unexpected(view.error());
+        return WriteView(f, std::move(*view));
+      },
+      formatText);
 }
 
 Result<void> RunDetail(cmdutil::Factory& f, bool formatData, const Method& method,

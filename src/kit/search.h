@@ -70,11 +70,27 @@ using DetailFormatter =
 // How a search gathers every page into one payload (ContentPage or ListPage).
 using PageWrapper = boost::json::object (*)(std::vector<boost::json::value>&&);
 
+// How a search gathers every page into one payload when it needs more than the items (the
+// first page's answer, whose sums some modules carry over).
+using GatherWrapper = std::function<boost::json::object(Gathered&&)>;
+
+// Writes a module's formatted view of the decoded data of a search. It may reset data once it
+// has read it (the answer's memory is then freed before the view is printed).
+using SearchViewWriter = std::function<Result<void>(std::optional<boost::json::value>& data)>;
+
+// RunSearch for a module whose formatted view is not a plain Result: the data as it came unless
+// the view is formatted, else write's view of the decoded data (one page or the gathered
+// pages). Fails as RunSearch does, or with write's error.
+Result<void> RunSearchWith(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                           const std::string& body, const AllPages& paging,
+                           const GatherWrapper& wrap, const SearchViewWriter& write);
+
 // Runs a search: without --all one call of method with body; with it FetchAll with paging and
-// the items wrapped by wrap. Then, unless the view is formatted (WantsFormatted), the data is
-// written in the current format as it came; otherwise the data is decoded (DecodeGeneric; one
-// page only) and format's view is written (WriteView). Fails with the first failing step's
-// error unchanged.
+// the items wrapped by wrap. A method that takes its filter as query parameters
+// (paging.pageQuery) gets the body so, one page or every page. Then, unless the view is formatted
+// (WantsFormatted), the data is written in the current format as it came; otherwise the data is
+// decoded (DecodeGeneric; one page only) and format's view is written (WriteView). Fails with the
+// first failing step's error unchanged.
 Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
                        const std::string& body, const AllPages& paging, PageWrapper wrap,
                        const SearchFormatter& format);

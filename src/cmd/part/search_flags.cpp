@@ -1,0 +1,41 @@
+#include "cmd/part/search_flags.h"
+
+#include <boost/json.hpp>
+
+#include "cmdutil/command.h"
+#include "dataformat/part/format.h"
+
+namespace qor::cmd::part {
+
+void AddListFlags(CLI::App* cmd, cmdutil::Factory& f, int& page, int& pageSize) {
+  cmdutil::IntFlag(cmd, f, "--page", page, "page number (starts at 1)");
+  cmdutil::IntFlag(cmd, f, "--page-size", pageSize, "page size (0 = fetch all in a single page)");
+}
+
+void AddViewFlags(CLI::App* cmd, cmdutil::Factory& f, kit::SearchFlags& flags,
+                  const kit::SearchHelp& help) {
+  cmdutil::BoolFlag(cmd, f, "--format-data", flags.FormatData, help.formatData);
+  cmdutil::StringFlag(cmd, f, "--fields", flags.Fields, help.fields);
+  cmdutil::BoolFlag(cmd, f, "--include-raw", flags.IncludeRaw, help.includeRaw);
+  cmdutil::BoolFlag(cmd, f, "--all", flags.All, help.all);
+}
+
+Result<std::string> QuickOrGivenBody(const kit::SearchFlags& flags,
+                                     const std::function<Result<std::string>()>& build) {
+  auto given = kit::SearchBody(flags);
+  if (!given) return std::unexpected(given.error());
+  if (*given) return std::move(**given);
+  return build();
+}
+
+Result<void> RunListSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,
+                           const kit::Method& method, const std::string& body,
+                           const kit::AllPages& paging, dataformat::part::Kind kind) {
+  auto format = [&](const boost::json::value& data) -> Result<dataformat::common::Result> {
+    return dataformat::part::FormatDecodedList(
+        kind, data, dataformat::part::ParseFieldList(flags.Fields), flags.IncludeRaw);
+  };
+  return kit::RunSearch(f, flags, method, body, paging, kit::ListPage, format);
+}
+
+}  // namespace qor::cmd::part
