@@ -55,8 +55,13 @@ Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
         data, dataformat::event::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
         loadEventFormatFieldMetas(f, templateID));
   };
+  auto formatText = [&](std::string_view text) -> Result<dataformat::common::Result> {
+    return dataformat::event::FormatSearchResult(
+        text, dataformat::event::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
+        loadEventFormatFieldMetas(f, templateID));
+  };
   return kit::RunSearch(f, opts.Search, kSearchMethod, query, body, kEventPages, kit::ListPage,
-                        format);
+                        format, formatText);
 }
 
 CLI::App* eventSearchCmd(CLI::App& parent, cmdutil::Factory& f) {

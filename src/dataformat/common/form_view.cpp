@@ -2,6 +2,7 @@
 
 #include <boost/json.hpp>
 
+#include "dataformat/common/decode.h"
 #include "dataformat/common/value_lookup.h"
 #include "text/json.h"
 
@@ -112,6 +113,15 @@ qor::Result<Result> FormatListText(std::string_view text, const ListShape& shape
     out.Rows.push_back(std::move(formatted.at(placeholder->at("").to_number<std::size_t>())));
   out.Columns = std::move(columns);
   return out;
+}
+
+qor::Result<Result> FormatListAnswer(std::string_view text, const ListShape& shape,
+                                     std::vector<Column> columns, const MetaSet& metas,
+                                     RuleChooser choose, bool includeRaw) {
+  if (!includeRaw) return FormatListText(text, shape, std::move(columns), metas, choose);
+  auto decoded = DecodeGeneric(text);
+  if (!decoded) return qor::Fail(std::move(decoded.error()));
+  return FormatList(ExtractRowsAndPage(*decoded, shape), std::move(columns), metas, choose, true);
 }
 
 DetailResult FormatRecord(const boost::json::object& record, std::vector<Column> columns,

@@ -58,6 +58,12 @@ qor::Result<Result> FormatListText(std::string_view text, const ListShape& shape
                                    std::vector<Column> columns, const MetaSet& metas,
                                    RuleChooser choose);
 
+// The formatted list of a search answer's text: FormatListText, or with includeRaw FormatList of
+// the decoded answer (the raw rows need the whole document). Fails as DecodeGeneric does.
+qor::Result<Result> FormatListAnswer(std::string_view text, const ListShape& shape,
+                                     std::vector<Column> columns, const MetaSet& metas,
+                                     RuleChooser choose, bool includeRaw);
+
 // One formatted record: columns and the row FormatRowsWithColumns gives for record.
 DetailResult FormatRecord(const boost::json::object& record, std::vector<Column> columns,
                           const MetaSet& metas, RuleChooser choose);

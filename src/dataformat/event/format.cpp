@@ -50,9 +50,9 @@ std::vector<common::FieldMeta> ParseFieldMetas(std::string_view raw, std::string
 qor::Result<common::Result> FormatSearchResult(std::string_view raw,
                                                std::span<const std::string> fields, bool includeRaw,
                                                const std::vector<common::FieldMeta>& definitions) {
-  auto decoded = common::DecodeGeneric(raw);
-  if (!decoded) return qor::Fail(std::move(decoded.error()));
-  return FormatDecodedSearchResult(*decoded, fields, includeRaw, definitions);
+  auto metas = common::WithBuiltins(BuiltinMetas(), definitions);
+  return common::FormatListAnswer(raw, kListShape, columnsForFields(metas, fields), metas,
+                                  chooseRule, includeRaw);
 }
 
 common::Result FormatDecodedSearchResult(const boost::json::value& response,

@@ -53,13 +53,6 @@ common::RuleChooser chooserOf(Kind kind) {
   return chooser<Kind::Sparepart>;
 }
 
-qor::Result<common::Result> formatRaw(Kind kind, std::string_view raw,
-                                      std::span<const std::string> fields, bool includeRaw) {
-  auto decoded = common::DecodeGeneric(raw);
-  if (!decoded) return qor::Fail(std::move(decoded.error()));
-  return FormatDecodedList(kind, *decoded, fields, includeRaw);
-}
-
 void addTotals(boost::json::object& o, const PersonalSearchResult& r) {
   if (!r.SparepartCountTotal.empty()) o["sparepartCountTotal"] = r.SparepartCountTotal;
   if (!r.SparepartNumTotal.empty()) o["sparepartNumTotal"] = r.SparepartNumTotal;
@@ -83,6 +76,12 @@ std::vector<std::string> ParseFieldList(std::string_view text) {
   return common::ParseFieldList(text);
 }
 
+qor::Result<common::Result> FormatList(Kind kind, std::string_view raw,
+                                       std::span<const std::string> fields, bool includeRaw) {
+  return common::FormatListAnswer(raw, kShape, columnsFor(kind, fields), Fields(kind),
+                                  chooserOf(kind), includeRaw);
+}
+
 common::Result FormatDecodedList(Kind kind, const boost::json::value& data,
                                  std::span<const std::string> fields, bool includeRaw) {
   auto found = common::ExtractRowsAndPage(data, kShape);
@@ -93,25 +92,25 @@ common::Result FormatDecodedList(Kind kind, const boost::json::value& data,
 qor::Result<common::Result> FormatSearchResult(std::string_view raw,
                                                std::span<const std::string> fields,
                                                bool includeRaw) {
-  return formatRaw(Kind::Sparepart, raw, fields, includeRaw);
+  return FormatList(Kind::Sparepart, raw, fields, includeRaw);
 }
 
 qor::Result<common::Result> FormatStockSearchResult(std::string_view raw,
                                                     std::span<const std::string> fields,
                                                     bool includeRaw) {
-  return formatRaw(Kind::Stock, raw, fields, includeRaw);
+  return FormatList(Kind::Stock, raw, fields, includeRaw);
 }
 
 qor::Result<common::Result> FormatStockRecordResult(std::string_view raw,
                                                     std::span<const std::string> fields,
                                                     bool includeRaw) {
-  return formatRaw(Kind::StockRecord, raw, fields, includeRaw);
+  return FormatList(Kind::StockRecord, raw, fields, includeRaw);
 }
 
 qor::Result<common::Result> FormatUseRecordResult(std::string_view raw,
                                                   std::span<const std::string> fields,
                                                   bool includeRaw) {
-  return formatRaw(Kind::UseRecord, raw, fields, includeRaw);
+  return FormatList(Kind::UseRecord, raw, fields, includeRaw);
 }
 
 PersonalSearchResult FormatDecodedPersonalSearch(const boost::json::value& data,

@@ -41,6 +41,11 @@ boost::json::value ToValue(PersonalSearchResult&& r);
 // text gives none. Never fails.
 std::vector<std::string> ParseFieldList(std::string_view text);
 
+// The list view of kind of an answer's text, its records formatted one at a time as the text is
+// read (the whole document only with includeRaw). Fails when raw is not JSON.
+qor::Result<common::Result> FormatList(Kind kind, std::string_view raw,
+                                       std::span<const std::string> fields, bool includeRaw);
+
 // The formatted list of a decoded search answer of kind (not Detail): its rows are the object
 // items of a bare non-empty list (page numbers 0), or of the first non-empty of "list",
 // "content", "records", "rows" of an answer object, looked for in its "data" object when it has

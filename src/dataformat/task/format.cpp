@@ -46,14 +46,9 @@ std::vector<common::FieldMeta> ParseFieldMetas(std::string_view raw, std::string
 qor::Result<common::Result> FormatSearchResult(std::string_view raw,
                                                std::span<const std::string> fields, bool includeRaw,
                                                const std::vector<common::FieldMeta>& definitions) {
-  if (!includeRaw) {
-    auto metas = buildFieldMetas(definitions);
-    return common::FormatListText(raw, taskListShape(), columnsForFields(metas, fields), metas,
-                                  chooseRule);
-  }
-  auto decoded = common::DecodeGeneric(raw);
-  if (!decoded) return qor::Fail(std::move(decoded.error()));
-  return FormatDecodedSearchResult(*decoded, fields, includeRaw, definitions);
+  auto metas = buildFieldMetas(definitions);
+  return common::FormatListAnswer(raw, taskListShape(), columnsForFields(metas, fields), metas,
+                                  chooseRule, includeRaw);
 }
 
 common::Result FormatDecodedSearchResult(const boost::json::value& response,
