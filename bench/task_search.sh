@@ -90,26 +90,40 @@ QOR_CLI_API_BASE_URL="http://127.0.0.1:$port2" "$bin" task search --all -o raw >
 pages=$(grep -c '"done":false' "$tmp/all.err")
 items=$(jq '.content | length' "$tmp/all.json")
 connections=$(curl -s "http://127.0.0.1:$port2/__connections")
+# The same view of a 50-order answer: what any run costs before the answer (the program and the
+# network libraries it loads), so that the answer's own share can be told apart.
+for i in 0 1; do
+  kb=$( (QOR_CLI_API_BASE_URL="http://127.0.0.1:$port2" /usr/bin/time -f %M \
+    sh -c "${cmds[$i]} >/dev/null") 2>&1 | tail -n 1)
+  printf '%s\t%s\n' "${names[$i]}" "$kb"
+done >"$tmp/base.tsv"
 
-python3 - "$tmp/times.json" "$tmp/peak.tsv" "$size" "$records" "$pages" "$items" "$connections" <<'PY'
+python3 - "$tmp/times.json" "$tmp/peak.tsv" "$size" "$records" "$pages" "$items" "$connections" \
+  "$tmp/base.tsv" <<'PY'
 import json, sys
 times = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 peak = dict(line.rstrip("\n").split("\t") for line in open(sys.argv[2]))
+base = dict(line.rstrip("\n").split("\t") for line in open(sys.argv[8]))
 size, records = int(sys.argv[3]), sys.argv[4]
 pages, items, connections = sys.argv[5], sys.argv[6], int(sys.argv[7])
 jq = times["curl | jq (view)"]
 print(f"answer: {size / 1e6:.1f} MB ({records} work orders), {len(jq['times'])} runs each")
-print(f"{'command':<34}{'wall ms':>9}{'cpu ms':>9}{'jq/x':>7}{'peak MB':>9}{'x answer':>10}")
+print(f"{'command':<34}{'wall ms':>9}{'cpu ms':>9}{'jq/x':>7}{'peak MB':>9}{'x answer':>10}"
+      f"{'base MB':>9}{'above base x':>14}")
 for name, r in times.items():
     cpu = (r["user"] + r["system"]) * 1e3
     kb = int(peak[name])
-    note = ""
+    note, extra = "", ""
     if name.startswith("qor-cli"):
+        b = int(base[name])
         speed = jq["mean"] / r["mean"] >= 5
         memory = kb * 1024 <= 3 * size
-        note = f"  speed {'ok' if speed else 'MISSED'}, memory {'ok' if memory else 'MISSED'}"
+        above = (kb - b) * 1024 <= 3 * size
+        extra = f"{b / 1024:>9.0f}{(kb - b) * 1024 / size:>14.2f}"
+        note = (f"  speed {'ok' if speed else 'MISSED'}, memory {'ok' if memory else 'MISSED'}"
+                f" (above base {'ok' if above else 'MISSED'})")
     print(f"{name:<34}{r['mean'] * 1e3:>9.0f}{cpu:>9.0f}{jq['mean'] / r['mean']:>7.2f}"
-          f"{kb / 1024:>9.0f}{kb * 1024 / size:>10.2f}{note}")
+          f"{kb / 1024:>9.0f}{kb * 1024 / size:>10.2f}{extra:<23}{note}")
 verdict = "ok" if connections == 1 else "MISSED"
 print(f"--all: {pages} pages, {items} work orders, {connections} connection(s) accepted  {verdict}")
 PY
