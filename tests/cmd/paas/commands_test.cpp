@@ -127,7 +127,7 @@ TEST(PaasFormSearch, BodiesAndViews) {
         "0", "--fields", "bizId,field_qty,field_area,createTime"},
        {kSearch, kFields},
        {{kSearch, quick}},
-       {{kFields, "templateBizId=T1"}},
+       {{kFields, "templateBizId=+T1+"}},  // the flag as given, blanks and all
        row + "\n",
        "",
        "raw"},
@@ -255,9 +255,9 @@ TEST(PaasTree, LeavesRequestsAndGuards) {
        {},
        {},
        {},
-       R"({"body":{"a":1},"dry_run":true,"http_method":"POST","method":"save-fields",)"
-       R"("path":"/outside/pc/formField/creatFormFieldList","query":null,"resource":"template",)"
-       R"("service":"paas"})"
+       R"({"dry_run":true,"service":"paas","resource":"template","method":"save-fields",)"
+       R"("http_method":"POST","path":"/outside/pc/formField/creatFormFieldList","query":null,)"
+       R"("body":{"a":1}})"
        "\n",
        "",
        "raw"},
@@ -296,9 +296,9 @@ TEST(PaasTree, LeavesRequestsAndGuards) {
        {},
        {},
        {},
-       R"({"body":["a","b","c"],"dry_run":true,"http_method":"POST","method":"delete",)"
-       R"("path":"/outside/pc/formContent/deleteBatch","query":null,"resource":"form",)"
-       R"("service":"paas"})"
+       R"({"dry_run":true,"service":"paas","resource":"form","method":"delete",)"
+       R"("http_method":"POST","path":"/outside/pc/formContent/deleteBatch","query":null,)"
+       R"("body":["a","b","c"]})"
        "\n",
        "",
        "raw"},
@@ -315,9 +315,9 @@ TEST(PaasTree, LeavesRequestsAndGuards) {
        {},
        {},
        {},
-       R"({"body":null,"dry_run":true,"http_method":"GET","method":"start",)"
-       R"("path":"/outside/pc/processor/start","query":{"appId":["A"],"formContentId":["C"],)"
-       R"("formTemplateId":["T"]},"resource":"flow","service":"paas"})"
+       R"({"dry_run":true,"service":"paas","resource":"flow","method":"start",)"
+       R"("http_method":"GET","path":"/outside/pc/processor/start","query":{"appId":["A"],)"
+       R"("formContentId":["C"],"formTemplateId":["T"]},"body":null})"
        "\n",
        "",
        "raw"},
@@ -436,7 +436,9 @@ TEST(PaasTree, LeavesRequestsAndGuards) {
        {kGet},
        {},
        {{kGet, "contentBizId=C1"}},
-       PaasServer::kRecord + "\n",
+       R"({"bizId":"C1","paasFormValueList":[{"fieldName":"field_qty","value":7}],)"
+       R"("templateBizId":"T1"})"
+       "\n",
        "",
        "raw"},
       {"form get in a table is formatted with the template's fields",
