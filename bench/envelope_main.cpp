@@ -160,9 +160,9 @@ const FormField kFormFields[] = {
 boost::json::value formValue(Rng& r, std::size_t i, std::string_view type) {
   namespace json = boost::json;
   const char* person = kPeople[r.pick(std::size(kPeople))];
-  if (type == "text") return fmt::format("{}{}", kTitles[r.pick(6)], r.pick(1000));
+  if (type == "text") return json::string(fmt::format("{}{}", kTitles[r.pick(6)], r.pick(1000)));
   if (type == "textarea" || type == "richtext") {
-    return fmt::format("<p>{}</p><p>第{}次&nbsp;检查</p>", kTitles[r.pick(6)], i % 7);
+    return json::string(fmt::format("<p>{}</p><p>第{}次&nbsp;检查</p>", kTitles[r.pick(6)], i % 7));
   }
   if (type == "number" || type == "formula") return static_cast<std::int64_t>(r.pick(5000000));
   if (type == "currency") {

@@ -48,10 +48,10 @@ def commas: tostring as $s | ($s | startswith("-")) as $neg | ($s | ltrimstr("-"
 def plain: text | gsub("<br>"; "\n") | gsub("<[^>]+>"; "") | gsub("&nbsp;"; " ")
   | gsub("&amp;"; "&") | gsub("&lt;"; "<") | gsub("&gt;"; ">") | text;
 def names($k; $sep): map(.[$k] | text) | map(select(. != "")) | join($sep);
-def render($type):
+def render($type; $grouped):
   if $type == "text" or $type == "select" or $type == "radio" then text
   elif $type == "textarea" or $type == "richtext" then plain
-  elif $type == "number" then (if . == null then "" else commas end)
+  elif $type == "number" then (if . == null then "" elif $grouped then commas else text end)
   elif $type == "formula" then text
   elif $type == "currency" then (.number | commas) + " " + .currency
   elif $type == "checkbox" then map(text) | join("，")
@@ -83,7 +83,8 @@ def render($type):
        templateBizName: (.templateBizName | text), flowStatus: "",
        currentNode: (.currentNode | text), createUser: (.createUser.displayName | text),
        createTime: (.createTime / 1000 | floor | strftime("%Y-%m-%d %H:%M:%S"))}
-    + (reduce $defs[] as $d ({}; .[$d.fieldName] = ($values[$d.fieldName] | render($d.formType)))))
+    + (reduce $defs[] as $d ({}; .[$d.fieldName] = ($values[$d.fieldName]
+      | render($d.formType; ($d.setting // "" | contains("showThousandSeparator\":true")))))))
 JQ
 jqview="jq -c --slurpfile fields $tmp/fields.json -f $tmp/view.jq"
 
