@@ -22,7 +22,7 @@ sent=$(admin "$url/__sandbox/journal" | jq -c '[.requests[] | select(.path | end
 
 run paas form search --template-biz-id "$form_tpl" --all --fields bizId -o raw
 expect_status "paas form search --all" 0
-[ "$(printf '%s' "$out" | jq '.rows | length == .page.totalElements and .page.totalPages == 1')" = "true" ] && ok "paas form search --all merges every page" || bad "paas form search --all merges every page" "$(printf '%s' "$out" | head -c 300)"
+[ "$(printf '%s' "$out" | jq '(.rows | length) == .page.totalElements and .page.totalPages == 1')" = "true" ] && ok "paas form search --all merges every page" || bad "paas form search --all merges every page" "$(printf '%s' "$out" | head -c 300)"
 
 run paas form get --content-biz-id "$content" --format-data --fields bizId,field_device,createTime -o raw
 expect_status "paas form get --format-data" 0
