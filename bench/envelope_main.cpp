@@ -9,6 +9,11 @@
 //                                            writes a spare-part search page (no envelope) of
 //                                            RECORDS spare parts with the fields of the default
 //                                            view
+//   bench-envelope generate-forms FILE RECORDS FIELDS
+//                                            writes a common-envelope form search page of
+//                                            RECORDS form contents of a 30-field template of
+//                                            mixed form types, and the template's field list
+//                                            answer to FIELDS
 //   bench-envelope FILE                      decodes FILE, unwraps the envelope and writes the
 //                                            payload as the service client returns it
 #include <cstdio>
@@ -151,6 +156,145 @@ std::string partRecord(Rng& r, std::size_t i) {
   return qor::text::EncodeJSON(o, {.indent = 0}).value();
 }
 
+// The form template of the form benchmark: 30 fields of mixed form types.
+struct FormField {
+  const char* name;
+  const char* label;
+  const char* type;
+  const char* setting;  // JSON text or nullptr
+};
+const FormField kFormFields[] = {
+    {"field_device", "设备名称", "text", nullptr},
+    {"field_model", "型号", "text", nullptr},
+    {"field_remark", "备注", "textarea", nullptr},
+    {"field_qty", "数量", "number", R"({"showThousandSeparator":true})"},
+    {"field_hours", "工时", "number", nullptr},
+    {"field_amount", "金额", "currency", R"({"showThousandSeparator":true})"},
+    {"field_result", "巡检结果", "select", nullptr},
+    {"field_issues", "问题类型", "checkbox", nullptr},
+    {"field_level", "紧急程度", "radio", nullptr},
+    {"field_check_date", "巡检日期", "date", nullptr},
+    {"field_start", "开始时间", "datetime", nullptr},
+    {"field_inspector", "巡检人", "user", nullptr},
+    {"field_site", "现场地址", "address", nullptr},
+    {"field_gps", "定位", "location", nullptr},
+    {"field_area", "区域", "cascader", nullptr},
+    {"field_store", "仓库", "warehouse", nullptr},
+    {"field_express", "物流", "logistics", nullptr},
+    {"field_product", "产品", "product", nullptr},
+    {"field_tags", "标签", "tag", nullptr},
+    {"field_photos", "现场照片", "image", nullptr},
+    {"field_customer", "客户", "customer", nullptr},
+    {"field_task", "关联工单", "related_task", nullptr},
+    {"field_code", "代码块", "jsCodeBlock", nullptr},
+    {"field_zone", "时区", "timezone", nullptr},
+    {"field_total", "合计", "formula", nullptr},
+    {"field_quote", "报价", "quoteSumOfNum", nullptr},
+    {"field_summary", "总结", "richtext", nullptr},
+    {"field_phone", "联系电话", "text", nullptr},
+    {"field_pay", "支付", "pay", nullptr},
+    {"field_source", "外部数据", "outDataSource", nullptr},
+};
+
+boost::json::value formValue(Rng& r, std::size_t i, std::string_view type) {
+  namespace json = boost::json;
+  const char* person = kPeople[r.pick(std::size(kPeople))];
+  if (type == "text") return json::string(fmt::format("{}{}", kTitles[r.pick(6)], r.pick(1000)));
+  if (type == "textarea" || type == "richtext") {
+    return json::string(fmt::format("<p>{}</p><p>第{}次&nbsp;检查</p>", kTitles[r.pick(6)], i % 7));
+  }
+  if (type == "number" || type == "formula") return static_cast<std::int64_t>(r.pick(5000000));
+  if (type == "currency") {
+    return json::object{{"number", static_cast<double>(r.pick(10000000)) / 100.0},
+                        {"currency", "CNY"}};
+  }
+  if (type == "select" || type == "radio") return i % 3 == 0 ? "异常" : "正常";
+  if (type == "checkbox") return json::array{"漏水", kLabels[r.pick(std::size(kLabels))]};
+  if (type == "date") return static_cast<std::int64_t>(1704067200 + i * 3600);
+  if (type == "datetime") return static_cast<std::int64_t>(1704067200000 + i * 60000);
+  if (type == "user") {
+    return json::array{json::object{{"displayName", person}, {"userId", fmt::format("u{}", i)}}};
+  }
+  if (type == "address") {
+    return json::object{{"province", "广东省"},
+                        {"city", kCities[i % 4]},
+                        {"dist", "南山区"},
+                        {"address", fmt::format("科技园路{}号", r.pick(300))}};
+  }
+  if (type == "location") {
+    return json::object{{"address", fmt::format("{}科技园", kCities[i % 4])}, {"lat", 22.5}};
+  }
+  if (type == "cascader") return json::array{"华南", fmt::format("{}/南山", kCities[i % 4])};
+  if (type == "warehouse") {
+    return json::object{{"warehouseName", "中心仓"}, {"positionName", fmt::format("A-{}", i % 50)}};
+  }
+  if (type == "logistics") {
+    return json::object{{"company", json::object{{"name", "顺丰"}}},
+                        {"no", fmt::format("SF{}", 1000000 + i)}};
+  }
+  if (type == "product" || type == "outDataSource") {
+    return json::array{json::object{{"name", kProducts[r.pick(std::size(kProducts))]}}};
+  }
+  if (type == "tag") return json::array{json::object{{"tagName", kLabels[r.pick(5)]}}};
+  if (type == "image") {
+    return json::array{json::object{{"fileName", fmt::format("p{}.jpg", i)},
+                                    {"url", "https://files.example.com/p.jpg"}}};
+  }
+  if (type == "customer") {
+    return json::array{json::object{{"name", kCustomers[r.pick(std::size(kCustomers))]}}};
+  }
+  if (type == "related_task") {
+    return json::array{json::object{{"taskNo", fmt::format("GD2024{}", 100000 + i)}}};
+  }
+  if (type == "jsCodeBlock") return json::object{{"a", "x"}, {"b", fmt::format("{}", i)}};
+  if (type == "timezone") return json::object{{"label", "UTC+08:00"}};
+  if (type == "quoteSumOfNum") {
+    return json::object{
+        {"fee", 10}, {"materials", json::array{json::object{{"salePrice", 2.5}, {"number", 4}}}}};
+  }
+  if (type == "pay") return json::object{{"payStatus", "已支付"}};
+  return nullptr;
+}
+
+// A form content of the benchmark template: system fields and a value for every field.
+std::string formRecord(Rng& r, std::size_t i) {
+  const std::int64_t created = 1704067200000 + static_cast<std::int64_t>(i) * 37'000;
+  boost::json::object o;
+  o["bizId"] = fmt::format("c0ffee00-{:012d}", i);
+  o["serialNumber"] = fmt::format("FC{:06d}", i + 1);
+  o["templateBizId"] = "tpl-bench";
+  o["templateBizName"] = "设备巡检记录";
+  o["flowStatus"] = static_cast<std::int64_t>(1 + r.pick(3));
+  o["currentNode"] = "部门审批";
+  o["createUser"] = boost::json::object{{"displayName", kPeople[r.pick(std::size(kPeople))]}};
+  o["createTime"] = created;
+  o["updateTime"] = created + 60000;
+  boost::json::array values;
+  for (const auto& f : kFormFields) {
+    values.push_back(
+        boost::json::object{{"fieldName", f.name}, {"value", formValue(r, i, f.type)}});
+  }
+  o["paasFormValueList"] = std::move(values);
+  return qor::text::EncodeJSON(o, {.indent = 0}).value();
+}
+
+// The template field list answer of the form benchmark.
+std::string formFields() {
+  boost::json::array list;
+  std::int64_t order = 1;
+  for (const auto& f : kFormFields) {
+    boost::json::object o{{"fieldName", f.name},
+                          {"displayName", f.label},
+                          {"formType", f.type},
+                          {"orderId", order++}};
+    if (f.setting != nullptr) o["setting"] = f.setting;
+    list.push_back(std::move(o));
+  }
+  boost::json::object data{{"paasFormFieldVOList", std::move(list)}};
+  return R"({"success":true,"code":0,"message":"ok","result":)" +
+         qor::text::EncodeJSON(data, {.indent = 0}).value() + "}\n";
+}
+
 // Writes an answer of records made by make: head, the records, tail.
 int writeAnswer(const char* path, const std::string& head, std::size_t records,
                 std::string (*make)(Rng&, std::size_t), const std::string& tail = "]}}\n") {
@@ -191,6 +335,20 @@ int generateParts(const char* path, std::size_t records) {
   return writeAnswer(path, "{\"list\":[", records, partRecord,
                      fmt::format("],\"pageNum\":1,\"pageSize\":{},\"total\":{},\"pages\":1}}\n",
                                  records, records));
+}
+
+int generateForms(const char* path, std::size_t records, const char* fieldsPath) {
+  std::ofstream fields(fieldsPath, std::ios::binary);
+  fields << formFields();
+  if (!fields.flush()) {
+    std::cerr << "cannot write " << fieldsPath << "\n";
+    return 1;
+  }
+  return writeAnswer(path,
+                     fmt::format(R"({{"success":true,"code":0,"message":"ok","result":{{)"
+                                 R"("total":{},"pages":1,"pageNum":1,"pageSize":{},"list":[)",
+                                 records, records),
+                     records, formRecord);
 }
 
 int decode(const char* path) {
@@ -242,8 +400,12 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "generate-parts") {
     return generateParts(argv[2], std::strtoul(argv[3], nullptr, 10));
   }
+  if (argc == 5 && std::string(argv[1]) == "generate-forms") {
+    return generateForms(argv[2], std::strtoul(argv[3], nullptr, 10), argv[4]);
+  }
   if (argc == 2) return decode(argv[1]);
   std::cerr << "usage: bench-envelope generate FILE [RECORDS] | generate-tasks FILE RECORDS | "
-               "generate-parts FILE RECORDS | bench-envelope FILE\n";
+               "generate-parts FILE RECORDS | generate-forms FILE RECORDS FIELDS | "
+               "bench-envelope FILE\n";
   return 2;
 }

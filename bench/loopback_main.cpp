@@ -1,14 +1,17 @@
 // bench-loopback: a loopback stand-in for the task search endpoint, for comparing qor-cli with
 // curl on the same request.
 //
-//   bench-loopback PORTFILE [ANSWER]   listens on 127.0.0.1 (free port), writes the port to
+//   bench-loopback PORTFILE [ANSWER [FIELDS]]
+//                                      listens on 127.0.0.1 (free port), writes the port to
 //                                      PORTFILE and answers every POST (the task search
-//                                      /api/elasticsearch/outside/es/task/search among them)
-//                                      until killed:
-//                                      with the contents of the file ANSWER when given (read
-//                                      once, served from memory), otherwise with a
-//                                      common-envelope page of 10 tasks; GET /__connections
-//                                      answers the number of connections it accepted
+//                                      /api/elasticsearch/outside/es/task/search and the other
+//                                      modules' searches among them) until killed: with the
+//                                      contents of the file ANSWER when given (read once, served
+//                                      from memory), otherwise with a common-envelope page of 10
+//                                      tasks; with FIELDS, GET
+//                                      /api/paas/outside/pc/formField/getFormFieldInfo answers
+//                                      that file's contents; GET /__connections answers the
+//                                      number of connections it accepted
 #include <httplib.h>
 
 #include <cstdio>
@@ -37,23 +40,28 @@ std::string smallAnswer() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: bench-loopback PORTFILE [ANSWER]\n");
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: bench-loopback PORTFILE [ANSWER [FIELDS]]\n");
     return 2;
   }
-  std::string answer;
-  if (argc == 3) {
-    std::ifstream f(argv[2], std::ios::binary);
+  auto readAll = [](const char* path, std::string& out) {
+    std::ifstream f(path, std::ios::binary);
     std::ostringstream s;
     s << f.rdbuf();
     if (!f) {
-      std::fprintf(stderr, "bench-loopback: cannot read %s\n", argv[2]);
-      return 1;
+      std::fprintf(stderr, "bench-loopback: cannot read %s\n", path);
+      return false;
     }
-    answer = std::move(s).str();
+    out = std::move(s).str();
+    return true;
+  };
+  std::string answer, fields;
+  if (argc >= 3) {
+    if (!readAll(argv[2], answer)) return 1;
   } else {
     answer = smallAnswer();
   }
+  if (argc == 4 && !readAll(argv[3], fields)) return 1;
 
   httplib::Server server;
   server.set_keep_alive_max_count(1000);  // like a real service, not a handful per connection
@@ -72,6 +80,12 @@ int main(int argc, char** argv) {
   server.Post(R"(/.*)", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(answer, "application/json");
   });
+  if (!fields.empty()) {
+    server.Get("/api/paas/outside/pc/formField/getFormFieldInfo",
+               [&](const httplib::Request&, httplib::Response& res) {
+                 res.set_content(fields, "application/json");
+               });
+  }
   int port = server.bind_to_any_port("127.0.0.1");
   if (port <= 0) {
     std::fprintf(stderr, "bench-loopback: cannot bind\n");

@@ -500,6 +500,25 @@ Reply OfInstance(Call& c) {
   return Ok(View(c.data, *i));
 }
 
+// Starts the workflow of a content by its biz id ("formContentId"): it runs again from the
+// approval node.
+Reply FlowStart(Call& c) {
+  std::string content = c.Query("formContentId");
+  if (content.empty() || c.Query("appId").empty() || c.Query("formTemplateId").empty()) {
+    return Failure(400, "参数不完整");
+  }
+  auto i = FindContent(c.data, content);
+  if (!i) return Failure(404, "表单数据不存在");
+  json::object f = Generate(c.data, *i);
+  auto& patch = c.data.forms[*i].patch;
+  patch["flowStatus"] = 1;
+  patch["status"] = 1;
+  patch["currentNode"] = kNodes[1];
+  patch["finishedTime"] = nullptr;
+  patch["updateTime"] = c.data.Now();
+  return Ok(json::object{{"processorInstanceId", f.at("processorInstanceId")}, {"started", true}});
+}
+
 Reply Share(Call& c) {
   std::string target;
   for (const char* k : {"formTemplateBizId", "paasFormTemplateBizId", "templateBizId"}) {
@@ -597,6 +616,7 @@ constexpr Handling kHandlers[] = {
     {"flow", "log-instance", OfInstance<FlowLog>},
     {"flow", "buttons", OfContent<Buttons>},
     {"flow", "buttons-instance", OfInstance<Buttons>},
+    {"flow", "start", FlowStart},
     {"outer-form", "share", Share},
 };
 

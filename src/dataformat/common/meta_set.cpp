@@ -95,7 +95,7 @@ std::vector<FieldMeta> ParseFieldMetas(std::string_view raw, std::string_view so
   return ReadFieldMetas(*decoded, source);
 }
 
-std::vector<FieldMeta> NormalizeMetas(std::vector<FieldMeta> metas) {
+std::vector<FieldMeta> NormalizeMetas(std::vector<FieldMeta> metas, UnorderedPlace unordered) {
   std::vector<FieldMeta> out;
   out.reserve(metas.size());
   std::unordered_map<std::string, std::size_t> at;
@@ -112,14 +112,17 @@ std::vector<FieldMeta> NormalizeMetas(std::vector<FieldMeta> metas) {
       out[it->second] = std::move(m);
   }
   // The names are unique now, so this order is total and a stable sort is not needed.
-  std::sort(out.begin(), out.end(), [](const FieldMeta& a, const FieldMeta& b) {
+  bool zeroLast = unordered == UnorderedPlace::Last;
+  std::sort(out.begin(), out.end(), [zeroLast](const FieldMeta& a, const FieldMeta& b) {
+    if (zeroLast && (a.OrderID == 0) != (b.OrderID == 0)) return b.OrderID == 0;
     if (a.OrderID != b.OrderID) return a.OrderID < b.OrderID;
     return a.FieldName < b.FieldName;
   });
   return out;
 }
 
-MetaSet::MetaSet(std::vector<FieldMeta> metas) : metas_(NormalizeMetas(std::move(metas))) {
+MetaSet::MetaSet(std::vector<FieldMeta> metas, UnorderedPlace unordered)
+    : metas_(NormalizeMetas(std::move(metas), unordered)) {
   index_.reserve(metas_.size());
   for (std::size_t i = 0; i < metas_.size(); ++i)
     index_.emplace(metas_[i].FieldName, i);

@@ -57,18 +57,27 @@ std::vector<FieldMeta> ReadFieldMetas(const boost::json::value& v, std::string_v
 // answer. A text that is no JSON gives none. Never fails.
 std::vector<FieldMeta> ParseFieldMetas(std::string_view raw, std::string_view source);
 
+// Where the fields without an order (OrderID 0) go when the definitions are sorted.
+enum class UnorderedPlace {
+  ByValue,  // among the others, as the number 0 (the work-order and event views)
+  Last,     // after every field with an order (the form views)
+};
+
 // metas made ready to show (normalizeMetas): each FieldName trimmed and entries left without a
 // name dropped; an empty DisplayName becomes the name and an empty FormType "text"; entries with
 // the same name collapse into one that holds the last entry's content at the first entry's
-// place; then ordered by OrderID ascending, equal ones by FieldName in byte order. Never fails.
-std::vector<FieldMeta> NormalizeMetas(std::vector<FieldMeta> metas);
+// place; then ordered by OrderID ascending (OrderID 0 placed as unordered says), equal ones by
+// FieldName in byte order. Never fails.
+std::vector<FieldMeta> NormalizeMetas(std::vector<FieldMeta> metas,
+                                      UnorderedPlace unordered = UnorderedPlace::ByValue);
 
 // A normalised list of field definitions with a look-up by field name.
 class MetaSet {
  public:
   MetaSet() = default;
   // Normalises metas (NormalizeMetas) and indexes them.
-  explicit MetaSet(std::vector<FieldMeta> metas);
+  explicit MetaSet(std::vector<FieldMeta> metas,
+                   UnorderedPlace unordered = UnorderedPlace::ByValue);
 
   // The definitions in their normalised order.
   const std::vector<FieldMeta>& All() const { return metas_; }
