@@ -14,14 +14,6 @@
 namespace qor::dataformat::part {
 namespace {
 
-constexpr std::string_view kRowKeys[] = {"list", "content", "records", "rows"};
-constexpr std::string_view kNestedKeys[] = {"data"};
-constexpr std::string_view kPageKeys[] = {"pageNum"};
-constexpr std::string_view kPageSizeKeys[] = {"pageSize"};
-constexpr std::string_view kTotalKeys[] = {"total"};
-constexpr std::string_view kPagesKeys[] = {"pages"};
-constexpr common::ListShape kShape{kRowKeys,      kNestedKeys, kPageKeys,
-                                   kPageSizeKeys, kTotalKeys,  kPagesKeys};
 
 // The columns of kind for the requested fields, else its defaults.
 std::vector<common::Column> columnsFor(Kind kind, std::span<const std::string> fields) {
@@ -85,7 +77,7 @@ std::vector<std::string> ParseFieldList(std::string_view text) {
 
 common::Result FormatDecodedList(Kind kind, const boost::json::value& data,
                                  std::span<const std::string> fields, bool includeRaw) {
-  auto found = common::ExtractRowsAndPage(data, kShape);
+  auto found = common::ExtractRowsAndPage(data, common::ListStyleShape());
   return common::FormatList(found, columnsFor(kind, fields), Fields(kind), chooserOf(kind),
                             includeRaw);
 }
