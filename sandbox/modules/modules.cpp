@@ -6,7 +6,7 @@ namespace qor::sandbox {
 
 std::span<const Module* const> Modules() {
   static constexpr std::array<const Module*, 8> kModules = {
-      &kTaskModule, &kEventModule, &kCustomerModule,   &kProductModule,
+      &kTaskModule, &kEventModule, &kCustomerModule,  &kProductModule,
       &kPartModule, &kPaasModule,  &kWarehouseModule, &kAccountModule};
   return kModules;
 }

@@ -34,16 +34,16 @@ struct MaterialSeed {
 };
 
 constexpr MaterialSeed kMaterialSeeds[] = {
-    {"商用空调室外机", "整机", "台", "空调", 8600},  {"商用空调室内机", "整机", "台", "空调", 4200},
-    {"压缩机", "备件", "个", "制冷", 1850},          {"冷凝器", "备件", "个", "制冷", 620},
-    {"蒸发器", "备件", "个", "制冷", 540},           {"四通阀", "备件", "个", "阀件", 185.5},
-    {"电子膨胀阀", "备件", "个", "阀件", 236},       {"风机电机", "备件", "个", "电机", 310},
-    {"主控板", "备件", "块", "电控", 420},           {"显示板", "备件", "块", "电控", 128},
-    {"温度传感器", "备件", "个", "电控", 18.8},      {"遥控器", "备件", "个", "配件", 45},
-    {"铜管组件", "备件", "套", "管路", 260},         {"冷媒R32", "备件", "瓶", "耗材", 380},
-    {"保温棉", "备件", "米", "耗材", 6.5},           {"商用净水机", "整机", "台", "净水", 5200},
-    {"RO反渗透膜", "备件", "支", "滤芯", 680},       {"PP棉滤芯", "备件", "支", "滤芯", 35},
-    {"活性炭滤芯", "备件", "支", "滤芯", 58},        {"增压泵", "备件", "个", "泵", 320},
+    {"商用空调室外机", "整机", "台", "空调", 8600}, {"商用空调室内机", "整机", "台", "空调", 4200},
+    {"压缩机", "备件", "个", "制冷", 1850},         {"冷凝器", "备件", "个", "制冷", 620},
+    {"蒸发器", "备件", "个", "制冷", 540},          {"四通阀", "备件", "个", "阀件", 185.5},
+    {"电子膨胀阀", "备件", "个", "阀件", 236},      {"风机电机", "备件", "个", "电机", 310},
+    {"主控板", "备件", "块", "电控", 420},          {"显示板", "备件", "块", "电控", 128},
+    {"温度传感器", "备件", "个", "电控", 18.8},     {"遥控器", "备件", "个", "配件", 45},
+    {"铜管组件", "备件", "套", "管路", 260},        {"冷媒R32", "备件", "瓶", "耗材", 380},
+    {"保温棉", "备件", "米", "耗材", 6.5},          {"商用净水机", "整机", "台", "净水", 5200},
+    {"RO反渗透膜", "备件", "支", "滤芯", 680},      {"PP棉滤芯", "备件", "支", "滤芯", 35},
+    {"活性炭滤芯", "备件", "支", "滤芯", 58},       {"增压泵", "备件", "个", "泵", 320},
 };
 constexpr std::string_view kPeople[] = {"王芳", "李强", "张伟", "刘洋", "陈静"};
 constexpr std::string_view kCatalogs[] = {"商用空调", "家用空调", "净水设备"};
@@ -96,7 +96,8 @@ json::object SeedMaterial(std::size_t i) {
   const MaterialSeed& s = kMaterialSeeds[i % std::size(kMaterialSeeds)];
   auto n = static_cast<int>(i);
   std::string name(s.name);
-  if (i >= std::size(kMaterialSeeds)) name += fmt::format("-{}型", i / std::size(kMaterialSeeds) + 1);
+  if (i >= std::size(kMaterialSeeds))
+    name += fmt::format("-{}型", i / std::size(kMaterialSeeds) + 1);
   bool whole = s.property == "整机";
   return json::object{
       {"id", kMaterialIdBase + n},
@@ -120,7 +121,8 @@ json::object SeedMaterial(std::size_t i) {
       {"createUserName", kPeople[i % std::size(kPeople)]},
       {"createTime", Day(n * 3)},
       {"updateTime", Day(n * 3 + 30)},
-      {"catalogNameJoin", kCatalogs[s.type == "净水" || s.type == "滤芯" || s.type == "泵" ? 2 : i % 2]},
+      {"catalogNameJoin",
+       kCatalogs[s.type == "净水" || s.type == "滤芯" || s.type == "泵" ? 2 : i % 2]},
       {"attribute", json::object{{"field_origin", i % 3 == 0 ? "进口" : "国产"},
                                  {"field_warranty", fmt::format("{}个月", 12 + 6 * (i % 3))}}}};
 }
@@ -130,20 +132,30 @@ struct FieldDef {
   bool system;
 };
 constexpr FieldDef kMaterialFields[] = {
-    {"sn", "物料编号", "text", true},          {"name", "物料名称", "text", true},
-    {"property", "物料属性", "select", true},  {"unit", "单位", "select", true},
-    {"standard", "规格", "text", true},        {"type", "类型", "select", true},
-    {"description", "说明", "textarea", true}, {"snManage", "SN管理", "select", true},
-    {"forSale", "是否销售", "select", true},   {"materialStatus", "启用状态", "switch", true},
-    {"costPrice", "成本价", "price", true},    {"depositPrice", "押金价", "price", true},
-    {"channelPrice", "渠道价", "price", true}, {"salePrice", "终端销售价", "price", true},
-    {"batchNumManage", "批次管理", "select", true}, {"isPeriodManage", "期效管理", "select", true},
-    {"shelfLife", "保质期", "text", true},     {"images", "图片", "image", true},
-    {"field_origin", "产地", "text", false},   {"field_warranty", "质保期", "text", false},
+    {"sn", "物料编号", "text", true},
+    {"name", "物料名称", "text", true},
+    {"property", "物料属性", "select", true},
+    {"unit", "单位", "select", true},
+    {"standard", "规格", "text", true},
+    {"type", "类型", "select", true},
+    {"description", "说明", "textarea", true},
+    {"snManage", "SN管理", "select", true},
+    {"forSale", "是否销售", "select", true},
+    {"materialStatus", "启用状态", "switch", true},
+    {"costPrice", "成本价", "price", true},
+    {"depositPrice", "押金价", "price", true},
+    {"channelPrice", "渠道价", "price", true},
+    {"salePrice", "终端销售价", "price", true},
+    {"batchNumManage", "批次管理", "select", true},
+    {"isPeriodManage", "期效管理", "select", true},
+    {"shelfLife", "保质期", "text", true},
+    {"images", "图片", "image", true},
+    {"field_origin", "产地", "text", false},
+    {"field_warranty", "质保期", "text", false},
 };
 constexpr std::string_view kBatchWhitelist[] = {
-    "sn",           "name",         "property",  "snManage", "unit",     "forSale",  "costPrice",
-    "depositPrice", "channelPrice", "salePrice", "images",   "standard", "type",     "description"};
+    "sn",           "name",         "property",  "snManage", "unit",     "forSale", "costPrice",
+    "depositPrice", "channelPrice", "salePrice", "images",   "standard", "type",    "description"};
 
 bool Matches(const json::object& m, const json::object& q, std::string_view key) {
   std::string want = Str(q, key);
@@ -455,11 +467,10 @@ json::array ComponentsOf(const json::value* list) {
   std::int64_t sort = 1;
   for (const auto& e : list->as_array()) {
     if (!e.is_object()) continue;
-    json::object comp{{"materialId", e.as_object().contains("materialId") ? e.at("materialId")
-                                                                          : json::value()},
-                      {"num", e.as_object().contains("num") ? e.at("num") : json::value(1)},
-                      {"sortId", e.as_object().contains("sortId") ? e.at("sortId")
-                                                                  : json::value(sort)}};
+    json::object comp{
+        {"materialId", e.as_object().contains("materialId") ? e.at("materialId") : json::value()},
+        {"num", e.as_object().contains("num") ? e.at("num") : json::value(1)},
+        {"sortId", e.as_object().contains("sortId") ? e.at("sortId") : json::value(sort)}};
     ++sort;
     out.push_back(std::move(comp));
   }
@@ -467,10 +478,12 @@ json::array ComponentsOf(const json::value* list) {
 }
 
 // Whether another live, enabled BOM already serves the material.
-bool MaterialHasBom(Dataset& d, std::optional<std::int64_t> material, std::optional<std::int64_t> except) {
+bool MaterialHasBom(Dataset& d, std::optional<std::int64_t> material,
+                    std::optional<std::int64_t> except) {
   for (const auto& v : Table(d, kBoms)) {
     const auto& b = v.as_object();
-    if (!b.contains("deleted") && Integer(b, "materialId") == material && Integer(b, "id") != except)
+    if (!b.contains("deleted") && Integer(b, "materialId") == material &&
+        Integer(b, "id") != except)
       return true;
   }
   return false;
@@ -506,7 +519,8 @@ Reply BomEdit(Call& c) {
   if (info == nullptr || !info->is_object()) return Failure(400, "bomInfo 不能为空");
   auto material = Integer(*info, "materialId");
   if (FindById(Table(c.data, kMaterials), material) == nullptr) return Failure(404, "主物料不存在");
-  if (MaterialHasBom(c.data, material, Integer(*b, "id"))) return Failure(400, "该物料已存在服务BOM");
+  if (MaterialHasBom(c.data, material, Integer(*b, "id")))
+    return Failure(400, "该物料已存在服务BOM");
   (*b)["materialId"] = *material;
   (*b)["remark"] = Text(Member(*info, "remark"));
   const json::value* catalog = Member(*info, "relationProductCatalog");
@@ -657,10 +671,14 @@ Reply ReplacementByOriginal(Call& c) {
 }
 
 constexpr FieldDef kReplacementFields[] = {
-    {"originalId", "原始物料", "material", true},     {"replaceId", "替换物料", "material", true},
-    {"catalogIds", "适用产品类型", "catalog", true},  {"priority", "优先级", "number", true},
-    {"effectiveDate", "生效时间", "date", true},      {"expirationDate", "失效时间", "date", true},
-    {"isPermanently", "是否永久有效", "switch", true}, {"remark", "备注", "textarea", true},
+    {"originalId", "原始物料", "material", true},
+    {"replaceId", "替换物料", "material", true},
+    {"catalogIds", "适用产品类型", "catalog", true},
+    {"priority", "优先级", "number", true},
+    {"effectiveDate", "生效时间", "date", true},
+    {"expirationDate", "失效时间", "date", true},
+    {"isPermanently", "是否永久有效", "switch", true},
+    {"remark", "备注", "textarea", true},
     {"enable", "启用状态", "switch", true},
 };
 
@@ -691,7 +709,8 @@ std::optional<std::string> ApplyReplacementValues(Dataset& d, json::object& r,
   if (*original == *replace) return "原始物料与替换物料不能相同";
   r["originalId"] = *original;
   r["replaceId"] = *replace;
-  if (const auto* ids = r.if_contains("catalogIds"); ids && ids->is_array() && !ids->as_array().empty()) {
+  if (const auto* ids = r.if_contains("catalogIds");
+      ids && ids->is_array() && !ids->as_array().empty()) {
     auto k = Integer(&ids->as_array().front()).value_or(0);
     r["catalogId"] = k;
     r["catalogName"] = k >= 1 && k <= static_cast<std::int64_t>(std::size(kCatalogs))
@@ -754,7 +773,8 @@ Reply ReplacementEnable(Call& c) {
   json::object* r = FindById(Table(c.data, kReplacements), c.QueryInt("id"));
   if (r == nullptr) return Failure(404, "替换记录不存在");
   std::string want = c.Query("enable");
-  std::transform(want.begin(), want.end(), want.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  std::transform(want.begin(), want.end(), want.begin(),
+                 [](unsigned char ch) { return std::tolower(ch); });
   (*r)["enable"] = want == "true" || want == "1" || want == "t";
   return Ok(nullptr);
 }
@@ -788,10 +808,10 @@ void Seed(Dataset& d) {
   const std::vector<BomSeed> boms = {
       {0, {{2, 1}, {3, 1}, {5, 1}, {7, 2}, {8, 1}, {12, 1}}},  // outdoor unit
       {1, {{4, 1}, {7, 1}, {9, 1}, {10, 2}, {11, 1}}},         // indoor unit
-      {2, {{10, 1}, {13, 1}}},                                  // compressor
-      {3, {{12, 2}, {14, 3}}},                                  // condenser
-      {15, {{16, 1}, {17, 2}, {18, 2}, {19, 1}}},               // water purifier
-      {12, {{14, 2}}},                                          // pipe set
+      {2, {{10, 1}, {13, 1}}},                                 // compressor
+      {3, {{12, 2}, {14, 3}}},                                 // condenser
+      {15, {{16, 1}, {17, 2}, {18, 2}, {19, 1}}},              // water purifier
+      {12, {{14, 2}}},                                         // pipe set
       {20, {{22, 1}, {23, 1}, {27, 1}, {28, 1}}},
       {21, {{24, 1}, {27, 1}, {29, 1}}},
       {35, {{36, 1}, {37, 3}, {38, 2}}},
@@ -822,8 +842,8 @@ void Seed(Dataset& d) {
 
   // Replacements: permanent ones, ones that ran out and ones not yet in force.
   const std::vector<std::array<std::size_t, 2>> pairs = {
-      {2, 22}, {2, 42}, {3, 23},  {5, 25},  {6, 26},  {7, 27},  {8, 28},
-      {9, 29}, {10, 30}, {16, 36}, {17, 37}, {17, 57}, {18, 38}, {19, 39},
+      {2, 22},  {2, 42},  {3, 23},  {5, 25},  {6, 26},  {7, 27},  {8, 28},
+      {9, 29},  {10, 30}, {16, 36}, {17, 37}, {17, 57}, {18, 38}, {19, 39},
       {11, 31}, {13, 33}, {14, 34}, {4, 24},  {12, 32}, {7, 47}};
   auto& replacements = Table(d, kReplacements);
   for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -832,21 +852,21 @@ void Seed(Dataset& d) {
     std::string from = i % 6 == 5 ? "2025-09-01" : fmt::format("2024-{:02}-01", 1 + i % 12);
     std::string to = permanent ? "" : i % 5 == 3 ? "2025-03-31" : "2026-12-31";
     std::int64_t catalog = static_cast<std::int64_t>(i % 3) + 1;
-    replacements.push_back(json::object{
-        {"id", kReplacementIdBase + n},
-        {"originalId", mid(pairs[i][0])},
-        {"replaceId", mid(pairs[i][1])},
-        {"catalogIds", json::array{catalog}},
-        {"catalogId", catalog},
-        {"catalogName", kCatalogs[catalog - 1]},
-        {"priority", 1 + static_cast<std::int64_t>(i % 3)},
-        {"effectiveDate", from},
-        {"expirationDate", to.empty() ? json::value() : json::value(to)},
-        {"isPermanently", permanent},
-        {"remark", i % 2 == 0 ? "同规格通用件" : ""},
-        {"enable", i % 7 != 6},
-        {"createUserName", kPeople[i % std::size(kPeople)]},
-        {"createTime", Day(200 + n)}});
+    replacements.push_back(
+        json::object{{"id", kReplacementIdBase + n},
+                     {"originalId", mid(pairs[i][0])},
+                     {"replaceId", mid(pairs[i][1])},
+                     {"catalogIds", json::array{catalog}},
+                     {"catalogId", catalog},
+                     {"catalogName", kCatalogs[catalog - 1]},
+                     {"priority", 1 + static_cast<std::int64_t>(i % 3)},
+                     {"effectiveDate", from},
+                     {"expirationDate", to.empty() ? json::value() : json::value(to)},
+                     {"isPermanently", permanent},
+                     {"remark", i % 2 == 0 ? "同规格通用件" : ""},
+                     {"enable", i % 7 != 6},
+                     {"createUserName", kPeople[i % std::size(kPeople)]},
+                     {"createTime", Day(200 + n)}});
   }
 }
 

@@ -23,10 +23,8 @@ void setText(boost::json::object& body, std::string_view key, const std::string&
 
 // The stored row of a BOM with its components (componentFlag).
 Result<boost::json::object> fetchBomRow(cmdutil::Factory& f, std::int64_t id) {
-  auto body = Encode(boost::json::object{{"ids", boost::json::array{id}},
-                                         {"componentFlag", true},
-                                         {"pageNum", 1},
-                                         {"pageSize", 1}});
+  auto body = Encode(boost::json::object{
+      {"ids", boost::json::array{id}}, {"componentFlag", true}, {"pageNum", 1}, {"pageSize", 1}});
   if (!body) return std::unexpected(body.error());
   auto data = kit::CallMethod(f, kBomSearch, std::nullopt, *body);
   if (!data) return FailWrap(data.error(), "fetch current BOM state");
@@ -107,12 +105,11 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--remark", o->Remark, "remark, fuzzy match");
   cmdutil::IntFlag(cmd, f, "--page", o->Page, "page number (starts at 1)");
   cmdutil::IntFlag(cmd, f, "--page-size", o->PageSize, "page size");
-  kit::AddSearchFlags(
-      cmd, f, o->Search,
-      {.formatData = "format BOM rows with field labels and readable values",
-       .includeRaw = "include raw BOM rows when --format-data is set",
-       .data = "complete JSON body (overrides quick flags); use this to pass "
-               "componentFlag/labelQuery/etc."});
+  kit::AddSearchFlags(cmd, f, o->Search,
+                      {.formatData = "format BOM rows with field labels and readable values",
+                       .includeRaw = "include raw BOM rows when --format-data is set",
+                       .data = "complete JSON body (overrides quick flags); use this to pass "
+                               "componentFlag/labelQuery/etc."});
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) -> Result<void> {
     auto given = kit::SearchBody(o->Search);
     if (!given) return std::unexpected(given.error());
@@ -263,7 +260,8 @@ CLI::App* createCmd(CLI::App& parent, cmdutil::Factory& f) {
   addTail(cmd, f, *o,
           "complete JSON body (overrides quick flags); required to submit component materials, "
           "e.g. '{\"bomInfo\":{\"materialId\":1},\"materialList\":[{\"materialId\":2,\"num\":1}]}'",
-          "JSON body file path (highest priority)", "fetch and format the created BOM after success");
+          "JSON body file path (highest priority)",
+          "fetch and format the created BOM after success");
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) { return runCreate(*o, f); });
   return cmd;
 }
@@ -306,7 +304,8 @@ CLI::App* editCmd(CLI::App& parent, cmdutil::Factory& f) {
                      "change the main material id (re-triggers the one-active-BOM-per-material "
                      "uniqueness check)");
   cmdutil::StringFlag(cmd, f, "--remark", o->Remark, "remark");
-  addTail(cmd, f, *o, "complete JSON body (overrides quick flags; no fetch-then-merge is performed)",
+  addTail(cmd, f, *o,
+          "complete JSON body (overrides quick flags; no fetch-then-merge is performed)",
           "JSON body file path (highest priority; no fetch-then-merge is performed)",
           "fetch and format the updated BOM after success");
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) { return runEdit(*o, f); });
@@ -318,7 +317,8 @@ CLI::App* editCmd(CLI::App& parent, cmdutil::Factory& f) {
       "deterministically)");
   cmdutil::KeepFlagOrder(f, status);
   cmdutil::Int64Flag(status, f, "--id", s->ID, "BOM id (required)");
-  cmdutil::StringFlag(status, f, "--status", s->Status, "true = enable, false = disable (required)");
+  cmdutil::StringFlag(status, f, "--status", s->Status,
+                      "true = enable, false = disable (required)");
   cmdutil::SetRun(status, f, [s, &f](const std::vector<std::string>&) { return runStatus(*s, f); });
   return cmd;
 }
@@ -362,7 +362,8 @@ Result<void> runDeleteMaterials(const DeleteMaterialsOptions& o, cmdutil::Factor
 
 CLI::App* deleteCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto o = std::make_shared<DeleteOptions>();
-  CLI::App* cmd = cmdutil::AddCommand(parent, f, "delete", "Soft-delete BOMs in batch (--yes required)");
+  CLI::App* cmd =
+      cmdutil::AddCommand(parent, f, "delete", "Soft-delete BOMs in batch (--yes required)");
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::StringFlag(cmd, f, "--ids", o->IDs, "comma-separated BOM ids (required)");
   AddSafetyFlags(cmd, f, o->Safety);
@@ -371,7 +372,8 @@ CLI::App* deleteCmd(CLI::App& parent, cmdutil::Factory& f) {
     auto ids = ParseIntCSV(o->IDs);
     if (!ids) return FailWrap(ids.error(), "--ids");
     if (auto ok = RequireDestructiveConfirmation(o->Safety, "delete"); !ok) return ok;
-    auto body = Encode(boost::json::object{{"idList", boost::json::array(ids->begin(), ids->end())}});
+    auto body =
+        Encode(boost::json::object{{"idList", boost::json::array(ids->begin(), ids->end())}});
     if (!body) return std::unexpected(body.error());
     return SendOrPreview(f, kBomDelete, *body, o->Safety,
                          fmt::format("✓ Deleted {} BOM(s)", ids->size()));
@@ -416,7 +418,8 @@ CLI::App* revertCmd(CLI::App& parent, cmdutil::Factory& f) {
 }  // namespace
 
 CLI::App* warehouseBomCmd(CLI::App& parent, cmdutil::Factory& f) {
-  CLI::App* cmd = cmdutil::AddCommand(parent, f, "bom", "Query cloud warehouse BOMs (云仓物料服务BOM)");
+  CLI::App* cmd =
+      cmdutil::AddCommand(parent, f, "bom", "Query cloud warehouse BOMs (云仓物料服务BOM)");
   searchCmd(*cmd, f);
   detailCmd(*cmd, f);
   materialsCmd(*cmd, f);

@@ -6,10 +6,10 @@
 
 #include "cmd/warehouse/methods.h"
 #include "cmd/warehouse/shared.h"
+#include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "dataformat/warehouse/tables.h"
 #include "kit/json_body.h"
-#include "cmdutil/body.h"
 #include "kit/status.h"
 #include "text/json.h"
 #include "text/quote.h"
@@ -144,7 +144,8 @@ CLI::App* fieldCmd(CLI::App& parent, cmdutil::Factory& f) {
       *group, f, "check",
       "Check whether a field value is unique before create/update (字段唯一校验)");
   cmdutil::KeepFlagOrder(f, check);
-  cmdutil::StringFlag(check, f, "--field-name", o->FieldName, "field name to check, e.g. sn (required)");
+  cmdutil::StringFlag(check, f, "--field-name", o->FieldName,
+                      "field name to check, e.g. sn (required)");
   cmdutil::StringFlag(check, f, "--field-value", o->FieldValue, "candidate value (required)");
   cmdutil::Int64Flag(check, f, "--id", o->ID,
                      "material id to exclude from the check (pass the current id when "
@@ -155,8 +156,8 @@ CLI::App* fieldCmd(CLI::App& parent, cmdutil::Factory& f) {
 
 // The fields batch updates apply; the service ignores any other.
 constexpr std::string_view kBatchWhitelist[] = {
-    "sn",           "name",         "property",  "snManage", "unit",     "forSale",  "costPrice",
-    "depositPrice", "channelPrice", "salePrice", "images",   "standard", "type",     "description"};
+    "sn",           "name",         "property",  "snManage", "unit",     "forSale", "costPrice",
+    "depositPrice", "channelPrice", "salePrice", "images",   "standard", "type",    "description"};
 
 struct BatchOptions {
   std::string IDs, Field, Value, ValueJSON, Data, File;
@@ -198,8 +199,8 @@ Result<void> runBatch(const BatchOptions& o, cmdutil::Factory& f) {
     }
     boost::json::array idList(ids->begin(), ids->end());
     boost::json::object updateMap{{o.Field, std::move(value)}};
-    auto text = Encode(boost::json::object{{"idList", std::move(idList)},
-                                           {"updateMap", std::move(updateMap)}});
+    auto text = Encode(
+        boost::json::object{{"idList", std::move(idList)}, {"updateMap", std::move(updateMap)}});
     if (!text) return std::unexpected(text.error());
     body = std::move(*text);
     count = ids->size();
@@ -231,8 +232,8 @@ Result<void> runBatch(const BatchOptions& o, cmdutil::Factory& f) {
 
 CLI::App* batchCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto o = std::make_shared<BatchOptions>();
-  CLI::App* cmd = cmdutil::AddCommand(parent, f, "batch",
-                                      "Batch-set one field across multiple materials (--yes required)");
+  CLI::App* cmd = cmdutil::AddCommand(
+      parent, f, "batch", "Batch-set one field across multiple materials (--yes required)");
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::StringFlag(cmd, f, "--ids", o->IDs,
                       "comma-separated material ids (required without --data/--file)");
@@ -265,8 +266,8 @@ Result<void> runStatus(const StatusOptions& o, cmdutil::Factory& f) {
   if (!text) return std::unexpected(text.error());
   auto data = kit::CallMethod(f, kMaterialUpdateStatus, std::nullopt, *text);
   if (!data) return std::unexpected(data.error());
-  kit::PrintStatus(f, fmt::format("✓ {} material(s) {}", ids->size(),
-                                  *status ? "enabled" : "disabled"));
+  kit::PrintStatus(
+      f, fmt::format("✓ {} material(s) {}", ids->size(), *status ? "enabled" : "disabled"));
   return cmdutil::PrintRawJSON(f.io, *data);
 }
 

@@ -97,14 +97,14 @@ Result<std::string> mergedBody(const WriteOptions& o, cmdutil::Factory& f) {
     return Fail(
         "material field list returned no fields; refusing to update without a complete field "
         "set (would risk silently wiping unlisted system fields)");
-  auto detail = kit::CallMethod(f, kMaterialDetail, client::QueryValues{{"id", {std::to_string(o.ID)}}},
-                                "");
+  auto detail =
+      kit::CallMethod(f, kMaterialDetail, client::QueryValues{{"id", {std::to_string(o.ID)}}}, "");
   if (!detail) return FailWrap(detail.error(), "fetch material detail");
   auto stored = text::ParseJSON(*detail);
   if (!stored || !stored->is_object()) return Fail("unexpected material detail response format");
-  auto entries = applyFlags(
-      dataformat::warehouse::BuildFormValueListFromDetail(metas, stored->get_object()), metas,
-      o.Quick);
+  auto entries =
+      applyFlags(dataformat::warehouse::BuildFormValueListFromDetail(metas, stored->get_object()),
+                 metas, o.Quick);
   if (!entries) return std::unexpected(entries.error());
   boost::json::object body{{"id", o.ID}, {"formValueList", listOf(*entries)}};
   if (o.ProductCatalogIDsGiven) {
@@ -237,7 +237,8 @@ CLI::App* warehouseMaterialUpdateCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--delete-files", o->DeleteFiles,
                       "JSON array of attachment ids to delete (irreversible; only sent when "
                       "explicitly set)");
-  addTail(cmd, f, *o, "complete JSON body (overrides quick flags; no fetch-then-merge is performed)",
+  addTail(cmd, f, *o,
+          "complete JSON body (overrides quick flags; no fetch-then-merge is performed)",
           "JSON body file path (highest priority; no fetch-then-merge is performed)",
           "fetch and format the updated material after success");
   cmdutil::SetRun(cmd, f, [o, catalogs, &f](const std::vector<std::string>&) {

@@ -103,13 +103,14 @@ Result<std::string> searchBody(const SearchOptions& o) {
 
 CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto o = std::make_shared<SearchOptions>();
-  CLI::App* cmd = cmdutil::AddCommand(parent, f, "search",
-                                      "Search cloud warehouse material replacement list");
+  CLI::App* cmd =
+      cmdutil::AddCommand(parent, f, "search", "Search cloud warehouse material replacement list");
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::StringFlag(cmd, f, "--condition-type", o->ConditionType,
                       "keyword search scope: original/replace (matches original material / "
                       "replace material)");
-  cmdutil::StringFlag(cmd, f, "--keyword", o->Keyword, "keyword search, scoped by --condition-type");
+  cmdutil::StringFlag(cmd, f, "--keyword", o->Keyword,
+                      "keyword search, scoped by --condition-type");
   cmdutil::Int64Flag(cmd, f, "--original-id", o->OriginalID, "original (被替换) material id");
   cmdutil::StringFlag(cmd, f, "--original-sn", o->OriginalSN,
                       "original material SN/编号, fuzzy match");
@@ -117,7 +118,8 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
                       "original material name, fuzzy match");
   cmdutil::StringFlag(cmd, f, "--replace-sn", o->ReplaceSN,
                       "replace (顶替) material SN/编号, fuzzy match");
-  cmdutil::StringFlag(cmd, f, "--replace-name", o->ReplaceName, "replace material name, fuzzy match");
+  cmdutil::StringFlag(cmd, f, "--replace-name", o->ReplaceName,
+                      "replace material name, fuzzy match");
   cmdutil::StringFlag(cmd, f, "--catalog-ids", o->CatalogIDs,
                       "comma-separated product catalog ids to filter by");
   cmdutil::StringFlag(cmd, f, "--enabled", o->Enabled, "enable status: true/false");
@@ -155,8 +157,8 @@ struct DetailOptions {
 
 CLI::App* detailCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto o = std::make_shared<DetailOptions>();
-  CLI::App* cmd = cmdutil::AddCommand(parent, f, "detail",
-                                      "Get a material replacement record's detail by id");
+  CLI::App* cmd =
+      cmdutil::AddCommand(parent, f, "detail", "Get a material replacement record's detail by id");
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::Int64Flag(cmd, f, "--id", o->ID, "replacement record id (required, integer)");
   cmdutil::BoolFlag(cmd, f, "--format-data", o->FormatData,
@@ -372,8 +374,8 @@ Result<void> checkBatch(const std::string& body) {
 
 CLI::App* createCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto o = std::make_shared<WriteOptions>();
-  CLI::App* cmd =
-      cmdutil::AddCommand(parent, f, "create", "Create a cloud warehouse material replacement record");
+  CLI::App* cmd = cmdutil::AddCommand(parent, f, "create",
+                                      "Create a cloud warehouse material replacement record");
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::Int64Flag(cmd, f, "--original-id", o->OriginalID,
                      "original (被替换) material id (required without --data/--file)");
@@ -452,7 +454,8 @@ CLI::App* editCmd(CLI::App& parent, cmdutil::Factory& f) {
       "accepts an explicit target value)");
   cmdutil::KeepFlagOrder(f, enable);
   cmdutil::Int64Flag(enable, f, "--id", e->ID, "replacement record id (required)");
-  cmdutil::StringFlag(enable, f, "--enable", e->Enable, "true = enable, false = disable (required)");
+  cmdutil::StringFlag(enable, f, "--enable", e->Enable,
+                      "true = enable, false = disable (required)");
   cmdutil::SetRun(enable, f, [e, &f](const std::vector<std::string>&) -> Result<void> {
     if (e->ID == 0) return Fail("--id is required");
     if (e->Enable.empty()) return Fail("--enable is required (true/false)");

@@ -19,7 +19,8 @@
 namespace qor::cmd::warehouse {
 
 void AddSafetyFlags(CLI::App* cmd, cmdutil::Factory& f, SafetyFlags& flags) {
-  cmdutil::BoolFlag(cmd, f, "--yes", flags.Yes, "confirm the operation (required unless --dry-run)");
+  cmdutil::BoolFlag(cmd, f, "--yes", flags.Yes,
+                    "confirm the operation (required unless --dry-run)");
   cmdutil::BoolFlag(cmd, f, "--dry-run", flags.DryRun, "print the request body without sending it");
 }
 
@@ -108,8 +109,7 @@ Result<void> RunWarehouseSearch(cmdutil::Factory& f, const kit::SearchFlags& fla
     return Result<dataformat::common::Result>(
         dataformat::warehouse::FormatDecodedSearch(kind, data, fields, flags.IncludeRaw));
   };
-  return kit::RunSearch(f, flags, method, body, WarehousePages(opID, label), kit::ListPage,
-                        format);
+  return kit::RunSearch(f, flags, method, body, WarehousePages(opID, label), kit::ListPage, format);
 }
 
 Result<void> ShowDetail(cmdutil::Factory& f, bool formatData, const kit::Method& method,

@@ -14,7 +14,6 @@
 namespace qor::dataformat::part {
 namespace {
 
-
 // The columns of kind for the requested fields, else its defaults.
 std::vector<common::Column> columnsFor(Kind kind, std::span<const std::string> fields) {
   if (!fields.empty()) return common::ColumnsForNames(Fields(kind), fields);

@@ -109,8 +109,8 @@ qor::Result<common::DetailResult> detailRaw(Kind kind, std::string_view raw,
   return FormatDecodedDetail(kind, *decoded, fields);
 }
 
-void liftMaterial(boost::json::object& out, const boost::json::object& record,
-                  std::string_view key, std::string_view snKey, std::string_view nameKey) {
+void liftMaterial(boost::json::object& out, const boost::json::object& record, std::string_view key,
+                  std::string_view snKey, std::string_view nameKey) {
   const auto* nested = record.if_contains(key);
   if (nested == nullptr || !nested->is_object()) return;
   const auto& o = nested->get_object();
@@ -163,7 +163,8 @@ qor::Result<common::DetailResult> FormatDecodedDetail(Kind kind, const boost::js
     case Kind::Replacement: {
       if (record == nullptr) return qor::Fail("replacement not found in response");
       const auto* vo = record->if_contains("replacementVO");
-      if (vo == nullptr || !vo->is_object()) return qor::Fail("replacementVO not found in response");
+      if (vo == nullptr || !vo->is_object())
+        return qor::Fail("replacementVO not found in response");
       boost::json::object flat = FlattenReplacement(vo->get_object());
       return common::FormatRecord(flat, std::move(columns), Columns(kind), chooserOf(kind));
     }

@@ -88,12 +88,12 @@ constexpr auto kMaterialOrder = namesOf(kMaterial);
 constexpr auto kBomOrder = namesOf(kBom);
 constexpr auto kReplacementOrder = namesOf(kReplacement);
 
-constexpr std::string_view kMaterialDefaults[] = {
-    "sn",        "name",      "property",       "unit",      "materialStatus",
-    "salePrice", "costPrice", "createUserName", "createTime"};
-constexpr std::string_view kBomDefaults[] = {"sn",          "materialSn",       "materialName",
-                                             "materialProperty", "enabled", "materialNum",
-                                             "createUserName",   "createTime"};
+constexpr std::string_view kMaterialDefaults[] = {"sn",        "name",           "property",
+                                                  "unit",      "materialStatus", "salePrice",
+                                                  "costPrice", "createUserName", "createTime"};
+constexpr std::string_view kBomDefaults[] = {
+    "sn",      "materialSn",  "materialName",   "materialProperty",
+    "enabled", "materialNum", "createUserName", "createTime"};
 constexpr std::string_view kReplacementDefaults[] = {
     "originalSN", "originalName", "replaceSN",     "replaceName",   "priority",
     "state",      "enable",       "effectiveDate", "expirationDate"};

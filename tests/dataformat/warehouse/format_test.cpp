@@ -108,11 +108,11 @@ TEST(WarehouseFormat, DetailOfTheWrongShapeFails) {
 }
 
 TEST(WarehouseFormValues, BuildFromDetailAndOverride) {
-  auto metas = ParseMaterialFieldMetas(
-      R"({"list":[{"fieldName":"sn","formType":"text","isSystem":1},)"
-      R"({"fieldName":"name","formType":"text","isSystem":true},)"
-      R"({"fieldName":"field_a","formType":"text","isSystem":0},)"
-      R"({"fieldName":"field_b","formType":"text","isSystem":"0"}]})");
+  auto metas =
+      ParseMaterialFieldMetas(R"({"list":[{"fieldName":"sn","formType":"text","isSystem":1},)"
+                              R"({"fieldName":"name","formType":"text","isSystem":true},)"
+                              R"({"fieldName":"field_a","formType":"text","isSystem":0},)"
+                              R"({"fieldName":"field_b","formType":"text","isSystem":"0"}]})");
   ASSERT_EQ(metas.size(), 4u);
   EXPECT_TRUE(metas[1].IsSystem);
   EXPECT_FALSE(metas[3].IsSystem);
@@ -122,8 +122,7 @@ TEST(WarehouseFormValues, BuildFromDetailAndOverride) {
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[2], (FormValueEntry{"field_a", "text", 0, nullptr, 0}));
 
-  entries = ApplyQuickFlagOverrides(std::move(entries), metas,
-                                    {{"name", "Y"}, {"unit", "台"}});
+  entries = ApplyQuickFlagOverrides(std::move(entries), metas, {{"name", "Y"}, {"unit", "台"}});
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[1].Value, "Y");
   EXPECT_EQ(entries[3], (FormValueEntry{"unit", "text", 1, "台", 0}));
