@@ -1,6 +1,7 @@
 #include "sandbox/catalogue.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -94,6 +95,14 @@ Result<RouteTable> RouteTable::Build() {
   // The built-in catalogue, whatever directory the sandbox runs in.
   auto files = spec::ReadEmbedded();
   if (!files) return std::unexpected(files.error());
+  // The services outside the built-in catalogue (warehouse, label) are declared by the example
+  // spec directory of the source tree; their methods are served at the paths it gives.
+  if (std::error_code ec; std::filesystem::is_directory(QOR_EXAMPLE_SPECS_DIR, ec)) {
+    auto examples = spec::ReadRoot(QOR_EXAMPLE_SPECS_DIR);
+    if (!examples) return FailWrap(examples.error(), "load the example spec directory");
+    for (auto& file : *examples)
+      files->push_back(std::move(file));
+  }
   auto methods = registry::RegisterMethods(std::move(*files));
   if (!methods) return FailWrap(methods.error(), "load the built-in catalogue");
 

@@ -20,6 +20,7 @@ extern const Module kCustomerModule;
 extern const Module kProductModule;
 extern const Module kPartModule;
 extern const Module kPaasModule;
+extern const Module kWarehouseModule;
 // The account service and the execution log.
 extern const Module kAccountModule;
 

@@ -12,7 +12,20 @@ std::int64_t pageNumber(const boost::json::object& o, std::span<const std::strin
   return Int(FirstNonEmpty(o, keys)).value_or(0);
 }
 
+constexpr std::string_view kListRowKeys[] = {"list", "content", "records", "rows"};
+constexpr std::string_view kListNestedKeys[] = {"data"};
+constexpr std::string_view kListPageKeys[] = {"pageNum"};
+constexpr std::string_view kListPageSizeKeys[] = {"pageSize"};
+constexpr std::string_view kListTotalKeys[] = {"total"};
+constexpr std::string_view kListPagesKeys[] = {"pages"};
+constexpr ListShape kListStyleShape{kListRowKeys,      kListNestedKeys, kListPageKeys,
+                                    kListPageSizeKeys, kListTotalKeys,  kListPagesKeys};
+
 }  // namespace
+
+const ListShape& ListStyleShape() {
+  return kListStyleShape;
+}
 
 std::vector<const boost::json::object*> ExtractRows(const boost::json::object& o,
                                                     const ListShape& shape) {

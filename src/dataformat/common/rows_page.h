@@ -22,6 +22,11 @@ struct ListShape {
   std::span<const std::string_view> totalPagesKeys;
 };
 
+// The shape of the list-style services' answers (spare parts, the cloud warehouse): records
+// under the first non-empty of "list", "content", "records", "rows", looked for in "data" when
+// the answer has none; paging numbers under "pageNum", "pageSize", "total" and "pages".
+const ListShape& ListStyleShape();
+
 // The records of a search answer, pointing into it, and its paging numbers.
 struct RowsAndPage {
   std::vector<const boost::json::object*> rows;

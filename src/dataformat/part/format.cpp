@@ -14,15 +14,6 @@
 namespace qor::dataformat::part {
 namespace {
 
-constexpr std::string_view kRowKeys[] = {"list", "content", "records", "rows"};
-constexpr std::string_view kNestedKeys[] = {"data"};
-constexpr std::string_view kPageKeys[] = {"pageNum"};
-constexpr std::string_view kPageSizeKeys[] = {"pageSize"};
-constexpr std::string_view kTotalKeys[] = {"total"};
-constexpr std::string_view kPagesKeys[] = {"pages"};
-constexpr common::ListShape kShape{kRowKeys,      kNestedKeys, kPageKeys,
-                                   kPageSizeKeys, kTotalKeys,  kPagesKeys};
-
 // The columns of kind for the requested fields, else its defaults.
 std::vector<common::Column> columnsFor(Kind kind, std::span<const std::string> fields) {
   if (!fields.empty()) return common::ColumnsForNames(Fields(kind), fields);
@@ -84,7 +75,7 @@ qor::Result<common::Result> FormatList(Kind kind, std::string_view raw,
 
 common::Result FormatDecodedList(Kind kind, const boost::json::value& data,
                                  std::span<const std::string> fields, bool includeRaw) {
-  auto found = common::ExtractRowsAndPage(data, kShape);
+  auto found = common::ExtractRowsAndPage(data, common::ListStyleShape());
   return common::FormatList(found, columnsFor(kind, fields), Fields(kind), chooserOf(kind),
                             includeRaw);
 }

@@ -1,0 +1,131 @@
+#include "cmd/warehouse/shared.h"
+
+#include <fmt/format.h>
+#include <boost/json.hpp>
+#include <charconv>
+
+#include "cmd/warehouse/methods.h"
+#include "cmdutil/body.h"
+#include "cmdutil/command.h"
+#include "dataformat/common/decode.h"
+#include "dataformat/common/value_int.h"
+#include "dataformat/warehouse/format.h"
+#include "kit/json_body.h"
+#include "kit/status.h"
+#include "kit/write_guard.h"
+#include "text/quote.h"
+#include "text/utf8.h"
+
+namespace qor::cmd::warehouse {
+
+void AddSafetyFlags(CLI::App* cmd, cmdutil::Factory& f, SafetyFlags& flags) {
+  cmdutil::BoolFlag(cmd, f, "--yes", flags.Yes,
+                    "confirm the operation (required unless --dry-run)");
+  cmdutil::BoolFlag(cmd, f, "--dry-run", flags.DryRun, "print the request body without sending it");
+}
+
+Result<void> RequireDestructiveConfirmation(const SafetyFlags& flags, std::string_view operation) {
+  if (flags.Yes || flags.DryRun) return {};
+  return Failf(
+      "{} requires --yes to confirm (irreversible/high-impact operation); pass --dry-run to "
+      "preview the request instead",
+      operation);
+}
+
+boost::json::object PreviewBody(const kit::Method& method, std::string_view body) {
+  return boost::json::object{{"dryRun", true},
+                             {"resource", method.resource},
+                             {"method", method.name},
+                             {"body", kit::PreviewBody(body)}};
+}
+
+Result<void> SendOrPreview(cmdutil::Factory& f, const kit::Method& method, std::string_view body,
+                           const SafetyFlags& flags, const std::string& status) {
+  if (flags.DryRun) {
+    auto text = kit::EncodeBody(PreviewBody(method, body));
+    if (!text) return std::unexpected(text.error());
+    return cmdutil::PrintRawJSON(f.io, *text);
+  }
+  auto data = kit::CallMethod(f, method, std::nullopt, body);
+  if (!data) return std::unexpected(data.error());
+  if (!status.empty()) kit::PrintStatus(f, status);
+  return cmdutil::PrintRawJSON(f.io, *data);
+}
+
+Result<std::vector<std::int64_t>> ParseIntCSV(std::string_view text) {
+  std::vector<std::int64_t> ids;
+  std::string whole = text::TrimmedCopy(text);
+  if (whole.empty()) return ids;
+  std::string_view rest = whole;
+  for (;;) {
+    auto comma = rest.find(',');
+    std::string piece = text::TrimmedCopy(rest.substr(0, comma));
+    if (!piece.empty()) {
+      std::int64_t n = 0;
+      auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), n);
+      if (ec == std::errc::result_out_of_range)
+        return Failf("invalid id {}: value out of range", text::Quote(piece));
+      if (ec != std::errc() || end != piece.data() + piece.size())
+        return Failf("invalid id {}: invalid syntax", text::Quote(piece));
+      ids.push_back(n);
+    }
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return ids;
+}
+
+std::optional<bool> ParseBool(std::string_view t) {
+  if (t == "1" || t == "t" || t == "T" || t == "TRUE" || t == "true" || t == "True") return true;
+  if (t == "0" || t == "f" || t == "F" || t == "FALSE" || t == "false" || t == "False")
+    return false;
+  return std::nullopt;
+}
+
+Result<std::optional<std::string>> GivenBody(const std::string& data, const std::string& file) {
+  if (data.empty() && file.empty()) return std::optional<std::string>();
+  auto body = cmdutil::ParseOptionalBodyFlags(data, file);
+  if (!body) return std::unexpected(body.error());
+  return std::optional<std::string>(std::move(*body));
+}
+
+Result<std::string> Encode(const boost::json::value& body) {
+  return kit::EncodeBody(body);
+}
+
+Result<std::string> WithID(const std::string& body, std::int64_t id) {
+  auto o = kit::ParseObject(body);
+  if (!o) return FailWrap(o.error(), "parse request body");
+  (*o)["id"] = id;
+  return kit::EncodeBody(*o);
+}
+
+Result<void> RunWarehouseSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,
+                                const kit::Method& method, const std::string& body,
+                                dataformat::warehouse::Kind kind, std::string_view opID,
+                                std::string_view label) {
+  auto fields = dataformat::warehouse::ParseFieldList(flags.Fields);
+  auto format = [kind, fields, &flags](const boost::json::value& data) {
+    return Result<dataformat::common::Result>(
+        dataformat::warehouse::FormatDecodedSearch(kind, data, fields, flags.IncludeRaw));
+  };
+  return kit::RunSearch(f, flags, method, body, WarehousePages(opID, label), kit::ListPage, format);
+}
+
+Result<void> ShowDetail(cmdutil::Factory& f, bool formatData, const kit::Method& method,
+                        const client::QueryValues& query, dataformat::warehouse::Kind kind,
+                        const std::string& fields) {
+  auto names = dataformat::warehouse::ParseFieldList(fields);
+  auto format = [kind, names](const boost::json::value& data) {
+    return dataformat::warehouse::FormatDecodedDetail(kind, data, names);
+  };
+  return kit::RunDetail(f, formatData, method, query, "", format);
+}
+
+std::optional<std::int64_t> AnswerID(std::string_view data) {
+  auto v = dataformat::common::DecodeGeneric(data);
+  if (!v) return std::nullopt;
+  return dataformat::common::Int(*v);
+}
+
+}  // namespace qor::cmd::warehouse

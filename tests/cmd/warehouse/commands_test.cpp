@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include "registry/registry.h"
+#include "spec/scratch_dir.h"
+#include "support/TestServer.h"
+#include "support/cli.h"
+#include "support/paths.h"
+#include "support/signed_in.h"
+#include "text/json.h"
+
+namespace qor::cmd::warehouse {
+namespace {
+
+constexpr const char* kMaterialSearch = "/api/cloud-warehouse/material/list";
+constexpr const char* kMaterialDetail = "/api/cloud-warehouse/material/detail";
+constexpr const char* kMaterialFields = "/api/cloud-warehouse/material/fields";
+constexpr const char* kMaterialCreate = "/api/cloud-warehouse/material/create";
+constexpr const char* kMaterialUpdate = "/api/cloud-warehouse/material/update";
+constexpr const char* kMaterialBatch = "/api/cloud-warehouse/material/batchUpdate";
+constexpr const char* kMaterialDelete = "/api/cloud-warehouse/material/delete";
+constexpr const char* kBomSearch = "/api/cloud-warehouse/bom/list";
+constexpr const char* kBomEdit = "/api/cloud-warehouse/bom/edit";
+constexpr const char* kBomToggle = "/api/cloud-warehouse/bom/enabled";
+constexpr const char* kReplacementSearch = "/api/cloud-warehouse/replacement/list";
+constexpr const char* kReplacementDetail = "/api/cloud-warehouse/replacement/detail";
+constexpr const char* kReplacementCreate = "/api/cloud-warehouse/replacement/create";
+constexpr const char* kReplacementEdit = "/api/cloud-warehouse/replacement/edit";
+constexpr const char* kReplacementEnable = "/api/cloud-warehouse/replacement/enable";
+
+std::string ok(const std::string& data) {
+  return R"({"success":true,"code":0,"data":)" + data + "}";
+}
+
+// A working directory whose specs/ is the example spec directory, a signed-in home and a
+// warehouse service with canned answers.
+class WarehouseCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory_symlink(
+        std::filesystem::path(qor::testing::SourceDir()) / "examples/specs", work.path() / "specs");
+    registry::ClearCache();
+    server.Reply("POST", kMaterialSearch, 200,
+                 ok(R"({"list":[{"sn":"A1","salePrice":12.5}],"total":1})"));
+    server.Reply("GET", kMaterialFields, 200,
+                 ok(R"([{"fieldName":"sn","formType":"text","isSystem":1},)"
+                    R"({"fieldName":"name","formType":"text","isSystem":1},)"
+                    R"({"fieldName":"field_a","formType":"text","isSystem":0}])"));
+    server.Reply("GET", kMaterialDetail, 200,
+                 ok(R"({"id":7,"sn":"A7","name":"old","attribute":{"field_a":"v"}})"));
+    server.Reply("POST", kMaterialCreate, 200, ok("42"));
+    server.Reply("POST", kMaterialUpdate, 200, ok("null"));
+    server.Reply("POST", kMaterialBatch, 200, ok("2"));
+    server.Reply("POST", kMaterialDelete, 200, ok("3"));
+    server.Reply("POST", kBomSearch, 200,
+                 ok(R"({"list":[{"id":3,"materialId":11,"remark":"r","enabled":true,)"
+                    R"("relationProductCatalog":[1],"bomMaterialList":[)"
+                    R"({"materialId":7,"num":2,"sortId":1},{"materialId":8}]}],"total":1})"));
+    server.Reply("POST", kBomEdit, 200, ok("null"));
+    server.Reply("POST", kBomToggle, 200, ok("null"));
+    server.Reply("POST", kReplacementSearch, 200, ok(R"({"list":[],"total":0})"));
+    server.Reply("GET", kReplacementDetail, 200,
+                 ok(R"({"replacementVO":{"originalId":{"id":5,"sn":"A"},"replaceId":{"id":6},)"
+                    R"("effectiveDate":"2024-01-01","isPermanently":true,"remark":null,)"
+                    R"("enable":true,"priority":2}})"));
+    server.Reply("POST", kReplacementCreate, 200, ok("9"));
+    server.Reply("POST", kReplacementEdit, 200, ok("null"));
+    server.Reply("POST", kReplacementEnable, 200, ok("null"));
+  }
+  void TearDown() override { registry::ClearCache(); }
+
+  qor::testing::RunResult run(std::vector<std::string> args) {
+    qor::testing::ChangeDir cd(work.path());
+    args.insert(args.begin(), "warehouse");
+    return qor::testing::RunCLI(args, home.Env());
+  }
+
+  // The body of the last request to path, re-encoded compact with sorted keys.
+  std::string lastBody(const std::string& method, const std::string& path) {
+    auto requests = server.Requests(method, path);
+    if (requests.empty()) return "<none>";
+    auto v = text::ParseJSON(requests.back().body);
+    if (!v) return requests.back().body;
+    return *text::EncodeCompact(text::SortedKeys(*v));
+  }
+
+  test::TestServer server;
+  qor::testing::SignedInHome home{server.BaseURL()};
+  qor::testing::ScratchDir work;
+};
+
+TEST_F(WarehouseCommands, RequestBodies) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string method, path, want;
+  };
+  std::vector<Case> cases = {
+      {{"material", "search", "--keyword", "k", "--material-status", "True", "--page", "2"},
+       "POST",
+       kMaterialSearch,
+       R"({"keyword":"k","materialStatus":true,"pageNum":2,"pageSize":10})"},
+      {{"material", "create", "--sn", "A1", "--sale-price", "12"},
+       "POST",
+       kMaterialCreate,
+       R"({"formValueList":[{"fieldName":"sn","formType":"text","isSystem":1,"value":"A1"},)"
+       R"({"fieldName":"salePrice","formType":"price","isSystem":1,"value":"12"}]})"},
+      {{"material", "create", "--custom-fields", R"({"sn":"B2"})", "--sn", "A1"},
+       "POST",
+       kMaterialCreate,
+       R"({"formValueList":[{"fieldName":"sn","formType":"text","isSystem":0,"value":"B2"}]})"},
+      {{"material", "update", "--id", "7", "--name", "X"},
+       "POST",
+       kMaterialUpdate,
+       R"({"formValueList":[{"fieldName":"sn","formType":"text","isSystem":1,"value":"A7"},)"
+       R"({"fieldName":"name","formType":"text","isSystem":1,"value":"X"},)"
+       R"({"fieldName":"field_a","formType":"text","isSystem":0,"value":"v"}],"id":7})"},
+      {{"material", "update", "--id", "7", "--product-catalog-ids", ""},
+       "POST",
+       kMaterialUpdate,
+       R"({"formValueList":[{"fieldName":"sn","formType":"text","isSystem":1,"value":"A7"},)"
+       R"({"fieldName":"name","formType":"text","isSystem":1,"value":"old"},)"
+       R"({"fieldName":"field_a","formType":"text","isSystem":0,"value":"v"}],"id":7,)"
+       R"("productCatalogIdList":[]})"},
+      {{"material", "update", "--id", "7", "--data", R"({"formValueList":[]})"},
+       "POST",
+       kMaterialUpdate,
+       R"({"formValueList":[],"id":7})"},
+      {{"material", "delete", "--ids", "1, 2,,3", "--yes"}, "POST", kMaterialDelete, "[1,2,3]"},
+      {{"bom", "edit", "--id", "3", "--remark", "new"},
+       "POST",
+       kBomEdit,
+       R"({"bomInfo":{"materialId":11,"relationProductCatalog":[1],"remark":"new"},"id":3,)"
+       R"("materialList":[{"materialId":7,"num":2,"sortId":1},{"materialId":8}]})"},
+      {{"bom", "search", "--enabled", "all", "--material-property", "备件"},
+       "POST",
+       kBomSearch,
+       R"({"enabled":2,"materialProperty":2,"pageNum":1,"pageSize":10})"},
+      {{"replacement", "search", "--state", "pending", "--condition-type", "replace", "--enabled",
+        "false"},
+       "POST",
+       kReplacementSearch,
+       R"({"conditionType":2,"enable":0,"pageNum":1,"pageSize":10,"state":2})"},
+      {{"replacement", "edit", "--id", "4", "--remark", "x"},
+       "POST",
+       kReplacementEdit,
+       R"({"formValueList":[{"fieldName":"effectiveDate","value":"2024-01-01"},)"
+       R"({"fieldName":"enable","value":true},{"fieldName":"isPermanently","value":true},)"
+       R"({"fieldName":"originalId","value":5},{"fieldName":"priority","value":2},)"
+       R"({"fieldName":"remark","value":"x"},{"fieldName":"replaceId","value":6}],"id":4})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+    auto r = run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lastBody(c.method, c.path), c.want);
+  }
+}
+
+TEST_F(WarehouseCommands, RefusalsSendNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string wantErr;
+  };
+  std::vector<Case> cases = {
+      {{"material", "search", "--material-status", "yes"},
+       "--material-status must be true or false"},
+      {{"material", "delete", "--ids", "1,2"},
+       "delete requires --yes to confirm (irreversible/high-impact operation); pass --dry-run to "
+       "preview the request instead"},
+      {{"material", "delete", "--ids", "1,x", "--yes"}, "--ids: invalid id \"x\""},
+      {{"material", "update", "batch", "--ids", "1,2", "--field", "sn", "--value", "X",
+        "--dry-run"},
+       "refusing batch-update of field \"sn\" across 2 materials"},
+      {{"material", "update"}, "--id is required (or use --data/--file)"},
+      {{"material", "create"}, "at least one field flag (e.g. --sn/--name) or --custom-fields"},
+      {{"replacement", "create", "--original-id", "5", "--replace-id", "5"},
+       "--original-id and --replace-id must not be equal"},
+      {{"replacement", "create", "--data",
+        R"({"formValueList":[{"fieldName":"originalId","value":"5"},{"fieldName":"replaceId","value":5}]})"},
+       "originalId and replaceId must not be equal (self-replacement"},
+      {{"replacement", "create", "batch", "--data",
+        R"({"valueList":[{"formValueList":[{"fieldName":"originalId","value":1},{"fieldName":"replaceId","value":2}]},)"
+        R"({"formValueList":[{"fieldName":"originalId","value":9},{"fieldName":"replaceId","value":9}]}]})"},
+       "valueList[1]: originalId and replaceId must not be equal"},
+      {{"replacement", "edit", "enable", "--id", "4", "--enable", "yes"},
+       "--enable must be true or false"},
+      {{"bom", "search", "--enabled", "yes"}, "--enabled must be one of: enabled, disabled, all"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.wantErr);
+    auto before = server.Journal().size();
+    auto r = run(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.wantErr), std::string::npos) << r.err;
+    for (std::size_t i = before; i < server.Journal().size(); ++i)
+      EXPECT_EQ(server.Journal()[i].method, "GET") << server.Journal()[i].path;
+  }
+}
+
+TEST_F(WarehouseCommands, UpdateThatCannotFetchSendsNothing) {
+  server.Reply("GET", kMaterialDetail, 500, "boom");
+  auto r = run({"material", "update", "--id", "7", "--name", "X"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("fetch material detail: "), std::string::npos) << r.err;
+  EXPECT_TRUE(server.Requests("POST", kMaterialUpdate).empty());
+  EXPECT_EQ(r.out, "⏳ Fetching current material state...\n");
+
+  server.Reply("GET", kMaterialFields, 200, ok("[]"));
+  r = run({"material", "update", "--id", "7", "--name", "X"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("material field list returned no fields"), std::string::npos);
+  EXPECT_TRUE(server.Requests("POST", kMaterialUpdate).empty());
+}
+
+TEST_F(WarehouseCommands, DryRunPreviewsAndWarnings) {
+  auto r = run({"material", "update", "batch", "--ids", "1", "--field", "sn", "--value", "X",
+                "--dry-run", "-o", "json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  auto v = text::ParseJSON(r.out);
+  ASSERT_TRUE(v.has_value()) << r.out;
+  EXPECT_EQ(*text::EncodeCompact(text::SortedKeys(*v)),
+            R"({"body":{"idList":[1],"updateMap":{"sn":"X"}},"dryRun":true,)"
+            R"("method":"batch-update","resource":"material-mutation"})");
+  EXPECT_TRUE(server.Requests("POST", kMaterialBatch).empty());
+
+  r = run({"material", "update", "batch", "--ids", "1,2", "--field", "catalogNameJoin", "--value",
+           "X", "--yes"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("⚠ field \"catalogNameJoin\" is a known system field but is NOT in the "
+                       "batchUpdate whitelist"),
+            std::string::npos);
+  EXPECT_EQ(server.Requests("POST", kMaterialBatch).size(), 1u);
+  EXPECT_NE(r.out.find("✓ Batch-updated 2 material(s)"), std::string::npos);
+}
+
+TEST_F(WarehouseCommands, BomStatusIsIdempotentAndCascadeWarns) {
+  auto r = run({"bom", "edit", "status", "--id", "3", "--status", "true"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "✓ BOM 3 is already enabled\n");
+  EXPECT_TRUE(server.Requests("POST", kBomToggle).empty());
+  r = run({"bom", "edit", "status", "--id", "3", "--status", "false"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lastBody("POST", kBomToggle), R"({"id":3})");
+
+  r = run({"bom", "delete", "materials", "--bom-id", "3", "--material-ids", "7,8"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("⚠ this removes all remaining component materials"), std::string::npos);
+  EXPECT_NE(r.err.find("delete materials requires --yes"), std::string::npos);
+}
+
+TEST_F(WarehouseCommands, ReplacementEnableSendsTheValueAsTyped) {
+  auto r = run({"replacement", "edit", "enable", "--id", "4", "--enable", "True"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  auto requests = server.Requests("POST", kReplacementEnable);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].query, "enable=True&id=4");
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "✓ Replacement record 4 enable=True");
+}
+
+TEST_F(WarehouseCommands, CreateShowsTheNewRecordFormatted) {
+  auto r = run({"material", "create", "--sn", "A1", "--format-data", "--fields", "sn,name"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "✓ Material created (id=42)");
+  EXPECT_NE(r.out.find(R"("sn": "A7")"), std::string::npos) << r.out;
+  EXPECT_EQ(server.Requests("GET", kMaterialDetail).back().query, "id=42");
+}
+
+TEST(WarehouseWithoutSpecs, MethodNotFound) {
+  test::TestServer server;
+  qor::testing::SignedInHome home{server.BaseURL()};
+  qor::testing::ScratchDir work;
+  registry::ClearCache();
+  qor::testing::ChangeDir cd(work.path());
+  auto r = qor::testing::RunCLI({"warehouse", "material", "search"}, home.Env());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("service method not found: warehouse material-query search"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(server.Journal().empty());
+  registry::ClearCache();
+}
+
+}  // namespace
+}  // namespace qor::cmd::warehouse
