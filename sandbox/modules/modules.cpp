@@ -5,9 +5,9 @@
 namespace qor::sandbox {
 
 std::span<const Module* const> Modules() {
-  static constexpr std::array<const Module*, 7> kModules = {
+  static constexpr std::array<const Module*, 8> kModules = {
       &kTaskModule, &kEventModule, &kCustomerModule, &kProductModule,
-      &kPartModule, &kPaasModule,  &kAccountModule};
+      &kPartModule, &kPaasModule,  &kLabelModule,    &kAccountModule};
   return kModules;
 }
 

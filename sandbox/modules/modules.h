@@ -20,6 +20,8 @@ extern const Module kCustomerModule;
 extern const Module kProductModule;
 extern const Module kPartModule;
 extern const Module kPaasModule;
+// Intelligent tags (a service outside the built-in catalogue).
+extern const Module kLabelModule;
 // The account service and the execution log.
 extern const Module kAccountModule;
 
