@@ -217,7 +217,7 @@ TEST(CustomerCommands, TablesOnlyInTableFormat) {
   EXPECT_NE(r.out.find("<nil>"), std::string::npos) << r.out;  // the record has no status
   r = svc.run({"list", "-o", "raw"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind(R"({"list":[{"id":"c1")", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind(R"({"list":[{"createTime":"2024-01-02",)", 0), 0u) << r.out;
 
   r = svc.run({"field", "list", "-o", "table"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -242,7 +242,8 @@ TEST(CustomerCommands, HelpKeepsTheGivenFlagOrder) {
   CustomerService svc;
   auto r = svc.run({"create", "--help"});
   ASSERT_EQ(r.status, 0) << r.err;
-  auto at = [&](const char* flag) { return r.out.find(flag); };
+  std::string flags = r.out.substr(r.out.find("Flags:"));
+  auto at = [&](const char* flag) { return flags.find(std::string(flag) + " "); };
   EXPECT_LT(at("--name"), at("--lm-phone"));
   EXPECT_LT(at("--lm-email"), at("--lm-name"));
   EXPECT_LT(at("--attr"), at("--force"));

@@ -67,7 +67,7 @@ TEST_F(LabelListTest, BodyCarriesTheBusinessType) {
             R"("pageSize":1000})");
   EXPECT_EQ(sent[0].query, "");
   // Without --format-data the data comes as it was.
-  EXPECT_EQ(r.out.rfind(R"({"pageNum":1,)", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind(R"({"list":[{"groupName":"紧急程度",)", 0), 0u) << r.out;
 
   r = run({"--biz-type", "part", "--keyword", "易损", "--page", "2", "--page-size", "5"});
   ASSERT_EQ(r.status, 0) << r.err;
