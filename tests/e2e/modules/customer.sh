@@ -67,7 +67,8 @@ body=$(customer_last_body /api/elasticsearch/outside/es/product/pageList)
 run product catalog list --page-size 50 -o table
 expect_status "product catalog list" 0
 expect_in "the catalogue shows directories" "$out" "目录"
-catalog_id=$("$cli" product catalog list --con-data 1 -o raw 2>/dev/null | jq -r '.list[0].id')
+# Catalogue ids lie above 2^53, which jq would round: take the first one from the text.
+catalog_id=$("$cli" product catalog list --con-data 1 -o raw 2>/dev/null | grep -o '"list":\[{[^{}]*"id":[0-9]*' | grep -o '[0-9]*$')
 [ -n "$catalog_id" ] && [ "$catalog_id" != null ] && ok "a product type" || bad "a product type"
 
 run product create --name "端到端水泵" --customer-id "$customer_id" --catalog-id "$catalog_id" -o raw
