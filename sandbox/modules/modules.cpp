@@ -5,9 +5,9 @@
 namespace qor::sandbox {
 
 std::span<const Module* const> Modules() {
-  static constexpr std::array<const Module*, 8> kModules = {
-      &kTaskModule, &kEventModule, &kCustomerModule,  &kProductModule,
-      &kPartModule, &kPaasModule,  &kWarehouseModule, &kAccountModule};
+  static constexpr std::array<const Module*, 9> kModules = {
+      &kTaskModule, &kEventModule,     &kCustomerModule, &kProductModule, &kPartModule,
+      &kPaasModule, &kWarehouseModule, &kLabelModule,    &kAccountModule};
   return kModules;
 }
 

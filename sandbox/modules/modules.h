@@ -21,6 +21,8 @@ extern const Module kProductModule;
 extern const Module kPartModule;
 extern const Module kPaasModule;
 extern const Module kWarehouseModule;
+// Intelligent tags (a service outside the built-in catalogue).
+extern const Module kLabelModule;
 // The account service and the execution log.
 extern const Module kAccountModule;
 

@@ -2,6 +2,7 @@
 
 #include <boost/json.hpp>
 
+#include "cmdutil/body.h"
 #include "text/json.h"
 
 namespace qor::kit {
@@ -17,6 +18,31 @@ Result<std::string> EncodeBody(const boost::json::value& v) {
   auto encoded = text::EncodeCompact(text::SortedKeys(v));
   if (!encoded) return FailWrap(encoded.error(), "marshal request body");
   return encoded;
+}
+
+Result<std::optional<std::string>> GivenBody(const std::string& data, const std::string& file) {
+  if (data.empty() && file.empty()) return std::nullopt;
+  auto body = cmdutil::ParseBodyFlags(data, file, nullptr);
+  if (!body) return std::unexpected(body.error());
+  return std::move(*body);
+}
+
+Result<std::string> BodyOr(const std::string& data, const std::string& file,
+                           const std::function<Result<std::string>()>& build) {
+  auto given = GivenBody(data, file);
+  if (!given) return std::unexpected(given.error());
+  if (*given) return std::move(**given);
+  return build();
+}
+
+void SetText(boost::json::object& body, std::string_view key, const std::string& value) {
+  if (!value.empty()) body[key] = value;
+}
+
+Result<boost::json::object> FlagObject(std::string_view text, std::string_view flag) {
+  auto obj = ParseObject(text);
+  if (!obj) return FailWrap(obj.error(), "invalid --" + std::string(flag) + " JSON");
+  return obj;
 }
 
 }  // namespace qor::kit

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <boost/json/fwd.hpp>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +19,21 @@ Result<boost::json::object> ParseObject(std::string_view text);
 // The compact JSON of v with the keys of every object in ascending order, as request bodies are
 // sent. Fails with "marshal request body: %w".
 Result<std::string> EncodeBody(const boost::json::value& v);
+
+// The body --data or --file gives whole when either is not empty (cmdutil::ParseBodyFlags: the
+// file wins), else nothing: the command builds it from its quick flags. Fails as ParseBodyFlags
+// does.
+Result<std::optional<std::string>> GivenBody(const std::string& data, const std::string& file);
+
+// GivenBody when --data or --file was given, else the body build makes from the quick flags.
+// Fails with either's error.
+Result<std::string> BodyOr(const std::string& data, const std::string& file,
+                           const std::function<Result<std::string>()>& build);
+
+// Sets key to value when value is not empty (a quick flag's text member).
+void SetText(boost::json::object& body, std::string_view key, const std::string& value);
+
+// The value of a flag that takes a JSON object (--attr). Fails with "invalid --<flag> JSON: %w".
+Result<boost::json::object> FlagObject(std::string_view text, std::string_view flag);
 
 }  // namespace qor::kit
