@@ -1,6 +1,6 @@
 // Intelligent tags: the tag groups of each business module. The service is outside the
-// built-in catalogue (a spec directory declares it), so its route is written out here, at the
-// path of examples/specs/label/label-query.yaml.
+// built-in catalogue; its route comes from examples/specs/label/label-query.yaml, which the
+// route table reads beside the catalogue.
 #include <array>
 #include <string_view>
 
@@ -103,13 +103,10 @@ Reply ListGroups(Call& c) {
   return Ok(std::move(page).ListPage());
 }
 
-constexpr ExtraRoute kExtraRoutes[] = {
-    {"label", "label-query", "list", "POST", "/api/label/outside/pc/label/group/list",
-     Envelope::kCommon, Access::kToken, "read", ListGroups},
-};
+constexpr Handling kHandlers[] = {{"label-query", "list", ListGroups}};
 
 }  // namespace
 
-constinit const Module kLabelModule{"label", nullptr, {}, kExtraRoutes};
+constinit const Module kLabelModule{"label", nullptr, kHandlers, {}};
 
 }  // namespace qor::sandbox

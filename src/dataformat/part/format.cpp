@@ -69,8 +69,8 @@ std::vector<std::string> ParseFieldList(std::string_view text) {
 
 qor::Result<common::Result> FormatList(Kind kind, std::string_view raw,
                                        std::span<const std::string> fields, bool includeRaw) {
-  return common::FormatListAnswer(raw, kShape, columnsFor(kind, fields), Fields(kind),
-                                  chooserOf(kind), includeRaw);
+  return common::FormatListAnswer(raw, common::ListStyleShape(), columnsFor(kind, fields),
+                                  Fields(kind), chooserOf(kind), includeRaw);
 }
 
 common::Result FormatDecodedList(Kind kind, const boost::json::value& data,
