@@ -9,6 +9,9 @@
 //                                            writes a spare-part search page (no envelope) of
 //                                            RECORDS spare parts with the fields of the default
 //                                            view
+//   bench-envelope generate-materials FILE RECORDS
+//                                            writes a common-envelope material search page of
+//                                            RECORDS warehouse materials
 //   bench-envelope generate-forms FILE RECORDS FIELDS
 //                                            writes a common-envelope form search page of
 //                                            RECORDS form contents of a 30-field template of
@@ -331,10 +334,47 @@ int generateTasks(const char* path, std::size_t records) {
                      records, taskRecord);
 }
 
+const char* kMaterialNames[] = {"商用空调室外机", "压缩机", "冷凝器", "蒸发器", "电机", "控制板"};
+const char* kProperties[] = {"整机", "备件", "耗材"};
+
+// A warehouse material as the material search gives it: prices as numbers or numeric text, the
+// enable state as a boolean, times as epoch milliseconds.
+std::string materialRecord(Rng& r, std::size_t i) {
+  boost::json::object o;
+  o["id"] = 1152921504606846977ull + i;
+  o["sn"] = fmt::format("WL{:06d}", i + 1);
+  o["name"] =
+      fmt::format("{} {:02d}", kMaterialNames[r.pick(std::size(kMaterialNames))], r.pick(100));
+  o["property"] = kProperties[r.pick(std::size(kProperties))];
+  o["unit"] = kUnits[r.pick(std::size(kUnits))];
+  o["standard"] = fmt::format("规格-{}", 10 + r.pick(90));
+  o["description"] = fmt::format("<p>适用于{}</p>", kCatalogs[r.pick(std::size(kCatalogs))]);
+  o["materialStatus"] = r.pick(10) != 0;
+  std::uint64_t cents = 500 + r.pick(500000);
+  o["salePrice"] = static_cast<double>(cents * 3 / 2) / 100.0;
+  if (i % 4 == 0) {
+    o["costPrice"] = fmt::format("{}.{:02d}", cents / 100, cents % 100);
+  } else {
+    o["costPrice"] = static_cast<double>(cents) / 100.0;
+  }
+  o["createUserName"] = kPeople[r.pick(std::size(kPeople))];
+  o["createTime"] = 1704067200000 + static_cast<std::int64_t>(i) * 41'000 +
+                    static_cast<std::int64_t>(r.pick(1000));
+  return qor::text::EncodeJSON(o, {.indent = 0}).value();
+}
+
 int generateParts(const char* path, std::size_t records) {
   return writeAnswer(path, "{\"list\":[", records, partRecord,
                      fmt::format("],\"pageNum\":1,\"pageSize\":{},\"total\":{},\"pages\":1}}\n",
                                  records, records));
+}
+
+int generateMaterials(const char* path, std::size_t records) {
+  return writeAnswer(path,
+                     fmt::format(R"({{"success":true,"code":0,"message":"ok","result":{{)"
+                                 R"("total":{},"pages":1,"pageNum":1,"pageSize":{},"list":[)",
+                                 records, records),
+                     records, materialRecord);
 }
 
 int generateForms(const char* path, std::size_t records, const char* fieldsPath) {
@@ -400,12 +440,16 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "generate-parts") {
     return generateParts(argv[2], std::strtoul(argv[3], nullptr, 10));
   }
+  if (argc == 4 && std::string(argv[1]) == "generate-materials") {
+    return generateMaterials(argv[2], std::strtoul(argv[3], nullptr, 10));
+  }
   if (argc == 5 && std::string(argv[1]) == "generate-forms") {
     return generateForms(argv[2], std::strtoul(argv[3], nullptr, 10), argv[4]);
   }
   if (argc == 2) return decode(argv[1]);
   std::cerr << "usage: bench-envelope generate FILE [RECORDS] | generate-tasks FILE RECORDS | "
-               "generate-parts FILE RECORDS | generate-forms FILE RECORDS FIELDS | "
+               "generate-parts FILE RECORDS | generate-materials FILE RECORDS | "
+               "generate-forms FILE RECORDS FIELDS | "
                "bench-envelope FILE\n";
   return 2;
 }
