@@ -11,9 +11,10 @@ source "$(dirname "$0")/view_bench.sh"
 records=10000
 "$generator" generate-materials "$tmp/answer.json" "$records"
 "$generator" generate-materials "$tmp/small.json" 50
-small_port="$(serve_answer small "$tmp/small.json")"
-"$server" "$tmp/port" "$tmp/answer.json" >/dev/null 2>&1 &
-pids+=($!)
+serve_answer small "$tmp/small.json"
+small_port="$served_port"
+serve_answer big "$tmp/answer.json"
+cp "$tmp/big.port" "$tmp/port"
 source "$here/bench/signed_in_home.sh"
 ln -s "$here/examples/specs" specs
 
@@ -33,6 +34,6 @@ def time: if . == null then "" else (. / 1000 | floor | strflocaltime("%Y-%m-%d 
   createUserName: (.createUserName | text), createTime: (.createTime | time)})
 JQ
 
-same_rows "$qor" "$curl" "$tmp/view.jq"
-time_views "$qor" "$curl" "$tmp/view.jq" "http://127.0.0.1:$small_port"
+same_rows "$qor" "$curl" "jq -c -f $tmp/view.jq"
+time_views "$qor" "$curl" "jq -c -f $tmp/view.jq" "http://127.0.0.1:$small_port"
 report_views "$tmp/answer.json" "$records materials"

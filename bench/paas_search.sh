@@ -7,33 +7,16 @@
 # people, addresses, cascaders, warehouses, logistics, quotation sums, markup stripped, ...).
 # Then the same command on a 10-record answer, for the memory the program itself needs.
 # Targets: at least 5x faster than curl | jq; peak memory at most 3x the answer's size.
-# Usage: bench/paas_search.sh   (QOR_BENCH_BUILD: build directory, default build-bench;
-#                                QOR_BENCH_RUNS: timed runs per command, default 5)
-set -euo pipefail
-cd "$(dirname "$0")/.."
-here="$(pwd)"
-build="${QOR_BENCH_BUILD:-build-bench}"
-runs="${QOR_BENCH_RUNS:-5}"
+# Usage: bench/paas_search.sh   (QOR_BENCH_BUILD, QOR_BENCH_RUNS: see bench/view_bench.sh)
+source "$(dirname "$0")/view_bench.sh"
 records=5000
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target qor-cli bench-loopback bench-envelope >/dev/null
-bin="$(pwd)/$build/qor-cli"
-server="$(pwd)/$build/bench/bench-loopback"
-generator="$(pwd)/$build/bench/bench-envelope"
 export TZ=UTC
-
-tmp="$(mktemp -d)"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
 "$generator" generate-forms "$tmp/answer.json" "$records" "$tmp/fields.json"
 "$generator" generate-forms "$tmp/tiny.json" 10 "$tmp/fields.json"
-size=$(stat -c %s "$tmp/answer.json")
-"$server" "$tmp/port" "$tmp/answer.json" "$tmp/fields.json" &
-pids+=($!)
+serve_answer tiny "$tmp/tiny.json" "$tmp/fields.json"
+tiny_port="$served_port"
+serve_answer big "$tmp/answer.json" "$tmp/fields.json"
+cp "$tmp/big.port" "$tmp/port"
 source "$here/bench/signed_in_home.sh"
 
 url="http://127.0.0.1:$port/api/paas/outside/es/formContent/searchList"
@@ -88,55 +71,6 @@ def render($type; $grouped):
 JQ
 jqview="jq -c --slurpfile fields $tmp/fields.json -f $tmp/view.jq"
 
-# Both sides show the same rows before anything is timed.
-eval "$curl" | $jqview >"$tmp/want"
-$qor -o json | jq -c '[.rows[]]' >"$tmp/got"
-cmp -s "$tmp/want" "$tmp/got" || {
-  echo "qor-cli and jq disagree on the rows:" >&2
-  diff <(jq '.[0]' "$tmp/want") <(jq '.[0]' "$tmp/got") >&2 || true
-  exit 1
-}
-
-names=("qor-cli paas form search -o json" "qor-cli paas form search -o table" "curl | jq (view)")
-cmds=("$qor -o json" "$qor -o table" "$curl | $jqview")
-args=()
-for i in "${!names[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
-hyperfine --warmup 1 --runs "$runs" --style basic --export-json "$tmp/times.json" "${args[@]}" \
-  >/dev/null
-for i in 0 1; do
-  kb=$( (/usr/bin/time -f %M sh -c "${cmds[$i]} >/dev/null") 2>&1 | tail -n 1)
-  printf '%s\t%s\n' "${names[$i]}" "$kb"
-done >"$tmp/peak.tsv"
-kb=$( (eval "$curl" | /usr/bin/time -f %M $jqview >/dev/null) 2>&1 | tail -n 1)
-printf '%s\t%s\n' "${names[2]}" "$kb" >>"$tmp/peak.tsv"
-
-# The same command on a 10-record answer: the memory the program needs besides the answer.
-"$server" "$tmp/port2" "$tmp/tiny.json" "$tmp/fields.json" &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$tmp/port2" ] && break; sleep 0.05; done
-port2="$(cat "$tmp/port2")"
-tiny=$( (QOR_CLI_API_BASE_URL="http://127.0.0.1:$port2" /usr/bin/time -f %M $qor -o json \
-  >/dev/null) 2>&1 | tail -n 1)
-
-python3 - "$tmp/times.json" "$tmp/peak.tsv" "$size" "$records" "$tiny" <<'PY'
-import json, sys
-times = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-peak = dict(line.rstrip("\n").split("\t") for line in open(sys.argv[2]))
-size, records, tiny = int(sys.argv[3]), sys.argv[4], int(sys.argv[5])
-jq = times["curl | jq (view)"]
-print(f"answer: {size / 1e6:.1f} MB ({records} form contents), {len(jq['times'])} runs each")
-print(f"{'command':<38}{'wall ms':>9}{'cpu ms':>9}{'jq/x':>7}{'peak MB':>9}{'x answer':>10}"
-      f"{'-tiny x':>9}")
-for name, r in times.items():
-    cpu = (r["user"] + r["system"]) * 1e3
-    kb = int(peak[name])
-    note, over = "", ""
-    if name.startswith("qor-cli"):
-        speed = jq["mean"] / r["mean"] >= 5
-        memory = kb * 1024 <= 3 * size
-        over = f"{(kb - tiny) * 1024 / size:>9.2f}"
-        note = f"  speed {'ok' if speed else 'MISSED'}, memory {'ok' if memory else 'MISSED'}"
-    print(f"{name:<38}{r['mean'] * 1e3:>9.0f}{cpu:>9.0f}{jq['mean'] / r['mean']:>7.2f}"
-          f"{kb / 1024:>9.0f}{kb * 1024 / size:>10.2f}{over:>9}{note}")
-print(f"the same command on 10 records: peak {tiny / 1024:.1f} MB")
-PY
+same_rows "$qor" "$curl" "$jqview"
+time_views "$qor" "$curl" "$jqview" "http://127.0.0.1:$tiny_port"
+report_views "$tmp/answer.json" "$records form contents"

@@ -23,19 +23,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# serve_answer NAME ANSWER: serves the file ANSWER on a loopback port and prints the port (the
-# port file is "$tmp/NAME.port").
+# serve_answer NAME ANSWER [FIELDS]: serves the file ANSWER (and the form field list FIELDS) on a
+# loopback port, which it leaves in $served_port and in the file "$tmp/NAME.port". Not to be run
+# in a subshell: the server is stopped on exit through $pids.
 serve_answer() {
-  "$server" "$tmp/$1.port" "$2" >/dev/null 2>&1 &
+  "$server" "$tmp/$1.port" "$2" ${3:+"$3"} >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 200); do [ -s "$tmp/$1.port" ] && break; sleep 0.05; done
-  cat "$tmp/$1.port"
+  served_port="$(cat "$tmp/$1.port")"
 }
 
-# same_rows QOR CURL JQFILE: fails the benchmark unless the rows of `QOR -o json` equal jq's
-# mapping of what CURL fetches.
+# same_rows QOR CURL JQ: fails the benchmark unless the rows of `QOR -o json` equal what the jq
+# command JQ (e.g. "jq -c -f view.jq") maps the answer CURL fetches to.
 same_rows() {
-  eval "$2" | jq -c -f "$3" >"$tmp/want"
+  eval "$2" | $3 >"$tmp/want"
   $1 -o json | jq -c '[.rows[]]' >"$tmp/got"
   cmp -s "$tmp/want" "$tmp/got" || {
     echo "qor-cli and jq disagree on the rows:" >&2
@@ -44,12 +45,12 @@ same_rows() {
   }
 }
 
-# time_views QOR CURL JQFILE BASEURL: times `QOR -o json`, `QOR -o table` and CURL | jq side by
+# time_views QOR CURL JQ BASEURL: times `QOR -o json`, `QOR -o table` and CURL | jq side by
 # side in one hyperfine run, then measures each one's peak memory, and the peak of the two qor-cli
 # runs against the small answer at BASEURL (what any run costs before the answer).
 time_views() {
   names=("qor-cli --format-data -o json" "qor-cli --format-data -o table" "curl | jq (view)")
-  cmds=("$1 -o json" "$1 -o table" "$2 | jq -c -f $3")
+  cmds=("$1 -o json" "$1 -o table" "$2 | $3")
   local args=() i kb
   for i in "${!names[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
   hyperfine --warmup 1 --runs "$runs" --style basic --export-json "$tmp/times.json" "${args[@]}" \
@@ -58,7 +59,7 @@ time_views() {
     kb=$( (/usr/bin/time -f %M sh -c "${cmds[$i]} >/dev/null") 2>&1 | tail -n 1)
     printf '%s\t%s\n' "${names[$i]}" "$kb"
   done >"$tmp/peak.tsv"
-  kb=$( (eval "$2" | /usr/bin/time -f %M jq -c -f "$3" >/dev/null) 2>&1 | tail -n 1)
+  kb=$( (eval "$2" | /usr/bin/time -f %M $3 >/dev/null) 2>&1 | tail -n 1)
   printf '%s\t%s\n' "${names[2]}" "$kb" >>"$tmp/peak.tsv"
   for i in 0 1; do
     kb=$( (QOR_CLI_API_BASE_URL="$4" /usr/bin/time -f %M sh -c "${cmds[$i]} >/dev/null") 2>&1 |
