@@ -30,6 +30,64 @@ std::optional<std::size_t> FindContent(const Dataset& d, std::string_view bizId)
   return d.FindLive(d.forms, kSaltForm, bizId);
 }
 
+// The values of the form types only the purchase template's later fields use (so that adding
+// them left every earlier value of the seeded data as it was); null for other types.
+json::value RichValue(Rng& r, std::string_view type) {
+  if (type == "checkbox") return json::array{json::string(r.Pick(names::kTags))};
+  if (type == "radio") return r.Chance(80) ? "月结" : "现结";
+  if (type == "formula") return r.Between(1, 5000000);
+  if (type == "richtext") {
+    return json::string(fmt::format("<p>{}</p><p>第{}次&nbsp;采购</p>",
+                                    r.Pick(names::kTaskDescriptions), r.Between(1, 9)));
+  }
+  if (type == "quoteSumOfNum") {
+    return json::object{
+        {"fee", r.Between(0, 50)},
+        {"materials", json::array{json::object{{"salePrice", r.Between(1, 999) / 4.0},
+                                               {"number", r.Between(1, 10)}}}}};
+  }
+  if (type == "product") {
+    return json::array{json::object{{"name", json::string(r.Pick(names::kProductNames))}}};
+  }
+  if (type == "location") {
+    const auto& p = r.Pick(names::kPlaces);
+    return json::object{
+        {"address", fmt::format("{}{}{}号", p.city, r.Pick(names::kStreets), r.Between(1, 99))},
+        {"lat", 30.27},
+        {"lng", 120.15}};
+  }
+  if (type == "timezone") return json::object{{"label", "UTC+08:00"}, {"value", "Asia/Shanghai"}};
+  if (type == "cascader") {
+    const auto& p = r.Pick(names::kPlaces);
+    return json::array{json::string(p.province), json::string(p.city)};
+  }
+  if (type == "customer") {
+    return json::array{json::object{
+        {"name", fmt::format("{}{}", r.Pick(names::kCompanyNames), r.Pick(names::kIndustries))}}};
+  }
+  if (type == "warehouse") {
+    return json::object{{"warehouseName", "中心仓"},
+                        {"positionName", fmt::format("A-{:02d}", r.Between(1, 50))}};
+  }
+  if (type == "logistics") {
+    return json::object{{"company", json::object{{"name", "顺丰速运"}}},
+                        {"no", fmt::format("SF{}", r.Between(1000000, 9999999))}};
+  }
+  if (type == "jsCodeBlock") {
+    return json::object{{"code", "sum"}, {"result", fmt::format("{}", r.Between(1, 99))}};
+  }
+  if (type == "outDataSource") {
+    return json::array{json::object{{"name", fmt::format("ERP-{}", r.Between(100, 999))}}};
+  }
+  if (type == "related_task") {
+    return json::array{json::object{{"taskNo", fmt::format("GD{}", r.Between(100000, 999999))}}};
+  }
+  if (type == "tag")
+    return json::array{json::object{{"tagName", json::string(r.Pick(names::kTags))}}};
+  if (type == "pay") return json::object{{"payStatus", r.Chance(70) ? "已支付" : "未支付"}};
+  return nullptr;
+}
+
 json::value PaasValue(Rng& r, const json::object& def, const Dataset& d) {
   std::string type = Text(def.if_contains("formType"));
   if (type == "image" || type == "attachment") {
@@ -37,6 +95,7 @@ json::value PaasValue(Rng& r, const json::object& def, const Dataset& d) {
                                     {"url", "https://files.example.com/p.jpg"}}};
   }
   if (type == "currency") return static_cast<double>(r.Between(100, 99999)) / 100.0;
+  if (json::value v = RichValue(r, type); !v.is_null()) return v;
   if (type == "address") {
     const auto& p = r.Pick(names::kPlaces);
     return json::object{
@@ -579,9 +638,27 @@ void Seed(Dataset& d) {
       FieldDef("field_start", "开始时间", "datetime", 30),
       FieldDef("field_address", "外出地址", "address", 40)};
   FormTemplate buy = make(3, 1, "采购申请", false);
+  // Its fields after the first three carry one of each remaining form type the views render.
   buy.fields = {FieldDef("field_vendor", "供应商", "text", 10),
                 FieldDef("field_total", "总价", "number", 20),
-                FieldDef("field_remark", "备注", "textarea", 30)};
+                FieldDef("field_remark", "备注", "textarea", 30),
+                FieldDef("field_kinds", "采购类别", "checkbox", 31),
+                FieldDef("field_settle", "结算方式", "radio", 32),
+                FieldDef("field_sum", "合计", "formula", 33),
+                FieldDef("field_detail", "采购说明", "richtext", 34),
+                FieldDef("field_quote", "报价", "quoteSumOfNum", 35),
+                FieldDef("field_product", "关联产品", "product", 36),
+                FieldDef("field_site", "收货定位", "location", 37),
+                FieldDef("field_zone", "时区", "timezone", 38),
+                FieldDef("field_region", "区域", "cascader", 39),
+                FieldDef("field_customer", "客户", "customer", 40),
+                FieldDef("field_store", "入库仓库", "warehouse", 41),
+                FieldDef("field_express", "物流", "logistics", 42),
+                FieldDef("field_code", "代码块", "jsCodeBlock", 43),
+                FieldDef("field_source", "外部数据", "outDataSource", 44),
+                FieldDef("field_task", "关联工单", "related_task", 45),
+                FieldDef("field_tags", "标签", "tag", 46),
+                FieldDef("field_pay", "支付", "pay", 47)};
   d.templates = {std::move(check), std::move(apply), std::move(leave), std::move(buy)};
   d.forms = d.SeedRows(kSaltForm, d.seeded().forms);
 }

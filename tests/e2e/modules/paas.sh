@@ -24,6 +24,17 @@ run paas form search --template-biz-id "$form_tpl" --all --fields bizId -o raw
 expect_status "paas form search --all" 0
 [ "$(printf '%s' "$out" | jq '(.rows | length) == .page.totalElements and .page.totalPages == 1')" = "true" ] && ok "paas form search --all merges every page" || bad "paas form search --all merges every page" "$(printf '%s' "$out" | head -c 300)"
 
+# The purchase form carries one field of each remaining form type: every one of them renders.
+run paas app forms --name 采购 -o raw
+buy_tpl=$(printf '%s' "$out" | jq -r '.[0].bizId')
+rich=field_kinds,field_settle,field_sum,field_detail,field_quote,field_product,field_site,field_zone
+rich=$rich,field_region,field_customer,field_store,field_express,field_code,field_source
+rich=$rich,field_task,field_tags,field_pay
+run paas form search --template-biz-id "$buy_tpl" --page-size 5 --fields "$rich" -o raw
+expect_status "paas form search of the purchase form" 0
+empty=$(printf '%s' "$out" | jq -c '[.rows[] | to_entries[] | select(.value == "") | .key] | unique')
+[ "$(printf '%s' "$out" | jq '.rows | length')" -gt 0 ] && [ "$empty" = "[]" ] && ok "every form type of the purchase form renders" || bad "every form type of the purchase form renders" "$empty $(printf '%s' "$out" | head -c 600)"
+
 run paas form get --content-biz-id "$content" --format-data --fields bizId,field_device,createTime -o raw
 expect_status "paas form get --format-data" 0
 [ "$(printf '%s' "$out" | jq -r '.row.bizId')" = "$content" ] && ok "paas form get formats the record" || bad "paas form get formats the record" "$out"
