@@ -8,6 +8,7 @@
 #include "cmd/part/search_flags.h"
 #include "cmdutil/command.h"
 #include "dataformat/part/format.h"
+#include "kit/quick_search.h"
 
 namespace qor::cmd::part {
 
@@ -21,7 +22,7 @@ Result<std::string> SearchBody(const SearchOptions& opts) {
 }
 
 Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
-  auto body = QuickOrGivenBody(opts.Search, [&] { return SearchBody(opts); });
+  auto body = kit::QuickOrGivenBody(opts.Search, [&] { return SearchBody(opts); });
   if (!body) return std::unexpected(body.error());
   return RunListSearch(f, opts.Search, kSearchMethod, *body,
                        PartPages("fetch-all-spareparts", "获取所有备件"),
@@ -57,11 +58,7 @@ Result<void> runDetail(const DetailOptions& opts, cmdutil::Factory& f) {
 CLI::App* partDetailCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto opts = std::make_shared<DetailOptions>();
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "detail", "Get sparepart detail by id");
-  cmdutil::StringFlag(cmd, f, "--id", opts->ID, "sparepart id (required)");
-  cmdutil::BoolFlag(cmd, f, "--format-data", opts->FormatData,
-                    "format sparepart fields with field labels and readable values");
-  cmdutil::StringFlag(cmd, f, "--fields", opts->Fields,
-                      "fields to include when --format-data is set, comma separated");
+  kit::AddDetailFlags(cmd, f, opts->ID, opts->FormatData, opts->Fields, "sparepart");
   cmdutil::SetRun(cmd, f,
                   [opts, &f](const std::vector<std::string>&) { return runDetail(*opts, f); });
   return cmd;

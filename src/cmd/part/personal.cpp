@@ -11,6 +11,7 @@
 #include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
 #include "dataformat/part/format.h"
+#include "kit/quick_search.h"
 #include "kit/view.h"
 #include "output/write.h"
 
@@ -65,7 +66,7 @@ Result<std::string> PersonalSearchBody(const PersonalSearchOptions& opts) {
 }
 
 Result<void> runPersonalSearch(const PersonalSearchOptions& opts, cmdutil::Factory& f) {
-  auto body = QuickOrGivenBody(opts.Search, [&] { return PersonalSearchBody(opts); });
+  auto body = kit::QuickOrGivenBody(opts.Search, [&] { return PersonalSearchBody(opts); });
   if (!body) return std::unexpected(body.error());
   return kit::RunSearchWith(
       f, opts.Search, kPersonalSearchMethod, *body,

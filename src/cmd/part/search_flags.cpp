@@ -20,14 +20,6 @@ void AddViewFlags(CLI::App* cmd, cmdutil::Factory& f, kit::SearchFlags& flags,
   cmdutil::BoolFlag(cmd, f, "--all", flags.All, help.all);
 }
 
-Result<std::string> QuickOrGivenBody(const kit::SearchFlags& flags,
-                                     const std::function<Result<std::string>()>& build) {
-  auto given = kit::SearchBody(flags);
-  if (!given) return std::unexpected(given.error());
-  if (*given) return std::move(**given);
-  return build();
-}
-
 Result<void> RunListSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,
                            const kit::Method& method, const std::string& body,
                            const kit::AllPages& paging, dataformat::part::Kind kind) {

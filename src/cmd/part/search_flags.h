@@ -1,10 +1,8 @@
-// What the five spare-part list commands share: the paging flags, the choice between the body
-// given whole and the one the quick flags build, and the search run with the view of its record
-// kind.
+// What the five spare-part list commands share: the paging flags, the view flags and the search
+// run with the view of its record kind.
 #pragma once
 
 #include <CLI/CLI.hpp>
-#include <functional>
 #include <string>
 
 #include "cmdutil/factory.h"
@@ -21,10 +19,6 @@ void AddListFlags(CLI::App* cmd, cmdutil::Factory& f, int& page, int& pageSize);
 // --all with their help texts.
 void AddViewFlags(CLI::App* cmd, cmdutil::Factory& f, kit::SearchFlags& flags,
                   const kit::SearchHelp& help);
-
-// The body --file or --data gives, else the one build makes. Fails with either's error.
-Result<std::string> QuickOrGivenBody(const kit::SearchFlags& flags,
-                                     const std::function<Result<std::string>()>& build);
 
 // kit::RunSearch with the list-style page of --all and the formatted view of kind.
 Result<void> RunListSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,

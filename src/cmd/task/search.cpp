@@ -7,7 +7,7 @@
 #include "cmd/task/methods.h"
 #include "cmdutil/command.h"
 #include "dataformat/task/format.h"
-#include "text/json.h"
+#include "kit/quick_search.h"
 
 namespace qor::cmd::task {
 namespace {
@@ -23,31 +23,17 @@ const kit::AllPages kTaskPages{.pageKey = "page",
 Result<std::string> QuickSearchBody(std::string_view keyword, std::string_view templateID,
                                     std::string_view state, std::int64_t page,
                                     std::int64_t pageSize) {
-  boost::json::object o;
-  if (!keyword.empty()) o["keyword"] = keyword;
-  o["page"] = page;
-  o["pageSize"] = pageSize;
-  if (!state.empty()) o["state"] = state;
-  if (!templateID.empty()) o["templateId"] = templateID;
-  auto encoded = text::EncodeCompact(o);
-  if (!encoded) return FailWrap(encoded.error(), "marshal request body");
-  return std::move(*encoded);
+  return kit::TypedSearchBody("page", keyword, templateID, state, page, pageSize);
 }
 
 Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
-  auto given = kit::SearchBody(opts.Search);
-  if (!given) return std::unexpected(given.error());
+  auto body = kit::QuickOrGivenBody(opts.Search, [&] {
+    return QuickSearchBody(opts.Keyword, opts.TemplateID, opts.State, opts.Page, opts.PageSize);
+  });
+  if (!body) return std::unexpected(body.error());
+  // A quick body names no type but --template-id's: only a body given whole adds one here.
   std::string templateID = opts.TemplateID;
-  std::string body;
-  if (*given) {
-    body = std::move(**given);
-    if (templateID.empty()) templateID = dataformat::task::ExtractTemplateIDFromBody(body);
-  } else {
-    auto built =
-        QuickSearchBody(opts.Keyword, opts.TemplateID, opts.State, opts.Page, opts.PageSize);
-    if (!built) return std::unexpected(built.error());
-    body = std::move(*built);
-  }
+  if (templateID.empty()) templateID = dataformat::task::ExtractTemplateIDFromBody(*body);
   auto format = [&](const boost::json::value& data) -> Result<dataformat::common::Result> {
     return dataformat::task::FormatDecodedSearchResult(
         data, dataformat::task::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
@@ -58,7 +44,7 @@ Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
         text, dataformat::task::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
         loadTaskFormatFieldMetas(f, templateID));
   };
-  return kit::RunSearch(f, opts.Search, kSearchMethod, std::nullopt, body, kTaskPages,
+  return kit::RunSearch(f, opts.Search, kSearchMethod, std::nullopt, *body, kTaskPages,
                         kit::ContentPage, format, formatText);
 }
 
@@ -92,11 +78,7 @@ Result<void> runDetail(const DetailOptions& opts, cmdutil::Factory& f) {
 CLI::App* detailCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto opts = std::make_shared<DetailOptions>();
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "detail", "Get task detail by id");
-  cmdutil::StringFlag(cmd, f, "--id", opts->ID, "task id (required)");
-  cmdutil::BoolFlag(cmd, f, "--format-data", opts->FormatData,
-                    "format task fields with field labels and readable values");
-  cmdutil::StringFlag(cmd, f, "--fields", opts->Fields,
-                      "fields to include when --format-data is set, comma separated");
+  kit::AddDetailFlags(cmd, f, opts->ID, opts->FormatData, opts->Fields, "task");
   cmdutil::SetRun(cmd, f,
                   [opts, &f](const std::vector<std::string>&) { return runDetail(*opts, f); });
   return cmd;

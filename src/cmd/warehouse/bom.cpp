@@ -9,6 +9,7 @@
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "dataformat/common/value_int.h"
+#include "kit/quick_search.h"
 #include "kit/status.h"
 #include "text/json.h"
 
@@ -111,9 +112,7 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
                        .data = "complete JSON body (overrides quick flags); use this to pass "
                                "componentFlag/labelQuery/etc."});
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) -> Result<void> {
-    auto given = kit::SearchBody(o->Search);
-    if (!given) return std::unexpected(given.error());
-    auto body = *given ? Result<std::string>(std::move(**given)) : searchBody(*o);
+    auto body = kit::QuickOrGivenBody(o->Search, [&] { return searchBody(*o); });
     if (!body) return std::unexpected(body.error());
     return RunWarehouseSearch(f, o->Search, kBomSearch, *body, Kind::Bom, "fetch-all-warehouse-bom",
                               "获取所有云仓物料服务BOM");
@@ -139,10 +138,7 @@ CLI::App* detailCmd(CLI::App& parent, cmdutil::Factory& f) {
       cmdutil::AddCommand(parent, f, "detail", "Get cloud warehouse BOM header detail by id");
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::Int64Flag(cmd, f, "--bom-id", o->BomID, "BOM id (required, integer)");
-  cmdutil::BoolFlag(cmd, f, "--format-data", o->FormatData,
-                    "format BOM fields with field labels and readable values");
-  cmdutil::StringFlag(cmd, f, "--fields", o->Fields,
-                      "fields to include when --format-data is set, comma separated");
+  kit::AddDetailViewFlags(cmd, f, o->FormatData, o->Fields, "BOM");
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) -> Result<void> {
     if (o->BomID == 0) return Fail("--bom-id is required");
     return showBom(f, o->FormatData, o->BomID, o->Fields);
@@ -191,63 +187,45 @@ void addTail(CLI::App* cmd, cmdutil::Factory& f, WriteOptions& o, const std::str
                       "fields to include when --format-data is set, comma separated");
 }
 
+const RecordNames kBomNames{.title = "BOM", .inText = "BOM"};
+
+Result<std::string> createQuickBody(const WriteOptions& o) {
+  if (o.MaterialID == 0) return Fail("--material-id is required (or use --data/--file)");
+  boost::json::object info{{"materialId", o.MaterialID}};
+  setText(info, "remark", o.Remark);
+  return Encode(boost::json::object{{"bomInfo", std::move(info)}});
+}
+
 Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
-  auto given = GivenBody(o.Data, o.File);
-  if (!given) return std::unexpected(given.error());
-  std::string body;
-  if (*given) {
-    body = std::move(**given);
-  } else {
-    if (o.MaterialID == 0) return Fail("--material-id is required (or use --data/--file)");
-    boost::json::object info{{"materialId", o.MaterialID}};
-    setText(info, "remark", o.Remark);
-    auto text = Encode(boost::json::object{{"bomInfo", std::move(info)}});
-    if (!text) return std::unexpected(text.error());
-    body = std::move(*text);
-  }
-  auto data = kit::CallMethod(f, kBomCreate, std::nullopt, body);
-  if (!data) return std::unexpected(data.error());
-  if (auto id = AnswerID(*data)) {
-    kit::PrintStatus(f, fmt::format("✓ BOM created (id={})", *id));
-    if (o.FormatData) return showBom(f, true, *id, o.Fields);
-  }
-  return cmdutil::PrintRawJSON(f.io, *data);
+  auto body = CreateBody(o.Data, o.File, [&] { return createQuickBody(o); });
+  if (!body) return std::unexpected(body.error());
+  return SendCreate(
+      f, kBomCreate, *body, kBomNames, o.FormatData,
+      [&](std::int64_t id, const std::string&) { return showBom(f, true, id, o.Fields); });
+}
+
+// The edit body of fetch-then-merge: the stored header and components with the flags' changes.
+Result<std::string> editQuickBody(const WriteOptions& o, cmdutil::Factory& f) {
+  if (o.ID == 0) return Fail("--id is required (or use --data/--file)");
+  kit::PrintStatus(f, "⏳ Fetching current BOM state...");
+  auto row = fetchBomRow(f, o.ID);
+  if (!row) return std::unexpected(row.error());
+  boost::json::object info;
+  if (const auto* m = row->if_contains("materialId")) info["materialId"] = *m;
+  if (const auto* r = row->if_contains("remark")) info["remark"] = *r;
+  if (const auto* c = row->if_contains("relationProductCatalog"); c && !c->is_null())
+    info["relationProductCatalog"] = *c;
+  if (o.MaterialID != 0) info["materialId"] = o.MaterialID;
+  if (!o.Remark.empty()) info["remark"] = o.Remark;
+  return Encode(boost::json::object{
+      {"id", o.ID}, {"bomInfo", std::move(info)}, {"materialList", componentsOf(*row)}});
 }
 
 Result<void> runEdit(const WriteOptions& o, cmdutil::Factory& f) {
-  auto given = GivenBody(o.Data, o.File);
-  if (!given) return std::unexpected(given.error());
-  std::string body;
-  if (*given) {
-    body = std::move(**given);
-    if (o.ID != 0) {
-      auto withID = WithID(body, o.ID);
-      if (!withID) return std::unexpected(withID.error());
-      body = std::move(*withID);
-    }
-  } else {
-    if (o.ID == 0) return Fail("--id is required (or use --data/--file)");
-    kit::PrintStatus(f, "⏳ Fetching current BOM state...");
-    auto row = fetchBomRow(f, o.ID);
-    if (!row) return std::unexpected(row.error());
-    boost::json::object info;
-    if (const auto* m = row->if_contains("materialId")) info["materialId"] = *m;
-    if (const auto* r = row->if_contains("remark")) info["remark"] = *r;
-    if (const auto* c = row->if_contains("relationProductCatalog"); c && !c->is_null())
-      info["relationProductCatalog"] = *c;
-    if (o.MaterialID != 0) info["materialId"] = o.MaterialID;
-    if (!o.Remark.empty()) info["remark"] = o.Remark;
-    auto text = Encode(boost::json::object{
-        {"id", o.ID}, {"bomInfo", std::move(info)}, {"materialList", componentsOf(*row)}});
-    if (!text) return std::unexpected(text.error());
-    body = std::move(*text);
-  }
-  kit::PrintStatus(f, "✓ Updating BOM...");
-  auto data = kit::CallMethod(f, kBomEdit, std::nullopt, body);
-  if (!data) return std::unexpected(data.error());
-  kit::PrintStatus(f, "✓ BOM updated successfully");
-  if (o.FormatData && o.ID != 0) return showBom(f, true, o.ID, o.Fields);
-  return cmdutil::PrintRawJSON(f.io, *data);
+  auto body = EditBody(o.Data, o.File, o.ID, [&] { return editQuickBody(o, f); });
+  if (!body) return std::unexpected(body.error());
+  return SendEdit(f, kBomEdit, *body, kBomNames, o.FormatData, o.ID,
+                  [&](std::int64_t id) { return showBom(f, true, id, o.Fields); });
 }
 
 CLI::App* createCmd(CLI::App& parent, cmdutil::Factory& f) {

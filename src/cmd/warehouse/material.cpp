@@ -10,6 +10,7 @@
 #include "cmdutil/command.h"
 #include "dataformat/warehouse/tables.h"
 #include "kit/json_body.h"
+#include "kit/quick_search.h"
 #include "kit/status.h"
 #include "text/json.h"
 #include "text/quote.h"
@@ -53,17 +54,9 @@ Result<std::string> searchBody(const SearchOptions& o) {
 }
 
 Result<void> runSearch(const SearchOptions& o, cmdutil::Factory& f) {
-  auto given = kit::SearchBody(o.Search);
-  if (!given) return std::unexpected(given.error());
-  std::string body;
-  if (*given) {
-    body = std::move(**given);
-  } else {
-    auto built = searchBody(o);
-    if (!built) return std::unexpected(built.error());
-    body = std::move(*built);
-  }
-  return RunWarehouseSearch(f, o.Search, kMaterialSearch, body, Kind::Material,
+  auto body = kit::QuickOrGivenBody(o.Search, [&] { return searchBody(o); });
+  if (!body) return std::unexpected(body.error());
+  return RunWarehouseSearch(f, o.Search, kMaterialSearch, *body, Kind::Material,
                             "fetch-all-warehouse-material", "获取所有云仓物料");
 }
 
@@ -105,10 +98,7 @@ CLI::App* detailCmd(CLI::App& parent, cmdutil::Factory& f) {
       cmdutil::AddCommand(parent, f, "detail", "Get cloud warehouse material detail by id");
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::Int64Flag(cmd, f, "--id", o->ID, "material id (required, integer)");
-  cmdutil::BoolFlag(cmd, f, "--format-data", o->FormatData,
-                    "format material fields with field labels and readable values");
-  cmdutil::StringFlag(cmd, f, "--fields", o->Fields,
-                      "fields to include when --format-data is set, comma separated");
+  kit::AddDetailViewFlags(cmd, f, o->FormatData, o->Fields, "material");
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) -> Result<void> {
     if (o->ID == 0) return Fail("--id is required");
     return ShowDetail(f, o->FormatData, kMaterialDetail, {{"id", {std::to_string(o->ID)}}},

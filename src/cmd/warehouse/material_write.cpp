@@ -50,40 +50,34 @@ boost::json::array listOf(const std::vector<FormValueEntry>& entries) {
   return list;
 }
 
-// Prints the new or changed material as a formatted detail read does, or the answer's data.
-Result<void> finish(cmdutil::Factory& f, const WriteOptions& o, std::int64_t id,
-                    const std::string& data) {
-  if (o.FormatData && id != 0)
-    return ShowDetail(f, true, kMaterialDetail, {{"id", {std::to_string(id)}}}, Kind::Material,
-                      o.Fields);
-  return cmdutil::PrintRawJSON(f.io, data);
+const RecordNames kMaterialNames{.title = "Material", .inText = "material"};
+
+// The new or changed material as a formatted detail read shows it.
+Result<void> showMaterial(cmdutil::Factory& f, const WriteOptions& o, std::int64_t id) {
+  return ShowDetail(f, true, kMaterialDetail, {{"id", {std::to_string(id)}}}, Kind::Material,
+                    o.Fields);
+}
+
+Result<std::string> createQuickBody(const WriteOptions& o) {
+  const auto& metas = dataformat::warehouse::Columns(Kind::Material).All();
+  auto entries = applyFlags({}, metas, o.Quick);
+  if (!entries) return std::unexpected(entries.error());
+  if (entries->empty())
+    return Fail(
+        "at least one field flag (e.g. --sn/--name) or --custom-fields is required (or use "
+        "--data/--file)");
+  return Encode(boost::json::object{{"formValueList", listOf(*entries)}});
 }
 
 Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
-  auto given = GivenBody(o.Data, o.File);
-  if (!given) return std::unexpected(given.error());
-  std::string body;
-  if (*given) {
-    body = std::move(**given);
-  } else {
-    const auto& metas = dataformat::warehouse::Columns(Kind::Material).All();
-    auto entries = applyFlags({}, metas, o.Quick);
-    if (!entries) return std::unexpected(entries.error());
-    if (entries->empty())
-      return Fail(
-          "at least one field flag (e.g. --sn/--name) or --custom-fields is required (or use "
-          "--data/--file)");
-    auto text = Encode(boost::json::object{{"formValueList", listOf(*entries)}});
-    if (!text) return std::unexpected(text.error());
-    body = std::move(*text);
-  }
-  auto data = kit::CallMethod(f, kMaterialCreate, std::nullopt, body);
-  if (!data) return std::unexpected(data.error());
-  if (auto id = AnswerID(*data)) {
-    kit::PrintStatus(f, fmt::format("✓ Material created (id={})", *id));
-    if (o.FormatData) return finish(f, o, *id, *data);
-  }
-  return cmdutil::PrintRawJSON(f.io, *data);
+  auto body = CreateBody(o.Data, o.File, [&] { return createQuickBody(o); });
+  if (!body) return std::unexpected(body.error());
+  // A create whose answer reads as id 0 shows that answer as it came.
+  return SendCreate(f, kMaterialCreate, *body, kMaterialNames, o.FormatData,
+                    [&](std::int64_t id, const std::string& data) -> Result<void> {
+                      if (id == 0) return cmdutil::PrintRawJSON(f.io, data);
+                      return showMaterial(f, o, id);
+                    });
 }
 
 // The update body of fetch-then-merge: the stored form values with the flags' changes.
@@ -121,26 +115,10 @@ Result<std::string> mergedBody(const WriteOptions& o, cmdutil::Factory& f) {
 }
 
 Result<void> runUpdate(const WriteOptions& o, cmdutil::Factory& f) {
-  auto given = GivenBody(o.Data, o.File);
-  if (!given) return std::unexpected(given.error());
-  std::string body;
-  if (*given) {
-    body = std::move(**given);
-    if (o.ID != 0) {
-      auto withID = WithID(body, o.ID);
-      if (!withID) return std::unexpected(withID.error());
-      body = std::move(*withID);
-    }
-  } else {
-    auto merged = mergedBody(o, f);
-    if (!merged) return std::unexpected(merged.error());
-    body = std::move(*merged);
-  }
-  kit::PrintStatus(f, "✓ Updating material...");
-  auto data = kit::CallMethod(f, kMaterialUpdate, std::nullopt, body);
-  if (!data) return std::unexpected(data.error());
-  kit::PrintStatus(f, "✓ Material updated successfully");
-  return finish(f, o, o.ID, *data);
+  auto body = EditBody(o.Data, o.File, o.ID, [&] { return mergedBody(o, f); });
+  if (!body) return std::unexpected(body.error());
+  return SendEdit(f, kMaterialUpdate, *body, kMaterialNames, o.FormatData, o.ID,
+                  [&](std::int64_t id) { return showMaterial(f, o, id); });
 }
 
 void addTail(CLI::App* cmd, cmdutil::Factory& f, WriteOptions& o, const std::string& dataHelp,

@@ -10,6 +10,7 @@
 #include "cmdutil/command.h"
 #include "dataformat/common/value_int.h"
 #include "dataformat/warehouse/format.h"
+#include "kit/quick_search.h"
 #include "kit/status.h"
 #include "text/json.h"
 
@@ -132,9 +133,7 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
       {.formatData = "format replacement rows with field labels and readable values",
        .includeRaw = "include raw replacement rows when --format-data is set"});
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) -> Result<void> {
-    auto given = kit::SearchBody(o->Search);
-    if (!given) return std::unexpected(given.error());
-    auto body = *given ? Result<std::string>(std::move(**given)) : searchBody(*o);
+    auto body = kit::QuickOrGivenBody(o->Search, [&] { return searchBody(*o); });
     if (!body) return std::unexpected(body.error());
     return RunWarehouseSearch(f, o->Search, kReplacementSearch, *body, Kind::Replacement,
                               "fetch-all-warehouse-replacement", "获取所有云仓物料替换记录");
@@ -161,10 +160,7 @@ CLI::App* detailCmd(CLI::App& parent, cmdutil::Factory& f) {
       cmdutil::AddCommand(parent, f, "detail", "Get a material replacement record's detail by id");
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::Int64Flag(cmd, f, "--id", o->ID, "replacement record id (required, integer)");
-  cmdutil::BoolFlag(cmd, f, "--format-data", o->FormatData,
-                    "format replacement fields with field labels and readable values");
-  cmdutil::StringFlag(cmd, f, "--fields", o->Fields,
-                      "fields to include when --format-data is set, comma separated");
+  kit::AddDetailViewFlags(cmd, f, o->FormatData, o->Fields, "replacement");
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) -> Result<void> {
     if (o->ID == 0) return Fail("--id is required");
     return showReplacement(f, o->FormatData, o->ID, o->Fields);
@@ -282,6 +278,8 @@ Fields storedFields(const boost::json::object& vo) {
   return fields;
 }
 
+const RecordNames kReplacementNames{.title = "Replacement record", .inText = "replacement record"};
+
 Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
   auto given = GivenBody(o.Data, o.File);
   if (!given) return std::unexpected(given.error());
@@ -302,49 +300,33 @@ Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
     if (!text) return std::unexpected(text.error());
     body = std::move(*text);
   }
-  auto data = kit::CallMethod(f, kReplacementCreate, std::nullopt, body);
-  if (!data) return std::unexpected(data.error());
-  if (auto id = AnswerID(*data)) {
-    kit::PrintStatus(f, fmt::format("✓ Replacement record created (id={})", *id));
-    if (o.FormatData) return showReplacement(f, true, *id, o.Fields);
-  }
-  return cmdutil::PrintRawJSON(f.io, *data);
+  return SendCreate(
+      f, kReplacementCreate, body, kReplacementNames, o.FormatData,
+      [&](std::int64_t id, const std::string&) { return showReplacement(f, true, id, o.Fields); });
+}
+
+// The edit body of fetch-then-merge: the stored form values with the flags' changes.
+Result<std::string> editQuickBody(const WriteOptions& o, cmdutil::Factory& f) {
+  if (o.ID == 0) return Fail("--id is required (or use --data/--file)");
+  kit::PrintStatus(f, "⏳ Fetching current replacement record state...");
+  auto data = kit::CallMethod(f, kReplacementDetail,
+                              client::QueryValues{{"id", {std::to_string(o.ID)}}}, "");
+  if (!data) return FailWrap(data.error(), "fetch replacement detail");
+  auto v = text::ParseJSON(*data);
+  if (!v || !v->is_object()) return Fail("unexpected replacement detail response format");
+  const auto* vo = v->get_object().if_contains("replacementVO");
+  if (vo == nullptr || !vo->is_object()) return Fail("replacementVO not found in response");
+  Fields fields = storedFields(vo->get_object());
+  if (auto ok = applyFlags(fields, o); !ok) return std::unexpected(ok.error());
+  return Encode(boost::json::object{{"id", o.ID}, {"formValueList", formValues(fields)}});
 }
 
 Result<void> runEdit(const WriteOptions& o, cmdutil::Factory& f) {
-  auto given = GivenBody(o.Data, o.File);
-  if (!given) return std::unexpected(given.error());
-  std::string body;
-  if (*given) {
-    body = std::move(**given);
-    if (o.ID != 0) {
-      auto withID = WithID(body, o.ID);
-      if (!withID) return std::unexpected(withID.error());
-      body = std::move(*withID);
-    }
-  } else {
-    if (o.ID == 0) return Fail("--id is required (or use --data/--file)");
-    kit::PrintStatus(f, "⏳ Fetching current replacement record state...");
-    auto data = kit::CallMethod(f, kReplacementDetail,
-                                client::QueryValues{{"id", {std::to_string(o.ID)}}}, "");
-    if (!data) return FailWrap(data.error(), "fetch replacement detail");
-    auto v = text::ParseJSON(*data);
-    if (!v || !v->is_object()) return Fail("unexpected replacement detail response format");
-    const auto* vo = v->get_object().if_contains("replacementVO");
-    if (vo == nullptr || !vo->is_object()) return Fail("replacementVO not found in response");
-    Fields fields = storedFields(vo->get_object());
-    if (auto ok = applyFlags(fields, o); !ok) return ok;
-    auto text = Encode(boost::json::object{{"id", o.ID}, {"formValueList", formValues(fields)}});
-    if (!text) return std::unexpected(text.error());
-    body = std::move(*text);
-  }
-  if (auto ok = checkBody(body); !ok) return ok;
-  kit::PrintStatus(f, "✓ Updating replacement record...");
-  auto data = kit::CallMethod(f, kReplacementEdit, std::nullopt, body);
-  if (!data) return std::unexpected(data.error());
-  kit::PrintStatus(f, "✓ Replacement record updated successfully");
-  if (o.FormatData && o.ID != 0) return showReplacement(f, true, o.ID, o.Fields);
-  return cmdutil::PrintRawJSON(f.io, *data);
+  auto body = EditBody(o.Data, o.File, o.ID, [&] { return editQuickBody(o, f); });
+  if (!body) return std::unexpected(body.error());
+  if (auto ok = checkBody(*body); !ok) return ok;
+  return SendEdit(f, kReplacementEdit, *body, kReplacementNames, o.FormatData, o.ID,
+                  [&](std::int64_t id) { return showReplacement(f, true, id, o.Fields); });
 }
 
 void addTail(CLI::App* cmd, cmdutil::Factory& f, WriteOptions& o, const std::string& dataHelp,

@@ -128,4 +128,45 @@ std::optional<std::int64_t> AnswerID(std::string_view data) {
   return dataformat::common::Int(*v);
 }
 
+Result<std::string> CreateBody(const std::string& data, const std::string& file,
+                               const std::function<Result<std::string>()>& build) {
+  auto given = GivenBody(data, file);
+  if (!given) return std::unexpected(given.error());
+  if (*given) return std::move(**given);
+  return build();
+}
+
+Result<std::string> EditBody(const std::string& data, const std::string& file, std::int64_t id,
+                             const std::function<Result<std::string>()>& build) {
+  auto given = GivenBody(data, file);
+  if (!given) return std::unexpected(given.error());
+  if (!*given) return build();
+  if (id == 0) return std::move(**given);
+  return WithID(**given, id);
+}
+
+Result<void> SendCreate(
+    cmdutil::Factory& f, const kit::Method& method, const std::string& body,
+    const RecordNames& names, bool formatData,
+    const std::function<Result<void>(std::int64_t id, const std::string& data)>& formatted) {
+  auto data = kit::CallMethod(f, method, std::nullopt, body);
+  if (!data) return std::unexpected(data.error());
+  if (auto id = AnswerID(*data)) {
+    kit::PrintStatus(f, fmt::format("✓ {} created (id={})", names.title, *id));
+    if (formatData) return formatted(*id, *data);
+  }
+  return cmdutil::PrintRawJSON(f.io, *data);
+}
+
+Result<void> SendEdit(cmdutil::Factory& f, const kit::Method& method, const std::string& body,
+                      const RecordNames& names, bool formatData, std::int64_t id,
+                      const std::function<Result<void>(std::int64_t id)>& show) {
+  kit::PrintStatus(f, fmt::format("✓ Updating {}...", names.inText));
+  auto data = kit::CallMethod(f, method, std::nullopt, body);
+  if (!data) return std::unexpected(data.error());
+  kit::PrintStatus(f, fmt::format("✓ {} updated successfully", names.title));
+  if (formatData && id != 0) return show(id);
+  return cmdutil::PrintRawJSON(f.io, *data);
+}
+
 }  // namespace qor::cmd::warehouse

@@ -1,11 +1,12 @@
 // What the material, BOM and replacement commands share: the confirmation of destructive
-// commands and their dry-run record, id lists and boolean flag values, the search run and the
-// formatted detail shown after a write.
+// commands and their dry-run record, id lists and boolean flag values, the search run, the
+// bodies of creates and edits, and the status lines and formatted detail shown after a write.
 #pragma once
 
 #include <CLI/CLI.hpp>
 #include <boost/json/fwd.hpp>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,5 +76,36 @@ Result<void> ShowDetail(cmdutil::Factory& f, bool formatData, const kit::Method&
 
 // The integer an answer's data reads as (a create's new id), or nothing.
 std::optional<std::int64_t> AnswerID(std::string_view data);
+
+// The body of a create: the one --file or --data gives (GivenBody), else build's. Fails with
+// either's error.
+Result<std::string> CreateBody(const std::string& data, const std::string& file,
+                               const std::function<Result<std::string>()>& build);
+
+// The body of an edit: the one --file or --data gives with "id" set to id when id is not 0
+// (WithID), else build's. Fails with GivenBody's, WithID's or build's error.
+Result<std::string> EditBody(const std::string& data, const std::string& file, std::int64_t id,
+                             const std::function<Result<std::string>()>& build);
+
+// A record kind as its writes name it in their status lines.
+struct RecordNames {
+  std::string_view title;   // at the start of a line: "BOM", "Material", "Replacement record"
+  std::string_view inText;  // within a line: "BOM", "material", "replacement record"
+};
+
+// Sends a create with body, then "✓ <title> created (id=N)" when the answer's data reads as an
+// integer, and with formatData formatted's view of it (given that id and the data); otherwise
+// the data as it came. Fails with the call's or the view's error.
+Result<void> SendCreate(
+    cmdutil::Factory& f, const kit::Method& method, const std::string& body,
+    const RecordNames& names, bool formatData,
+    const std::function<Result<void>(std::int64_t id, const std::string& data)>& formatted);
+
+// Sends an edit with body between "✓ Updating <inText>..." and "✓ <title> updated
+// successfully", then with formatData and a non-zero id show's view of the record; otherwise the
+// answer's data as it came. Fails with the call's or the view's error.
+Result<void> SendEdit(cmdutil::Factory& f, const kit::Method& method, const std::string& body,
+                      const RecordNames& names, bool formatData, std::int64_t id,
+                      const std::function<Result<void>(std::int64_t id)>& show);
 
 }  // namespace qor::cmd::warehouse

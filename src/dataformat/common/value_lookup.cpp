@@ -17,6 +17,19 @@ const boost::json::value& ValueAt(const boost::json::object& o, std::string_view
   return v == nullptr ? Absent() : *v;
 }
 
+const boost::json::value& ValueAt(const boost::json::object& o, std::string_view outer,
+                                  std::string_view inner) {
+  const auto* v = o.if_contains(outer);
+  if (v == nullptr || !v->is_object()) return Absent();
+  return ValueAt(v->get_object(), inner);
+}
+
+const boost::json::array& ListOf(const boost::json::value& v) {
+  static const boost::json::array empty;
+  const auto* a = v.if_array();
+  return a == nullptr ? empty : *a;
+}
+
 const boost::json::value& ValueAtPath(const boost::json::value& v,
                                       std::initializer_list<std::string_view> path) {
   const boost::json::value* at = &v;

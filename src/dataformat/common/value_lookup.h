@@ -14,6 +14,13 @@ const boost::json::value& Absent();
 
 // o's value under key, Absent() when o lacks it. Never fails.
 const boost::json::value& ValueAt(const boost::json::object& o, std::string_view key);
+// o.outer.inner: Absent() when o lacks outer, when that is no object, or when it lacks inner.
+// Never fails.
+const boost::json::value& ValueAt(const boost::json::object& o, std::string_view outer,
+                                  std::string_view inner);
+
+// v as a list; anything else counts as an empty one (which lives as long as the program).
+const boost::json::array& ListOf(const boost::json::value& v);
 
 // The value at the end of path: from v, each key in turn is looked up in the value so far;
 // Absent() as soon as that value is no object or lacks the key. An empty path gives v. Never

@@ -2,11 +2,9 @@
 
 #include <boost/json.hpp>
 
-#include "dataformat/common/columns.h"
 #include "dataformat/common/decode.h"
 #include "dataformat/common/field_list.h"
-#include "dataformat/common/form_view.h"
-#include "dataformat/common/meta_set.h"
+#include "dataformat/common/form_tables.h"
 #include "dataformat/common/rows_page.h"
 #include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
@@ -26,9 +24,10 @@ constexpr std::string_view kTotalPagesKeys[] = {"pages"};
 const common::ListShape kListShape{kRowKeys,      kNestedKeys,        kPageKeys,
                                    kPageSizeKeys, kTotalElementsKeys, kTotalPagesKeys};
 
-std::vector<common::Column> columnsForFields(const common::MetaSet& metas,
-                                             std::span<const std::string> fields) {
-  return common::ColumnsForFields(metas, fields, {DefaultColumns(), BuiltinFields().size()});
+const common::FormTables& eventTables() {
+  static const common::FormTables tables{
+      BuiltinMetas(), {DefaultColumns(), BuiltinFields().size()}, kListShape, chooseRule};
+  return tables;
 }
 
 // decodeEventValue: an object as it is, or a non-empty text holding the JSON of one.
@@ -50,18 +49,13 @@ std::vector<common::FieldMeta> ParseFieldMetas(std::string_view raw, std::string
 qor::Result<common::Result> FormatSearchResult(std::string_view raw,
                                                std::span<const std::string> fields, bool includeRaw,
                                                const std::vector<common::FieldMeta>& definitions) {
-  auto metas = common::WithBuiltins(BuiltinMetas(), definitions);
-  return common::FormatListAnswer(raw, kListShape, columnsForFields(metas, fields), metas,
-                                  chooseRule, includeRaw);
+  return common::FormatFormListAnswer(eventTables(), raw, fields, includeRaw, definitions);
 }
 
 common::Result FormatDecodedSearchResult(const boost::json::value& response,
                                          std::span<const std::string> fields, bool includeRaw,
                                          const std::vector<common::FieldMeta>& definitions) {
-  auto found = common::ExtractRowsAndPage(response, kListShape);
-  auto metas = common::WithBuiltins(BuiltinMetas(), definitions);
-  auto columns = columnsForFields(metas, fields);
-  return common::FormatList(found, std::move(columns), metas, chooseRule, includeRaw);
+  return common::FormatFormList(eventTables(), response, fields, includeRaw, definitions);
 }
 
 qor::Result<common::DetailResult> FormatDetailResult(
@@ -77,9 +71,7 @@ qor::Result<common::DetailResult> FormatDecodedDetailResult(
     const std::vector<common::FieldMeta>& definitions) {
   auto record = ExtractEventFromDetail(response);
   if (!record) return qor::Fail("event not found in response");
-  auto metas = common::WithBuiltins(BuiltinMetas(), definitions);
-  auto columns = columnsForFields(metas, fields);
-  return common::FormatRecord(*record, std::move(columns), metas, chooseRule);
+  return common::FormatFormRecord(eventTables(), *record, fields, definitions);
 }
 
 std::optional<boost::json::object> ExtractEventFromDetail(const boost::json::value& response) {

@@ -2,11 +2,11 @@
 
 #include <boost/json.hpp>
 #include <string_view>
-#include <unordered_map>
 
 #include "dataformat/common/address.h"
 #include "dataformat/common/date_time.h"
 #include "dataformat/common/display_name.h"
+#include "dataformat/common/form_rules.h"
 #include "dataformat/common/join.h"
 #include "dataformat/common/plain_text.h"
 #include "dataformat/common/value_int.h"
@@ -20,27 +20,11 @@ namespace {
 using boost::json::object;
 using boost::json::value;
 using common::FieldMeta;
+using common::ListOf;
+using common::ValueAt;
 using common::ValueRule;
 
 constexpr std::string_view kAddressParts[] = {"province", "city", "dist", "address"};
-
-const value& at(const object& record, std::string_view key) {
-  return common::ValueAt(record, key);
-}
-
-// record.outer.inner: absent when outer is missing or no object.
-const value& at(const object& record, std::string_view outer, std::string_view inner) {
-  const auto* o = record.if_contains(outer);
-  if (o == nullptr || !o->is_object()) return common::Absent();
-  return common::ValueAt(o->get_object(), inner);
-}
-
-// v as a list; anything else counts as an empty one.
-const boost::json::array& list(const value& v) {
-  static const boost::json::array empty;
-  const auto* a = v.if_array();
-  return a == nullptr ? empty : *a;
-}
 
 bool isOne(const value& v) {
   return common::Int(v) == 1;
@@ -57,49 +41,37 @@ std::string taskNoRule(const object& r, const FieldMeta&) {
   return formatRelatedTaskNo(r);
 }
 std::string addressRule(const object& r, const FieldMeta&) {
-  return formatCusAddress(at(r, "cusAddress"));
+  return formatCusAddress(ValueAt(r, "cusAddress"));
 }
 std::string customerNameRule(const object& r, const FieldMeta&) {
-  return common::FormatPlainText(at(r, "cusName"));
+  return common::FormatPlainText(ValueAt(r, "cusName"));
 }
 std::string productRule(const object& r, const FieldMeta&) {
-  return common::FormatJoinMapField(list(at(r, "products")), "name", "、");
+  return common::FormatJoinMapField(ListOf(ValueAt(r, "products")), "name", "、");
 }
 std::string inApproveRule(const object& r, const FieldMeta&) {
-  return isOne(at(r, "inApprove")) ? "审批中" : "未审批";
+  return isOne(ValueAt(r, "inApprove")) ? "审批中" : "未审批";
 }
 std::string isEvaluateRule(const object& r, const FieldMeta&) {
-  return isOne(at(r, "isEvaluate")) ? "已评价" : "未评价";
+  return isOne(ValueAt(r, "isEvaluate")) ? "已评价" : "未评价";
 }
 std::string tagEvaluatesRule(const object& r, const FieldMeta&) {
-  return common::String(at(r, "evaluate", "tagEvaluates"));
+  return common::String(ValueAt(r, "evaluate", "tagEvaluates"));
 }
 std::string reviewerStateRule(const object& r, const FieldMeta&) {
-  return isOne(at(r, "reviewerState")) ? "已回访" : "未回访";
+  return isOne(ValueAt(r, "reviewerState")) ? "已回访" : "未回访";
 }
 
 // ---- the flag fields ----
 
-std::string flagRule(const object& r, const FieldMeta& m) {
-  return isOne(at(r, m.FieldName)) ? "是" : "否";
+ValueRule flagFieldRule(std::string_view name) {
+  return IsFlagField(name) ? common::FlagFieldRule : nullptr;
 }
 
 // ---- rules by form type ----
 
-std::string dateRule(const object& r, const FieldMeta& m) {
-  return common::DatePart(common::FormatDateTime(common::ResolveFieldValue(r, m)));
-}
 std::string dateTimeRule(const object& r, const FieldMeta& m) {
   return common::FormatDateTime(common::ResolveFieldValue(r, m));
-}
-std::string userRule(const object& r, const FieldMeta& m) {
-  return common::FormatDisplayName(common::ResolveFieldValue(r, m));
-}
-std::string formAddressRule(const object& r, const FieldMeta& m) {
-  return common::FormatAddress(common::ResolveFieldValue(r, m));
-}
-std::string richTextRule(const object& r, const FieldMeta& m) {
-  return common::FormatPlainText(common::ResolveFieldValue(r, m));
 }
 // Every other form type: a list shows its items' names joined by "，".
 std::string defaultRule(const object& r, const FieldMeta& m) {
@@ -109,7 +81,7 @@ std::string defaultRule(const object& r, const FieldMeta& m) {
   return common::String(v);
 }
 
-using RuleTable = std::unordered_map<std::string_view, ValueRule>;
+using common::RuleTable;
 
 const RuleTable& nameRules() {
   static const RuleTable rules = {
@@ -128,8 +100,9 @@ const RuleTable& nameRules() {
 
 const RuleTable& formTypeRules() {
   static const RuleTable rules = {
-      {"date", dateRule},           {"datetime", dateTimeRule}, {"user", userRule},
-      {"address", formAddressRule}, {"richtext", richTextRule}, {"textarea", richTextRule},
+      {"date", common::DateFieldRule},         {"datetime", dateTimeRule},
+      {"user", common::UserFieldRule},         {"address", common::AddressFieldRule},
+      {"richtext", common::RichTextFieldRule}, {"textarea", common::RichTextFieldRule},
   };
   return rules;
 }
@@ -137,10 +110,8 @@ const RuleTable& formTypeRules() {
 }  // namespace
 
 ValueRule chooseRule(const FieldMeta& meta) {
-  if (auto it = nameRules().find(meta.FieldName); it != nameRules().end()) return it->second;
-  if (IsFlagField(meta.FieldName)) return flagRule;
-  if (auto it = formTypeRules().find(meta.FormType); it != formTypeRules().end()) return it->second;
-  return defaultRule;
+  static const common::RuleTables tables{nameRules(), flagFieldRule, formTypeRules(), defaultRule};
+  return common::ChooseRule(tables, meta);
 }
 
 std::string formatValue(const object& record, const FieldMeta& meta) {
@@ -148,8 +119,8 @@ std::string formatValue(const object& record, const FieldMeta& meta) {
 }
 
 std::string effectiveEventState(const object& record) {
-  if (isOne(at(record, "isPaused"))) return "paused";
-  return common::String(at(record, "state"));
+  if (isOne(ValueAt(record, "isPaused"))) return "paused";
+  return common::String(ValueAt(record, "state"));
 }
 
 std::string formatCusAddress(const value& v) {
@@ -162,9 +133,9 @@ std::string formatCusAddress(const value& v) {
 }
 
 std::string formatRelatedTaskNo(const object& record) {
-  const auto& tasks = list(at(record, "tasks"));
+  const auto& tasks = ListOf(ValueAt(record, "tasks"));
   if (!tasks.empty()) return common::FormatJoinMapField(tasks, "taskNo", "、");
-  return common::String(at(record, "taskNo"));
+  return common::String(ValueAt(record, "taskNo"));
 }
 
 }  // namespace qor::dataformat::event

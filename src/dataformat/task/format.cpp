@@ -4,7 +4,7 @@
 
 #include "dataformat/common/decode.h"
 #include "dataformat/common/field_list.h"
-#include "dataformat/common/form_view.h"
+#include "dataformat/common/form_tables.h"
 #include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
 #include "dataformat/task/steps.h"
@@ -30,14 +30,15 @@ const common::ListShape& taskListShape() {
   return shape;
 }
 
-common::MetaSet buildFieldMetas(const std::vector<common::FieldMeta>& definitions) {
-  return common::WithBuiltins(BuiltinMetas(), definitions);
+namespace {
+
+const common::FormTables& taskTables() {
+  static const common::FormTables tables{
+      BuiltinMetas(), {DefaultColumns(), BuiltinFields().size()}, taskListShape(), chooseRule};
+  return tables;
 }
 
-std::vector<common::Column> columnsForFields(const common::MetaSet& metas,
-                                             std::span<const std::string> fields) {
-  return common::ColumnsForFields(metas, fields, {DefaultColumns(), BuiltinFields().size()});
-}
+}  // namespace
 
 std::vector<common::FieldMeta> ParseFieldMetas(std::string_view raw, std::string_view source) {
   return common::ParseFieldMetas(raw, source);
@@ -46,18 +47,13 @@ std::vector<common::FieldMeta> ParseFieldMetas(std::string_view raw, std::string
 qor::Result<common::Result> FormatSearchResult(std::string_view raw,
                                                std::span<const std::string> fields, bool includeRaw,
                                                const std::vector<common::FieldMeta>& definitions) {
-  auto metas = buildFieldMetas(definitions);
-  return common::FormatListAnswer(raw, taskListShape(), columnsForFields(metas, fields), metas,
-                                  chooseRule, includeRaw);
+  return common::FormatFormListAnswer(taskTables(), raw, fields, includeRaw, definitions);
 }
 
 common::Result FormatDecodedSearchResult(const boost::json::value& response,
                                          std::span<const std::string> fields, bool includeRaw,
                                          const std::vector<common::FieldMeta>& definitions) {
-  auto found = common::ExtractRowsAndPage(response, taskListShape());
-  auto metas = buildFieldMetas(definitions);
-  auto columns = columnsForFields(metas, fields);
-  return common::FormatList(found, std::move(columns), metas, chooseRule, includeRaw);
+  return common::FormatFormList(taskTables(), response, fields, includeRaw, definitions);
 }
 
 qor::Result<common::DetailResult> FormatDetailResult(
@@ -73,9 +69,7 @@ qor::Result<common::DetailResult> FormatDecodedDetailResult(
     const std::vector<common::FieldMeta>& definitions) {
   const auto& record = common::ValueAtPath(response, {"initJson", "task"});
   if (!record.is_object()) return qor::Fail("task not found in response");
-  auto metas = buildFieldMetas(definitions);
-  auto columns = columnsForFields(metas, fields);
-  return common::FormatRecord(record.get_object(), std::move(columns), metas, chooseRule);
+  return common::FormatFormRecord(taskTables(), record.get_object(), fields, definitions);
 }
 
 std::string ExtractTemplateIDFromDetail(const boost::json::value& response) {

@@ -2,12 +2,12 @@
 
 #include <boost/json.hpp>
 #include <string_view>
-#include <unordered_map>
 
 #include "dataformat/common/address.h"
 #include "dataformat/common/date_time.h"
 #include "dataformat/common/display_name.h"
 #include "dataformat/common/duration.h"
+#include "dataformat/common/form_rules.h"
 #include "dataformat/common/join.h"
 #include "dataformat/common/plain_text.h"
 #include "dataformat/common/value_int.h"
@@ -21,28 +21,12 @@ namespace {
 using boost::json::object;
 using boost::json::value;
 using common::FieldMeta;
+using common::ListOf;
+using common::ValueAt;
 using common::ValueRule;
 
 // Names of rating fields start with this (starEvaluate1, starEvaluate2, ...).
 constexpr std::string_view kStarPrefix = "starEvaluate";
-
-const value& at(const object& record, std::string_view key) {
-  return common::ValueAt(record, key);
-}
-
-// record.outer.inner: absent when outer is missing or no object.
-const value& at(const object& record, std::string_view outer, std::string_view inner) {
-  const auto* o = record.if_contains(outer);
-  if (o == nullptr || !o->is_object()) return common::Absent();
-  return common::ValueAt(o->get_object(), inner);
-}
-
-// v as a list; anything else counts as an empty one.
-const boost::json::array& list(const value& v) {
-  static const boost::json::array empty;
-  const auto* a = v.if_array();
-  return a == nullptr ? empty : *a;
-}
 
 std::string resolvedText(const object& record, const FieldMeta& meta) {
   return common::String(common::ResolveFieldValue(record, meta));
@@ -54,111 +38,119 @@ std::string stateRule(const object& r, const FieldMeta&) {
   return formatState(r);
 }
 std::string sourceRule(const object& r, const FieldMeta&) {
-  return common::String(at(r, "source"));
+  return common::String(ValueAt(r, "source"));
 }
 std::string productRule(const object& r, const FieldMeta&) {
-  return common::FormatJoinMapField(list(at(r, "products")), "name", ",");
+  return common::FormatJoinMapField(ListOf(ValueAt(r, "products")), "name", ",");
 }
 std::string customerRule(const object& r, const FieldMeta&) {
-  return common::String(at(r, "customerEntity", "name"));
+  return common::String(ValueAt(r, "customerEntity", "name"));
 }
 std::string contactNameRule(const object& r, const FieldMeta&) {
-  return common::String(at(r, "linkMan", "name"));
+  return common::String(ValueAt(r, "linkMan", "name"));
 }
 std::string contactPhoneRule(const object& r, const FieldMeta&) {
-  return common::String(at(r, "linkMan", "phone"));
+  return common::String(ValueAt(r, "linkMan", "phone"));
 }
 std::string synergiesRule(const object& r, const FieldMeta&) {
-  return common::FormatJoinMapField(list(at(r, "synergies")), "displayName", ",");
+  return common::FormatJoinMapField(ListOf(ValueAt(r, "synergies")), "displayName", ",");
 }
 std::string executorTagsRule(const object& r, const FieldMeta&) {
-  return common::FormatJoinMapField(list(at(r, "executorTags")), "name", "、");
+  return common::FormatJoinMapField(ListOf(ValueAt(r, "executorTags")), "name", "、");
 }
 std::string allotUserRule(const object& r, const FieldMeta&) {
-  return common::FormatDisplayName(at(r, "allotUser"));
+  return common::FormatDisplayName(ValueAt(r, "allotUser"));
 }
 std::string executorUserRule(const object& r, const FieldMeta&) {
-  return common::FormatDisplayName(at(r, "executorUser"));
+  return common::FormatDisplayName(ValueAt(r, "executorUser"));
 }
 std::string createUserRule(const object& r, const FieldMeta&) {
-  return common::FormatDisplayName(at(r, "createUser"));
+  return common::FormatDisplayName(ValueAt(r, "createUser"));
 }
 std::string reviewUserRule(const object& r, const FieldMeta&) {
-  return common::FormatDisplayName(at(r, "reviewUser"));
+  return common::FormatDisplayName(ValueAt(r, "reviewUser"));
 }
 // A time the record holds at the top level under the field's own name.
 std::string ownTimeRule(const object& r, const FieldMeta& m) {
-  return common::FormatDateTime(at(r, m.FieldName));
+  return common::FormatDateTime(ValueAt(r, m.FieldName));
 }
 std::string allotTypeRule(const object& r, const FieldMeta&) {
-  std::string type = common::String(at(r, "allotType"));
+  std::string type = common::String(ValueAt(r, "allotType"));
   if (type == "1") return "手动派单";
   if (type == "2") return "工单池派单";
   if (type == "3") return "自动派单";
   return {};
 }
 std::string inApproveRule(const object& r, const FieldMeta&) {
-  return common::String(at(r, "inApprove")) == "1" ? "审批中" : "未审批";
+  return common::String(ValueAt(r, "inApprove")) == "1" ? "审批中" : "未审批";
 }
 std::string repeatRepairRule(const object& r, const FieldMeta&) {
-  std::string s = common::String(at(r, "attribute", "isRepeatRepair"));
+  std::string s = common::String(ValueAt(r, "attribute", "isRepeatRepair"));
   return s.empty() ? "否" : s;
 }
 std::string paymentMethodRule(const object& r, const FieldMeta&) {
-  return common::String(at(r, "attribute", "paymentMethod"));
+  return common::String(ValueAt(r, "attribute", "paymentMethod"));
 }
 std::string qualityStatusRule(const object& r, const FieldMeta&) {
-  std::string s = common::String(at(r, "qualityEntity", "qualityStatus"));
+  std::string s = common::String(ValueAt(r, "qualityEntity", "qualityStatus"));
   if (s.empty()) return s;
   return s == "IN" || s == "保内" ? "保内" : "保外";
 }
 // qualityStartTime and qualityEndTime, held in the record's qualityEntity.
 std::string qualityTimeRule(const object& r, const FieldMeta& m) {
-  return common::DatePart(common::FormatDateTime(at(r, "qualityEntity", m.FieldName)));
+  return common::DatePart(common::FormatDateTime(ValueAt(r, "qualityEntity", m.FieldName)));
 }
 std::string approveInfoRule(const object& r, const FieldMeta&) {
-  return at(r, "approveInfoList").is_null() ? "" : "查看";
+  return ValueAt(r, "approveInfoList").is_null() ? "" : "查看";
 }
 std::string serviceProvidersRule(const object& r, const FieldMeta&) {
-  return common::FormatJoinMapField(list(at(r, "serviceProviderSubForm")), "providerName", ",");
+  return common::FormatJoinMapField(ListOf(ValueAt(r, "serviceProviderSubForm")), "providerName",
+                                    ",");
 }
 std::string evaStateRule(const object& r, const FieldMeta&) {
-  return common::Int(at(r, "isEvaluated")) == 1 ? "已评价" : "未评价";
+  return common::Int(ValueAt(r, "isEvaluated")) == 1 ? "已评价" : "未评价";
 }
 std::string evaDegreeRule(const object& r, const FieldMeta&) {
-  return common::String(at(r, "degree"));
+  return common::String(ValueAt(r, "degree"));
 }
 std::string evaContentRule(const object& r, const FieldMeta&) {
-  return common::FormatPlainText(at(r, "evaluateContent"));
+  return common::FormatPlainText(ValueAt(r, "evaluateContent"));
 }
 std::string reviewStateRule(const object& r, const FieldMeta&) {
-  return formatReviewStateLabel(at(r, "isReviewed"));
+  return formatReviewStateLabel(ValueAt(r, "isReviewed"));
 }
 std::string tagEvaluatesRule(const object& r, const FieldMeta&) {
-  return common::FormatJoin(list(at(r, "esTaskEvaluateEntity", "tagEvaluates")), "、");
+  return common::FormatJoin(ListOf(ValueAt(r, "esTaskEvaluateEntity", "tagEvaluates")), "、");
 }
 
 // ---- rules by name pattern or set ----
 
 std::string starRatingRule(const object& r, const FieldMeta& m) {
-  return common::String(at(r, "esTaskEvaluateEntity", m.FieldName));
-}
-std::string flagRule(const object& r, const FieldMeta& m) {
-  return common::Int(at(r, m.FieldName)) == 1 ? "是" : "否";
+  return common::String(ValueAt(r, "esTaskEvaluateEntity", m.FieldName));
 }
 std::string durationRule(const object& r, const FieldMeta& m) {
-  std::string d = common::FormatDuration(at(r, DurationSource(m.FieldName)));
+  std::string d = common::FormatDuration(ValueAt(r, DurationSource(m.FieldName)));
   // The service's own preformatted text when the seconds give nothing to show.
-  return d.empty() ? common::String(at(r, m.FieldName)) : d;
+  return d.empty() ? common::String(ValueAt(r, m.FieldName)) : d;
 }
 std::string faultLibraryRule(const object& r, const FieldMeta& m) {
-  return common::String(at(r, "esFaultLibrary", m.FieldName));
+  return common::String(ValueAt(r, "esFaultLibrary", m.FieldName));
 }
 std::string mileageRule(const object& r, const FieldMeta& m) {
-  std::string s = common::String(at(r, m.FieldName));
+  std::string s = common::String(ValueAt(r, m.FieldName));
   if (s.empty()) return "0 km";
   s.append(" km");
   return s;
+}
+
+// The rule of a name that matches a pattern or set, nullptr for any other.
+ValueRule patternRule(std::string_view name) {
+  if (name.starts_with(kStarPrefix)) return starRatingRule;
+  if (IsFlagField(name)) return common::FlagFieldRule;
+  if (!DurationSource(name).empty()) return durationRule;
+  if (IsFaultLibraryField(name)) return faultLibraryRule;
+  if (IsMileageField(name)) return mileageRule;
+  return nullptr;
 }
 
 // ---- rules by form type ----
@@ -166,28 +158,17 @@ std::string mileageRule(const object& r, const FieldMeta& m) {
 std::string formLikeRule(const object& r, const FieldMeta& m) {
   return formatFormLikeValue(r, m);
 }
-std::string dateRule(const object& r, const FieldMeta& m) {
-  return common::DatePart(common::FormatDateTime(common::ResolveFieldValue(r, m)));
-}
 // A system field's time is read at the top level only, a custom field's in attribute only.
 std::string dateTimeRule(const object& r, const FieldMeta& m) {
-  return common::FormatDateTime(m.IsSystem ? at(r, m.FieldName) : at(r, "attribute", m.FieldName));
-}
-std::string userRule(const object& r, const FieldMeta& m) {
-  return common::FormatDisplayName(common::ResolveFieldValue(r, m));
-}
-std::string addressRule(const object& r, const FieldMeta& m) {
-  return common::FormatAddress(common::ResolveFieldValue(r, m));
-}
-std::string richTextRule(const object& r, const FieldMeta& m) {
-  return common::FormatPlainText(common::ResolveFieldValue(r, m));
+  return common::FormatDateTime(m.IsSystem ? ValueAt(r, m.FieldName)
+                                           : ValueAt(r, "attribute", m.FieldName));
 }
 // Also the default: the text of a list is its items' texts joined by ",".
 std::string textRule(const object& r, const FieldMeta& m) {
   return resolvedText(r, m);
 }
 
-using RuleTable = std::unordered_map<std::string_view, ValueRule>;
+using common::RuleTable;
 
 const RuleTable& nameRules() {
   static const RuleTable rules = {
@@ -239,13 +220,13 @@ const RuleTable& formTypeRules() {
       {"related_task", formLikeRule},
       {"relationProduct", formLikeRule},
       {"relationCustomer", formLikeRule},
-      {"date", dateRule},
+      {"date", common::DateFieldRule},
       {"datetime", dateTimeRule},
-      {"user", userRule},
+      {"user", common::UserFieldRule},
       {"phone", textRule},
-      {"address", addressRule},
-      {"richtext", richTextRule},
-      {"textarea", richTextRule},
+      {"address", common::AddressFieldRule},
+      {"richtext", common::RichTextFieldRule},
+      {"textarea", common::RichTextFieldRule},
   };
   return rules;
 }
@@ -253,15 +234,8 @@ const RuleTable& formTypeRules() {
 }  // namespace
 
 ValueRule chooseRule(const FieldMeta& meta) {
-  const std::string& name = meta.FieldName;
-  if (auto it = nameRules().find(name); it != nameRules().end()) return it->second;
-  if (name.starts_with(kStarPrefix)) return starRatingRule;
-  if (IsFlagField(name)) return flagRule;
-  if (!DurationSource(name).empty()) return durationRule;
-  if (IsFaultLibraryField(name)) return faultLibraryRule;
-  if (IsMileageField(name)) return mileageRule;
-  if (auto it = formTypeRules().find(meta.FormType); it != formTypeRules().end()) return it->second;
-  return textRule;
+  static const common::RuleTables tables{nameRules(), patternRule, formTypeRules(), textRule};
+  return common::ChooseRule(tables, meta);
 }
 
 std::string formatValue(const object& record, const FieldMeta& meta) {
@@ -269,12 +243,12 @@ std::string formatValue(const object& record, const FieldMeta& meta) {
 }
 
 std::string formatState(const object& record) {
-  if (common::Int(at(record, "isPaused")) == 1) return "暂停中";
-  if (common::String(at(record, "attribute", "lastCompletedNodeType")) == "normal") {
-    std::string node = common::String(at(record, "attribute", "lastPassedNodeStateName"));
+  if (common::Int(ValueAt(record, "isPaused")) == 1) return "暂停中";
+  if (common::String(ValueAt(record, "attribute", "lastCompletedNodeType")) == "normal") {
+    std::string node = common::String(ValueAt(record, "attribute", "lastPassedNodeStateName"));
     if (!node.empty()) return node;
   }
-  std::string code = common::String(at(record, "state"));
+  std::string code = common::String(ValueAt(record, "state"));
   std::string_view label = StateLabel(code);
   return label.empty() ? code : std::string(label);
 }
