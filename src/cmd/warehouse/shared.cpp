@@ -109,7 +109,11 @@ Result<void> RunWarehouseSearch(cmdutil::Factory& f, const kit::SearchFlags& fla
     return Result<dataformat::common::Result>(
         dataformat::warehouse::FormatDecodedSearch(kind, data, fields, flags.IncludeRaw));
   };
-  return kit::RunSearch(f, flags, method, body, WarehousePages(opID, label), kit::ListPage, format);
+  auto formatText = [kind, fields, &flags](std::string_view text) {
+    return dataformat::warehouse::FormatSearch(kind, text, fields, flags.IncludeRaw);
+  };
+  return kit::RunSearch(f, flags, method, std::nullopt, body, WarehousePages(opID, label),
+                        kit::ListPage, format, formatText);
 }
 
 Result<void> ShowDetail(cmdutil::Factory& f, bool formatData, const kit::Method& method,

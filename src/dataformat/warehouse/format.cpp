@@ -97,9 +97,9 @@ std::vector<common::Column> columnsFor(Kind kind, std::span<const std::string> f
 
 qor::Result<common::Result> searchRaw(Kind kind, std::string_view raw,
                                       std::span<const std::string> fields, bool includeRaw) {
-  auto decoded = common::DecodeGeneric(raw);
-  if (!decoded) return qor::Fail(std::move(decoded.error()));
-  return FormatDecodedSearch(kind, *decoded, fields, includeRaw);
+  return common::FormatListAnswer(raw, common::ListStyleShape(),
+                                  columnsFor(kind, fields, DefaultColumns(kind)), Columns(kind),
+                                  chooserOf(kind), includeRaw);
 }
 
 qor::Result<common::DetailResult> detailRaw(Kind kind, std::string_view raw,
@@ -170,6 +170,11 @@ qor::Result<common::DetailResult> FormatDecodedDetail(Kind kind, const boost::js
     }
   }
   return common::FormatRecord(*record, std::move(columns), Columns(kind), chooserOf(kind));
+}
+
+qor::Result<common::Result> FormatSearch(Kind kind, std::string_view raw,
+                                         std::span<const std::string> fields, bool includeRaw) {
+  return searchRaw(kind, raw, fields, includeRaw);
 }
 
 qor::Result<common::Result> FormatMaterialSearchResult(std::string_view raw,

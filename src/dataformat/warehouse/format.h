@@ -40,6 +40,11 @@ common::Result FormatDecodedSearch(Kind kind, const boost::json::value& data,
 qor::Result<common::DetailResult> FormatDecodedDetail(Kind kind, const boost::json::value& data,
                                                       std::span<const std::string> fields);
 
+// The search view of kind of an answer's text, its records formatted one at a time as the text
+// is read (the whole document only with includeRaw). Fails when raw is not JSON.
+qor::Result<common::Result> FormatSearch(Kind kind, std::string_view raw,
+                                         std::span<const std::string> fields, bool includeRaw);
+
 // The same for raw answers; they fail also with DecodeGeneric's error, unchanged.
 qor::Result<common::Result> FormatMaterialSearchResult(std::string_view raw,
                                                        std::span<const std::string> fields,
