@@ -95,13 +95,6 @@ std::vector<common::Column> columnsFor(Kind kind, std::span<const std::string> f
   return common::ColumnsForNames(Columns(kind), defaults);
 }
 
-qor::Result<common::Result> searchRaw(Kind kind, std::string_view raw,
-                                      std::span<const std::string> fields, bool includeRaw) {
-  return common::FormatListAnswer(raw, common::ListStyleShape(),
-                                  columnsFor(kind, fields, DefaultColumns(kind)), Columns(kind),
-                                  chooserOf(kind), includeRaw);
-}
-
 qor::Result<common::DetailResult> detailRaw(Kind kind, std::string_view raw,
                                             std::span<const std::string> fields) {
   auto decoded = common::DecodeGeneric(raw);
@@ -174,23 +167,25 @@ qor::Result<common::DetailResult> FormatDecodedDetail(Kind kind, const boost::js
 
 qor::Result<common::Result> FormatSearch(Kind kind, std::string_view raw,
                                          std::span<const std::string> fields, bool includeRaw) {
-  return searchRaw(kind, raw, fields, includeRaw);
+  return common::FormatListAnswer(raw, common::ListStyleShape(),
+                                  columnsFor(kind, fields, DefaultColumns(kind)), Columns(kind),
+                                  chooserOf(kind), includeRaw);
 }
 
 qor::Result<common::Result> FormatMaterialSearchResult(std::string_view raw,
                                                        std::span<const std::string> fields,
                                                        bool includeRaw) {
-  return searchRaw(Kind::Material, raw, fields, includeRaw);
+  return FormatSearch(Kind::Material, raw, fields, includeRaw);
 }
 qor::Result<common::Result> FormatBomSearchResult(std::string_view raw,
                                                   std::span<const std::string> fields,
                                                   bool includeRaw) {
-  return searchRaw(Kind::Bom, raw, fields, includeRaw);
+  return FormatSearch(Kind::Bom, raw, fields, includeRaw);
 }
 qor::Result<common::Result> FormatReplacementSearchResult(std::string_view raw,
                                                           std::span<const std::string> fields,
                                                           bool includeRaw) {
-  return searchRaw(Kind::Replacement, raw, fields, includeRaw);
+  return FormatSearch(Kind::Replacement, raw, fields, includeRaw);
 }
 qor::Result<common::DetailResult> FormatMaterialDetailResult(std::string_view raw,
                                                              std::span<const std::string> fields) {
