@@ -5,6 +5,7 @@
 #include <boost/json.hpp>
 #include <cctype>
 
+#include "buildinfo/version.h"
 #include "qor/build_settings.h"
 #include "text/ascii.h"
 
@@ -59,7 +60,7 @@ const Info& Current() {
   static const Info info = [] {
     Info i;
     i.Name = "qor-cli";
-    i.Version = text::TrimASCIISpace(QOR_SETTING_VERSION);
+    i.Version = text::TrimASCIISpace(RecordedVersion());
     if (i.Version.empty()) i.Version = "dev";
     const std::string date = FormatBuildTime(QOR_SETTING_BUILD_TIME);
     i.Date = text::TrimASCIISpace(date);

@@ -3,11 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "buildinfo/buildinfo.h"
 #include "client/answer_errors.h"
 #include "client/curl_api.h"
 #include "client/redact.h"
 #include "client/transfer.h"
-#include "qor/build_settings.h"
 #include "text/ascii.h"
 #include "text/json.h"
 #include "text/utf8.h"
@@ -86,8 +86,7 @@ Error requestFailed(std::string_view method, std::string_view url, std::string_v
 }  // namespace
 
 std::string ClientVersion() {
-  std::string_view v = text::TrimSpace(QOR_SETTING_VERSION);
-  return v.empty() ? "dev" : std::string(v);
+  return buildinfo::Current().Version;
 }
 
 HTTPClient::HTTPClient() = default;

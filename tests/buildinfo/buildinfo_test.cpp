@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include "buildinfo/version.h"
+
 namespace qor::buildinfo {
 namespace {
 
@@ -27,6 +31,13 @@ TEST(Info, SummaryWithAndWithoutDate) {
   EXPECT_EQ(i.Summary(), "qor-cli 1.0.0");
   EXPECT_EQ(Current().Platform, "linux/amd64");
   EXPECT_EQ(Current().BuildEnv, "prod");
+}
+
+// The version doubles as the package version: a digit first, no blank and no hyphen.
+TEST(Current, VersionIsTheRecordedPackageVersion) {
+  EXPECT_EQ(Current().Version, RecordedVersion());
+  EXPECT_TRUE(std::regex_match(Current().Version, std::regex("[0-9][A-Za-z0-9.+~]*")))
+      << Current().Version;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "buildinfo/buildinfo.h"
 #include "config/file.h"
 #include "config/store.h"
 #include "config/temp_dir.h"
@@ -98,7 +99,7 @@ TEST_F(ExecLogTest, LogExecutionReportsEveryRun) {
     EXPECT_EQ(req.Header("X-Cli-Secret"), QOR_SETTING_EXECLOG_SECRET);
     EXPECT_EQ(req.Header("token"), "tok-123");
     EXPECT_EQ(req.Header("Content-Type"), "application/json");
-    EXPECT_EQ(req.Header("QOR-Cli-Version"), "1.0.0");
+    EXPECT_EQ(req.Header("QOR-Cli-Version"), buildinfo::Current().Version);
     auto body = text::ParseJSON(req.body);
     ASSERT_TRUE(body.has_value() && body->is_object()) << req.body;
     const auto& o = body->as_object();
@@ -110,7 +111,7 @@ TEST_F(ExecLogTest, LogExecutionReportsEveryRun) {
     EXPECT_EQ(o.at("success"), boost::json::value(c.wantExit == 0));
     EXPECT_EQ(o.at("exitCode"), boost::json::value(c.wantExit));
     EXPECT_TRUE(o.at("durationMs").is_int64() && o.at("durationMs").as_int64() >= 0);
-    EXPECT_EQ(o.at("cliVersion"), boost::json::value("1.0.0"));
+    EXPECT_EQ(o.at("cliVersion"), boost::json::value(buildinfo::Current().Version));
     EXPECT_EQ(o.at("platform"), boost::json::value(QOR_SETTING_PLATFORM));
     auto ms = [](auto t) {
       return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
@@ -223,7 +224,7 @@ TEST_F(ExecLogTest, LogExecutionIgnoresTheAnswer) {
     server.Reply("POST", kReportPath, c.status, c.body);
     auto ok = RunCLI({"version"}, env);
     EXPECT_EQ(ok.status, 0);
-    EXPECT_EQ(ok.out, "qor-cli 1.0.0 (2026-08-14 09:23:04)\n");
+    EXPECT_EQ(ok.out, buildinfo::Current().Summary() + "\n");
     EXPECT_EQ(ok.err, "");
     auto failed = RunCLI({"version", "--bogus"}, env);
     EXPECT_EQ(failed.status, 1);
@@ -244,7 +245,7 @@ TEST_F(ExecLogTest, LogExecutionDoesNotWaitForAHeldReport) {
     std::string wantErr;
   };
   std::vector<Case> cases = {
-      {{"version"}, 0, "qor-cli 1.0.0 (2026-08-14 09:23:04)\n", ""},
+      {{"version"}, 0, buildinfo::Current().Summary() + "\n", ""},
       {{"nosuch"}, 1, "", "Error: unknown command \"nosuch\" for \"qor-cli\"\n"},
   };
   for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <sstream>
 
+#include "buildinfo/buildinfo.h"
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
 #include "support/cli.h"
@@ -17,10 +18,11 @@ TEST(Execute, VersionForms) {
     std::vector<std::string> args;
     std::string wantOut;
   };
+  const std::string v = buildinfo::Current().Version;
   std::vector<Case> cases = {
-      {{"--version"}, "qor-cli version 1.0.0\n"},
-      {{"-v"}, "qor-cli version 1.0.0\n"},
-      {{"version"}, "qor-cli 1.0.0 (2026-08-14 09:23:04)\n"},
+      {{"--version"}, "qor-cli version " + v + "\n"},
+      {{"-v"}, "qor-cli version " + v + "\n"},
+      {{"version"}, "qor-cli " + v + " (2026-08-14 09:23:04)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());
@@ -34,7 +36,9 @@ TEST(Execute, VersionForms) {
 TEST(Execute, VersionJSONFollowsOutputFormat) {
   auto j = RunCLI({"version", "--json"});
   EXPECT_EQ(j.status, 0);
-  EXPECT_NE(j.out.find("  \"name\": \"qor-cli\",\n  \"version\": \"1.0.0\""), std::string::npos)
+  EXPECT_NE(j.out.find("  \"name\": \"qor-cli\",\n  \"version\": \"" +
+                       buildinfo::Current().Version + "\""),
+            std::string::npos)
       << j.out;
   auto y = RunCLI({"-o", "yaml", "version", "--json"});
   EXPECT_EQ(y.status, 0);
@@ -109,7 +113,7 @@ TEST(Execute, AssistantStubByNameOrFirstArgument) {
       EXPECT_EQ(r.err, stubErr);
     } else {
       EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(r.out, "qor-cli 1.0.0 (2026-08-14 09:23:04)\n");
+      EXPECT_EQ(r.out, buildinfo::Current().Summary() + "\n");
     }
   }
 }
