@@ -44,15 +44,27 @@ install(FILES ${_qor_completion_dir}/zsh/_qor-cli
 install(FILES ${_qor_completion_dir}/fish/qor-cli.fish
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
 
-# share/doc/qor-cli: the README and the copyright statement.
+# share/doc/qor-cli: the README, the copyright statement and a changelog naming the version
+# (cmake/version.cmake writes it; Debian wants one in every package).
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+  COMMAND gzip -9nc ${QOR_CHANGELOG_FILE} > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  DEPENDS qor-version ${QOR_CHANGELOG_FILE}
+  COMMENT "Compressing the changelog")
+add_custom_target(qor-changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
+              ${CMAKE_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Deliberate choices lintian would otherwise warn about, with their reasons in the file.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME qor-cli)
 
 # ---- the Debian package ----
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qor-cli)
 set(CPACK_PACKAGE_VENDOR "qor-cli developers")
-set(CPACK_PACKAGE_CONTACT "qor-cli developers <qor-cli@qor.example>")
+set(CPACK_PACKAGE_CONTACT "${QOR_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # The version of the build (cmake/version.cmake), read when cpack runs: it can change with every
 # commit, long after this configuration was written.
@@ -63,8 +75,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console client of a hosted field-service-management service")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-qor-cli works with work orders (tasks), service events, customers, products,
+# The summary above is the first line of the package's description; this is the rest.
+set(CPACK_PACKAGE_DESCRIPTION "qor-cli works with work orders (tasks), service events, customers, products,
 spare parts, warehouse materials and low-code forms of the hosted service.
 Each run executes one command, signs the request with the stored token and
 prints the answer as JSON, YAML or a bordered table.")

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Installing qor-cli: `cmake --install` into a scratch prefix, then the Debian package built
+# from the same build folder (cpack, stripped), unpacked with dpkg -x and run from there: the
+# version agrees with the package, help, one command against the stand-in service, the qor entry
+# name, lintian, and the installed bash completion loaded into a real bash.
+# Usage: package_test.sh [build-folder]   (default: build; built already, as scripts/test does)
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+build="${1:-build}"
+build=$(cd "$build" && pwd)
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+ok() { passed=$((passed + 1)); echo "ok   $1"; }
+bad() { failed=$((failed + 1)); echo "FAIL $1"; [ -n "${2:-}" ] && printf '%s\n' "$2" | sed 's/^/     /'; }
+check() { # name command...: ok when the command succeeds, its output shown otherwise
+  local name="$1" out
+  shift
+  if out=$("$@" 2>&1); then ok "$name"; else bad "$name" "$out"; fi
+}
+# The files an install lays down, without the manual pages (built by a target of their own).
+listing() { (cd "$1" && find . \( -type f -o -type l \) ! -path './share/man/*' | sed 's|^\./||' | sort); }
+
+# ---- cmake --install into a scratch prefix
+prefix="$work/prefix"
+check "cmake --install" cmake --install "$build" --prefix "$prefix"
+want="bin/qor
+bin/qor-cli
+share/bash-completion/completions/qor-cli
+share/doc/qor-cli/README.md
+share/doc/qor-cli/changelog.gz
+share/doc/qor-cli/copyright
+share/fish/vendor_completions.d/qor-cli.fish
+share/lintian/overrides/qor-cli
+share/zsh/vendor-completions/_qor-cli"
+got=$(listing "$prefix")
+[ "$got" = "$want" ] && ok "installed files" || bad "installed files" "$(diff <(echo "$want") <(echo "$got"))"
+[ "$(readlink "$prefix/bin/qor")" = "qor-cli" ] && ok "qor links to qor-cli" || bad "qor links to qor-cli" "$(ls -l "$prefix/bin")"
+for f in bash-completion/completions/qor-cli zsh/vendor-completions/_qor-cli fish/vendor_completions.d/qor-cli.fish; do
+  [ -s "$prefix/share/$f" ] && ok "$f is written" || bad "$f is written"
+done
+command -v zsh >/dev/null && check "zsh reads _qor-cli" zsh -n "$prefix/share/zsh/vendor-completions/_qor-cli"
+command -v fish >/dev/null && check "fish reads qor-cli.fish" fish --no-execute "$prefix/share/fish/vendor_completions.d/qor-cli.fish"
+
+# ---- the package, unpacked into a scratch root
+(cd "$build" && cpack -G DEB -B "$work/package") >"$work/cpack.log" 2>&1 || bad "cpack" "$(tail -20 "$work/cpack.log")"
+deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
+if [ -z "$deb" ]; then
+  bad "a .deb is built" "$(tail -20 "$work/cpack.log")"
+  echo "$passed passed, $failed failed"
+  exit 1
+fi
+ok "a .deb is built: $(basename "$deb")"
+root="$work/root"
+check "dpkg -x" dpkg -x "$deb" "$root"
+bin="$root/usr/bin"
+version=$(dpkg-deb -f "$deb" Version)
+depends=$(dpkg-deb -f "$deb" Depends)
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ "$depends" == *libc6* && "$depends" == *libcurl4* ]] && ok "Depends: $depends" || bad "Depends holds libc6 and libcurl4" "$depends"
+[[ "$recommends" == *libsecret-1-0* && "$recommends" == *libjq1* ]] && ok "Recommends: $recommends" || bad "Recommends holds libsecret-1-0 and libjq1" "$recommends"
+
+# A private home and the stand-in service: nothing of the caller's own is read or changed.
+export HOME="$work/home" QOR_CLI_CONFIG="$work/home/.config/qor-cli/config.json"
+export QOR_CLI_CREDENTIAL_BACKEND=file QOR_CLI_EXECLOG_DISABLE=1
+unset QOR_CLI_CREDENTIAL_FILE QOR_CLI_API_BASE_URL
+mkdir -p "$HOME"
+
+out=$("$bin/qor-cli" --version 2>&1)
+[ "$out" = "qor-cli version $version" ] && ok "installed --version is the package version $version" || bad "installed --version is the package version $version" "$out"
+check "installed --help" "$bin/qor-cli" --help
+out=$("$bin/qor" 2>&1)
+status=$?
+[ "$status" = 1 ] && [[ "$out" == *"noagent build"* ]] && ok "qor runs the assistant entry" || bad "qor runs the assistant entry (status $status)" "$out"
+
+"$build/sandbox/qor-sandbox" --port 0 >"$work/sandbox.out" 2>"$work/sandbox.err" &
+pid=$!
+for _ in $(seq 1 600); do [ -s "$work/sandbox.out" ] && break; sleep 0.05; done
+url=$(head -n 1 "$work/sandbox.out")
+if [ -n "$url" ]; then
+  export QOR_CLI_API_BASE_URL="$url"
+  "$bin/qor-cli" auth login --no-browser >"$work/login.out" 2>&1 &
+  login=$!
+  for _ in $(seq 1 300); do
+    curl -fsS -X POST -d '{}' "$url/__sandbox/sessions/latest/approve" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if wait "$login"; then ok "installed auth login"; else bad "installed auth login" "$(cat "$work/login.out")"; fi
+  out=$("$bin/qor-cli" task search --page-size 1 -o raw 2>&1)
+  status=$?
+  [ "$status" = 0 ] && [ "$(jq '.content | length' <<<"$out" 2>/dev/null)" = 1 ] &&
+    ok "installed task search against the stand-in service" ||
+    bad "installed task search against the stand-in service (status $status)" "$out"
+else
+  bad "the stand-in service starts" "$(cat "$work/sandbox.err")"
+fi
+
+# The completion bash loads from the package: registered for qor-cli, and qor-cli ta<TAB>
+# offers task (the function calls the installed program back).
+completion="$root/usr/share/bash-completion/completions/qor-cli"
+out=$(PATH="$bin:$PATH" bash -c '
+  source "$1" || exit 1
+  spec=$(complete -p qor-cli) || exit 1
+  fn=$(sed -n "s/.*-F \([^ ]*\) .*/\1/p" <<<"$spec")
+  COMP_WORDS=(qor-cli ta) COMP_CWORD=1 COMP_LINE="qor-cli ta" COMP_POINT=10
+  "$fn" qor-cli ta qor-cli
+  printf "%s\n" "${COMPREPLY[@]}"' bash "$completion" 2>&1)
+grep -qE '^task( |$)' <<<"$out" && ok "bash completes qor-cli ta to task" || bad "bash completes qor-cli ta to task" "$out"
+
+# Manual pages, when the build made them.
+if ls "$root/usr/share/man/man1/qor-cli.1.gz" >/dev/null 2>&1; then
+  out=$(man --warnings -l "$root/usr/share/man/man1/qor-cli.1.gz" 2>&1 >/dev/null)
+  [ -z "$out" ] && ok "man renders qor-cli(1) without warnings" || bad "man renders qor-cli(1) without warnings" "$out"
+fi
+
+if command -v lintian >/dev/null; then
+  if out=$(lintian --fail-on error "$deb" 2>&1); then
+    ok "lintian reports no errors"
+    [ -n "$out" ] && printf '%s\n' "$out" | sed 's/^/     /'
+  else
+    bad "lintian reports no errors" "$out"
+  fi
+else
+  bad "lintian is installed (scripts/bootstrap)"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
