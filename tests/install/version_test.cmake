@@ -31,3 +31,26 @@ foreach(c IN LISTS cases)
     message(SEND_ERROR "describe \"${describe}\": \"${got}\" is no package version")
   endif()
 endforeach()
+
+# Sources that are no checkout of their own (unpacked alone, or inside another repository)
+# record the setting as it is.
+get_filename_component(source "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
+string(RANDOM LENGTH 8 tag)
+set(scratch "/tmp/qor-version-test-${tag}")
+file(MAKE_DIRECTORY "${scratch}/plain")
+foreach(dir IN ITEMS "${scratch}/plain" "${source}/specs")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${dir} -DBASE=9.8.7 -DOUT_CPP=${scratch}/v.cpp
+            -DOUT_TXT=${scratch}/v.txt -DOUT_CHANGELOG=${scratch}/changelog "-DMAINTAINER=m <m@x>"
+            -P ${source}/cmake/write_version.cmake
+    RESULT_VARIABLE rc ERROR_VARIABLE err)
+  file(READ "${scratch}/v.txt" got)
+  if(NOT rc EQUAL 0 OR NOT got STREQUAL "9.8.7\n")
+    message(SEND_ERROR "sources at ${dir}: got \"${got}\" (${rc} ${err}), want 9.8.7")
+  endif()
+endforeach()
+file(READ "${scratch}/changelog" changelog)
+if(NOT changelog MATCHES "^qor-cli \\(9\\.8\\.7\\) unstable; urgency=medium\n")
+  message(SEND_ERROR "changelog: ${changelog}")
+endif()
+file(REMOVE_RECURSE "${scratch}")
