@@ -56,6 +56,12 @@ add_custom_target(qor-changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/change
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
               ${CMAKE_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Everything the rules above install, so a packaging build can build just that (scripts/package
+# configures with CMAKE_SKIP_INSTALL_ALL_DEPENDENCY and builds this target).
+add_custom_target(qor-install-files DEPENDS qor-cli qor-completions qor-changelog)
+if(QOR_INSTALL_SANDBOX AND TARGET qor-sandbox)
+  add_dependencies(qor-install-files qor-sandbox)
+endif()
 # Deliberate choices lintian would otherwise warn about, with their reasons in the file.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME qor-cli)
