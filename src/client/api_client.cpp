@@ -62,6 +62,36 @@ Result<std::string> APIClient::Do(const Context& ctx, std::string_view method,
   return PayloadBytes(std::move(*encoded), Unwrap);
 }
 
+namespace {
+
+// Hands the body to a JSONItemReader as it arrives.
+class ItemConsumer : public BodyConsumer {
+ public:
+  explicit ItemConsumer(const text::JSONItemSink& take) : reader(take) {}
+  bool Consume(std::string_view piece) override { return reader.Consume(piece); }
+  text::JSONItemReader reader;
+};
+
+}  // namespace
+
+Result<boost::json::value> APIClient::DoItems(const Context& ctx, std::string_view method,
+                                              std::string_view path, const QueryValues& query,
+                                              std::string_view body,
+                                              const text::JSONItemSink& take) const {
+  if (!Client) return Fail("http client is nil");
+  ItemConsumer consumer(take);
+  auto sent = Client->doStream(ctx, method, path, query, {}, body, consumer);
+  if (!sent) {
+    if (!consumer.reader.Failed()) return std::unexpected(sent.error());
+    return FailWrap(consumer.reader.Finish().error(), "decode response");
+  }
+  if (consumer.reader.Empty()) return boost::json::value(nullptr);
+  auto answer = consumer.reader.Finish();
+  if (!answer) return FailWrap(answer.error(), "decode response");
+  if (!answer->is_object() || !Unwrap) return std::move(*answer);
+  return UnwrapValue(Unwrap, std::move(answer->get_object()));
+}
+
 Result<APIClient> ClientForServiceUnwrap(std::string_view service, std::string_view baseURL,
                                          std::string_view token) {
   return clientForService(service, baseURL, token, true);

@@ -12,6 +12,7 @@
 #include "client/http_client.h"
 #include "client/query.h"
 #include "errors/error.h"
+#include "text/json_item_sink.h"
 
 namespace qor::client {
 
@@ -39,6 +40,14 @@ class APIClient {
   // with the envelope's APIError.
   Result<std::string> Do(const Context& ctx, std::string_view method, std::string_view path,
                          const QueryValues& query, std::string_view body) const;
+  // Sends the request as Do does, but reads the answer as it arrives with text::JSONItemReader:
+  // each record (an object that is an item of an array and inside no other) goes to take as soon
+  // as it is read, and the payload comes back as a document that holds the placeholder
+  // {"": n} in place of the n-th record taken; an empty 2xx answer gives null. Records outside
+  // the payload are taken too. Fails as Do does.
+  Result<boost::json::value> DoItems(const Context& ctx, std::string_view method,
+                                     std::string_view path, const QueryValues& query,
+                                     std::string_view body, const text::JSONItemSink& take) const;
 };
 
 // A client of service (trimmed, case-insensitive) at baseURL (trimmed, trailing "/" removed)

@@ -42,4 +42,12 @@ Result<std::optional<std::string>> InvokeRaw(const client::Context& ctx, const T
                                              const std::optional<QueryValues>& query,
                                              std::string_view body);
 
+// InvokeRaw, with the answer read as it arrives (APIClient::DoItems): the records go to take and
+// the payload comes back with placeholders in their place; null for a LOCAL method. Fails as
+// InvokeRaw does.
+Result<boost::json::value> InvokeItems(const client::Context& ctx, const Target& target,
+                                       const registry::RegisteredMethod& method,
+                                       const std::optional<QueryValues>& query,
+                                       std::string_view body, const text::JSONItemSink& take);
+
 }  // namespace qor::core

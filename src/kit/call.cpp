@@ -1,5 +1,9 @@
 #include "kit/call.h"
 
+#include <utility>
+
+#include <boost/json/value.hpp>
+
 #include "client/api_client.h"
 #include "client/context.h"
 #include "cmdutil/body.h"
@@ -24,9 +28,13 @@ Result<std::string> CallMethod(cmdutil::Factory& f, const Method& method,
   return CallRegistered(f, *m, query, body);
 }
 
-Result<std::string> CallRegistered(cmdutil::Factory& f, const registry::RegisteredMethod& method,
-                                   const std::optional<client::QueryValues>& query,
-                                   std::string_view body) {
+namespace {
+
+// Loads the run's profile, requires its token and calls method with the run's client of its
+// service, reading the answer with read (InvokeRaw or InvokeItems).
+template <class Read>
+auto callRegistered(cmdutil::Factory& f, const registry::RegisteredMethod& method, const Read& read)
+    -> decltype(read(std::declval<const core::Target&>())) {
   auto ctx = f.Config();
   if (!ctx) return std::unexpected(ctx.error());
   const config::Profile& profile = (*ctx)->profile();
@@ -35,10 +43,30 @@ Result<std::string> CallRegistered(cmdutil::Factory& f, const registry::Register
   // service outside the module table gets a client of its own (and its error) from InvokeRaw.
   auto api = f.ServiceClient(method.Service);
   core::Target target{profile, f.env, *f.io.err, api ? *api : nullptr};
-  auto data = core::InvokeRaw(client::Background(), target, method, query, body);
-  if (!data) return std::unexpected(data.error());
-  // Moved out, not copied: an answer may be megabytes.
-  return std::move(*data).value_or("null");
+  return read(target);
+}
+
+}  // namespace
+
+Result<std::string> CallRegistered(cmdutil::Factory& f, const registry::RegisteredMethod& method,
+                                   const std::optional<client::QueryValues>& query,
+                                   std::string_view body) {
+  return callRegistered(f, method, [&](const core::Target& target) -> Result<std::string> {
+    auto data = core::InvokeRaw(client::Background(), target, method, query, body);
+    if (!data) return std::unexpected(data.error());
+    // Moved out, not copied: an answer may be megabytes.
+    return std::move(*data).value_or("null");
+  });
+}
+
+Result<boost::json::value> CallMethodItems(cmdutil::Factory& f, const Method& method,
+                                           const std::optional<client::QueryValues>& query,
+                                           std::string_view body, const text::JSONItemSink& take) {
+  auto m = registry::LookupFromSpecs("specs", method.service, method.resource, method.name);
+  if (!m) return std::unexpected(m.error());
+  return callRegistered(f, *m, [&](const core::Target& target) {
+    return core::InvokeItems(client::Background(), target, *m, query, body, take);
+  });
 }
 
 Result<void> InvokeMethod(cmdutil::Factory& f, const Method& method,

@@ -12,6 +12,7 @@
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "registry/registered_method.h"
+#include "text/json_item_sink.h"
 
 namespace qor::kit {
 
@@ -39,6 +40,12 @@ Result<std::string> CallRegistered(cmdutil::Factory& f, const registry::Register
                                    const std::optional<client::QueryValues>& query,
                                    std::string_view body);
 
+// CallMethod, with the answer read as it arrives (core::InvokeItems): each record goes to take
+// as soon as it is read, and the data comes back as a document holding the placeholder
+// {"": n} in place of the n-th record. Fails as CallMethod does.
+Result<boost::json::value> CallMethodItems(cmdutil::Factory& f, const Method& method,
+                                           const std::optional<client::QueryValues>& query,
+                                           std::string_view body, const text::JSONItemSink& take);
 // CallMethod, then the data written in the current output format (PrintRawJSON).
 Result<void> InvokeMethod(cmdutil::Factory& f, const Method& method,
                           const std::optional<client::QueryValues>& query, std::string_view body);

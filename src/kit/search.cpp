@@ -33,7 +33,8 @@ namespace {
 Result<void> runSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
                        const std::optional<client::QueryValues>& query, const std::string& body,
                        const AllPages& paging, const GatherWrapper& wrap,
-                       const SearchViewWriter& write, const SearchTextFormatter& formatText) {
+                       const SearchViewWriter& write, const SearchTextFormatter& formatText,
+                       const SearchSourceFormatter& formatSource) {
   bool formatted = WantsFormatted(f, flags.FormatData);
   // Emplaced, not assigned: a value moved in keeps the memory it was read into.
   std::optional<boost::json::value> data;
@@ -50,6 +51,18 @@ Result<void> runSearch(cmdutil::Factory& f, const SearchFlags& flags, const Meth
       if (!q) return std::unexpected(q.error());
       sentQuery = std::move(*q);
       sent = {};
+    }
+    if (formatted && formatSource) {
+      dataformat::common::ListSource source{
+          .items =
+              [&](const text::JSONItemSink& take) {
+                return CallMethodItems(f, method, sentQuery, sent, take);
+              },
+          .text = [&] { return CallMethod(f, method, sentQuery, sent); },
+      };
+      auto view = formatSource(source);
+      if (!view) return std::unexpected(view.error());
+      return WriteView(f, std::move(*view));
     }
     auto text = CallMethod(f, method, sentQuery, sent);
     if (!text) return std::unexpected(text.error());
@@ -75,7 +88,7 @@ Result<void> runSearch(cmdutil::Factory& f, const SearchFlags& flags, const Meth
 Result<void> RunSearchWith(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
                            const std::string& body, const AllPages& paging,
                            const GatherWrapper& wrap, const SearchViewWriter& write) {
-  return runSearch(f, flags, method, std::nullopt, body, paging, wrap, write, nullptr);
+  return runSearch(f, flags, method, std::nullopt, body, paging, wrap, write, nullptr, nullptr);
 }
 
 Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
@@ -84,10 +97,14 @@ Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Meth
   return RunSearch(f, flags, method, std::nullopt, body, paging, wrap, format);
 }
 
-Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                       const std::optional<client::QueryValues>& query, const std::string& body,
-                       const AllPages& paging, PageWrapper wrap, const SearchFormatter& format,
-                       const SearchTextFormatter& formatText) {
+namespace {
+
+// runSearch for a module whose view is a plain Result.
+Result<void> runPlainSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                            const std::optional<client::QueryValues>& query,
+                            const std::string& body, const AllPages& paging, PageWrapper wrap,
+                            const SearchFormatter& format, const SearchTextFormatter& formatText,
+                            const SearchSourceFormatter& formatSource) {
   return runSearch(
       f, flags, method, query, body, paging,
       [wrap](Gathered&& gathered) { return wrap(std::move(gathered.items)); },
@@ -97,7 +114,23 @@ Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Meth
         if (!view) return std::unexpected(view.error());
         return WriteView(f, std::move(*view));
       },
-      formatText);
+      formatText, formatSource);
+}
+
+}  // namespace
+
+Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                       const std::optional<client::QueryValues>& query, const std::string& body,
+                       const AllPages& paging, PageWrapper wrap, const SearchFormatter& format,
+                       const SearchTextFormatter& formatText) {
+  return runPlainSearch(f, flags, method, query, body, paging, wrap, format, formatText, nullptr);
+}
+
+Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                       const std::optional<client::QueryValues>& query, const std::string& body,
+                       const AllPages& paging, PageWrapper wrap, const SearchFormatter& format,
+                       const SearchSourceFormatter& formatSource) {
+  return runPlainSearch(f, flags, method, query, body, paging, wrap, format, nullptr, formatSource);
 }
 
 Result<void> RunDetail(cmdutil::Factory& f, bool formatData, const Method& method,

@@ -23,6 +23,7 @@
 
 #include "client/query.h"
 #include "cmdutil/factory.h"
+#include "dataformat/common/form_view.h"
 #include "dataformat/common/records.h"
 #include "errors/error.h"
 #include "kit/all_pages.h"
@@ -64,6 +65,11 @@ using SearchFormatter =
 // (dataformat::common::FormatListText) rather than as a whole document.
 using SearchTextFormatter =
     std::function<Result<dataformat::common::Result>(std::string_view text)>;
+// The same view of one page's records as they arrive off the connection (the source's items),
+// for a module whose view needs nothing else of the service; the source's text gives the data
+// whole where the view needs the records whole (raw rows).
+using SearchSourceFormatter =
+    std::function<Result<dataformat::common::Result>(const dataformat::common::ListSource& source)>;
 using DetailFormatter =
     std::function<Result<dataformat::common::DetailResult>(const boost::json::value& data)>;
 
@@ -102,6 +108,13 @@ Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Meth
                        const std::optional<client::QueryValues>& query, const std::string& body,
                        const AllPages& paging, PageWrapper wrap, const SearchFormatter& format,
                        const SearchTextFormatter& formatText = nullptr);
+// The same with formatSource: one page is formatted from its records as they arrive, so the
+// answer is neither held whole nor decoded twice; --all still hands the gathered pages to
+// format.
+Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
+                       const std::optional<client::QueryValues>& query, const std::string& body,
+                       const AllPages& paging, PageWrapper wrap, const SearchFormatter& format,
+                       const SearchSourceFormatter& formatSource);
 
 // Runs a detail read: one call of method with query and body; the data as it came unless
 // formatData or the table format asks for format's view of the decoded data.

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -37,6 +38,19 @@ bool needsEscape(char32_t cp) {
   return cp < 0xA0 || cp == 0x2028 || cp == 0x2029;
 }
 
+// Whether none of the eight bytes of w needs a closer look: no control character, quote,
+// backslash or byte above 0x7F, and with escapeHTML no <, > or &.
+bool plainWord(std::uint64_t w, bool escapeHTML) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t highs = 0x8080808080808080ull;
+  auto hasZeroByte = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
+  if ((w & highs) != 0) return false;
+  if (((w - ones * 0x20) & ~w & highs) != 0) return false;  // a byte below 0x20
+  if (hasZeroByte(w ^ (ones * '"')) || hasZeroByte(w ^ (ones * '\\'))) return false;
+  return !escapeHTML || !(hasZeroByte(w ^ (ones * '<')) || hasZeroByte(w ^ (ones * '>')) ||
+                          hasZeroByte(w ^ (ones * '&')));
+}
+
 void appendString(std::string& out, std::string_view s, bool escapeHTML) {
   static const char* hex = "0123456789abcdef";
   out.push_back('"');
@@ -45,6 +59,14 @@ void appendString(std::string& out, std::string_view s, bool escapeHTML) {
     // Copy a run of bytes that need no escaping in one go.
     std::size_t run = i;
     while (run < s.size()) {
+      if (s.size() - run >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + run, 8);
+        if (plainWord(w, escapeHTML)) {
+          run += 8;
+          continue;
+        }
+      }
       auto c = static_cast<unsigned char>(s[run]);
       const unsigned char cls = kByteClass[c];
       if (cls == 0 || (cls == 2 && !escapeHTML)) {
@@ -392,8 +414,12 @@ class DocumentBuilder : public HandlerBase {
 // replaced by a placeholder.
 class ItemSplitter : public HandlerBase {
  public:
-  ItemSplitter(json::storage_ptr storage, const JSONItemSink& take)
-      : take_(take), buffer_(std::make_unique<unsigned char[]>(kScratchSize)) {
+  // With validUTF8, invalid UTF-8 in texts and keys is replaced by U+FFFD, byte by byte, as
+  // the JSON writer writes it.
+  ItemSplitter(json::storage_ptr storage, const JSONItemSink& take, bool validUTF8 = false)
+      : take_(take),
+        validUTF8_(validUTF8),
+        buffer_(std::make_unique<unsigned char[]>(kScratchSize)) {
     stack_.reset(std::move(storage));
     newScratch();
   }
@@ -438,19 +464,21 @@ class ItemSplitter : public HandlerBase {
     return true;
   }
   bool on_key_part(json::string_view s, std::size_t, error_code&) {
-    target().push_chars(s);
+    addPart(s);
     return true;
   }
   bool on_key(json::string_view s, std::size_t, error_code&) {
-    target().push_key(s);
+    target().push_key(whole(s));
+    part_.clear();
     return true;
   }
   bool on_string_part(json::string_view s, std::size_t, error_code&) {
-    target().push_chars(s);
+    addPart(s);
     return true;
   }
   bool on_string(json::string_view s, std::size_t, error_code&) {
-    target().push_string(s);
+    target().push_string(whole(s));
+    part_.clear();
     return true;
   }
   bool on_int64(std::int64_t i, json::string_view, error_code&) {
@@ -486,6 +514,27 @@ class ItemSplitter : public HandlerBase {
 
  private:
   json::value_stack& target() { return depth_ > 0 ? item_ : stack_; }
+  // A text or key that arrives in parts: kept by the stack, or here when it is to be checked
+  // whole.
+  void addPart(json::string_view s) {
+    if (validUTF8_) {
+      part_.append(s.data(), s.size());
+    } else {
+      target().push_chars(s);
+    }
+  }
+  // The last part s of a text or key, with the parts kept here before it.
+  json::string_view whole(json::string_view s) {
+    if (!validUTF8_) return s;
+    std::string_view text(s.data(), s.size());
+    if (!part_.empty()) {
+      part_.append(text);
+      text = part_;
+    }
+    if (IsValidUTF8(text)) return {text.data(), text.size()};
+    fixed_ = ToValidUTF8(text);
+    return {fixed_.data(), fixed_.size()};
+  }
   void finishItem() {
     {
       json::value item = item_.release();
@@ -506,6 +555,9 @@ class ItemSplitter : public HandlerBase {
 
   static constexpr std::size_t kScratchSize = 64 * 1024;
   const JSONItemSink& take_;
+  bool validUTF8_ = false;
+  std::string part_;   // the parts of a text or key read so far
+  std::string fixed_;  // a text or key with its invalid UTF-8 replaced
   std::unique_ptr<unsigned char[]> buffer_;
   std::optional<json::monotonic_resource> scratch_;
   json::value_stack stack_;
@@ -719,6 +771,45 @@ Result<boost::json::value> ParseJSONItems(std::string_view text, boost::json::st
   json::basic_parser<ItemSplitter> parser(parseOptions(), std::move(storage), take);
   if (auto r = run(parser, text); !r) return std::unexpected(r.error());
   return parser.handler().Release();
+}
+
+struct JSONItemReader::State {
+  json::basic_parser<ItemSplitter> parser;
+  error_code ec;
+  bool empty = true;
+  bool blank = true;  // nothing but white space so far
+
+  explicit State(const JSONItemSink& take)
+      : parser(parseOptions(), json::storage_ptr(), take, true) {}
+};
+
+JSONItemReader::JSONItemReader(const JSONItemSink& take) : state_(std::make_unique<State>(take)) {}
+JSONItemReader::~JSONItemReader() = default;
+
+bool JSONItemReader::Consume(std::string_view piece) {
+  State& s = *state_;
+  if (s.ec) return false;
+  if (piece.empty()) return true;
+  s.empty = false;
+  if (s.blank && !IsJSONBlank(piece)) s.blank = false;
+  std::size_t n = s.parser.write_some(true, piece.data(), piece.size(), s.ec);
+  if (!s.ec && n < piece.size()) s.ec = json::error::extra_data;
+  return !s.ec;
+}
+
+bool JSONItemReader::Empty() const {
+  return state_->empty;
+}
+
+bool JSONItemReader::Failed() const {
+  return static_cast<bool>(state_->ec);
+}
+
+Result<boost::json::value> JSONItemReader::Finish() {
+  State& s = *state_;
+  if (!s.ec) s.parser.write_some(false, nullptr, 0, s.ec);
+  if (s.ec) return std::unexpected(JSONParseError(s.ec, s.blank));
+  return s.parser.handler().Release();
 }
 
 Result<JSONTextShape> CheckJSONText(std::string_view text) {

@@ -7,11 +7,13 @@
 
 #include <boost/json.hpp>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "errors/error.h"
+#include "text/json_item_sink.h"
 
 namespace qor::text {
 
@@ -43,16 +45,38 @@ Result<boost::json::value> ParseJSON(std::string_view text);
 // is read and then dropped whole).
 Result<boost::json::value> ParseJSON(std::string_view text, boost::json::storage_ptr storage);
 
-// Called with each object that is an item of an array and lies inside no other such item, as
-// soon as it is read. The item lives in scratch memory reused for the next one: keep nothing
-// of it.
-using JSONItemSink = std::function<void(const boost::json::object& item)>;
 // Parses text as ParseJSON does, but hands the outermost objects of arrays to take instead of
 // keeping them: each stands in the document as the object {"": n}, n counting the items taken
 // from 0 in the order of the text. A large list of records is then read one record at a time,
 // without the whole document in memory. Fails as ParseJSON does; take must not fail.
 Result<boost::json::value> ParseJSONItems(std::string_view text, boost::json::storage_ptr storage,
                                           const JSONItemSink& take);
+
+// ParseJSONItems for a text given piece by piece as it arrives (an answer read off the
+// connection), so that it is never held whole. Invalid UTF-8 in texts and keys is replaced by
+// U+FFFD, byte by byte, as the JSON writer writes it.
+class JSONItemReader {
+ public:
+  // take must outlive the reader.
+  explicit JSONItemReader(const JSONItemSink& take);
+  ~JSONItemReader();
+  JSONItemReader(const JSONItemReader&) = delete;
+  JSONItemReader& operator=(const JSONItemReader&) = delete;
+
+  // Reads the next piece; false once the text cannot be one JSON document (Finish then tells
+  // why).
+  bool Consume(std::string_view piece);
+  // Whether no byte has been given.
+  bool Empty() const;
+  // Whether a piece given was refused.
+  bool Failed() const;
+  // Ends the text and returns the document with its placeholders; fails as ParseJSON does.
+  Result<boost::json::value> Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Whether ParseJSON accepts text, failing with the same message when it does not; no document
 // is built.

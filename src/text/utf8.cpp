@@ -1,5 +1,8 @@
 #include "text/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace qor::text {
 
 std::size_t DecodeRune(std::string_view s, std::size_t i, char32_t& cp) {
@@ -47,16 +50,34 @@ void AppendRune(std::string& out, char32_t cp) {
 }
 
 bool IsValidUTF8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const unsigned char* end = p + s.size();
+  while (p < end) {
+    // Eight ASCII bytes at a time.
+    if (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    // Three-byte characters whose lead byte allows neither an overlong form nor a surrogate
+    // (CJK text among them) are checked in place.
+    if (*p >= 0xE1 && *p <= 0xEF && *p != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+        (p[2] & 0xC0) == 0x80) {
+      p += 3;
       continue;
     }
     char32_t cp = 0;
-    std::size_t len = DecodeRune(s, i, cp);
+    std::size_t len = DecodeRune(
+        s, static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(s.data())), cp);
     if (len == 0) return false;
-    i += len;
+    p += len;
   }
   return true;
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "errors/payloads.h"
 #include "support/TestServer.h"
+#include "text/json.h"
 
 namespace qor::client {
 namespace {
@@ -88,6 +91,87 @@ TEST(APIClient, DoErrors) {
   auto got = empty.Do(Background(), "GET", "/x", {}, {});
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().message(), "http client is nil");
+}
+
+// The document DoItems gives, with each placeholder {"": n} replaced by the n-th record taken,
+// and every object's keys sorted.
+boost::json::value filled(const boost::json::value& v,
+                          const std::vector<boost::json::value>& items) {
+  if (v.is_object()) {
+    const auto& o = v.get_object();
+    if (o.size() == 1 && o.contains("")) {
+      return filled(items.at(o.at("").to_number<std::size_t>()), {});
+    }
+    std::vector<std::string> keys;
+    for (const auto& kv : o)
+      keys.emplace_back(kv.key());
+    std::sort(keys.begin(), keys.end());
+    boost::json::object out;
+    for (const auto& k : keys)
+      out[k] = filled(o.at(k), items);
+    return out;
+  }
+  if (v.is_array()) {
+    boost::json::array out;
+    for (const auto& e : v.get_array())
+      out.push_back(filled(e, items));
+    return out;
+  }
+  return v;
+}
+
+// Reading the records as they arrive gives the same data, and the same failures, as decoding
+// the answer whole.
+TEST(APIClient, DoItemsAgreesWithDo) {
+  TestServer server;
+  struct Case {
+    std::string name;
+    int status;
+    std::string answer;
+  };
+  std::vector<Case> cases = {
+      {"data list", 200,
+       R"({"success":true,"data":{"total":2,"list":[{"id":1,"n":"a","sub":[{"x":1}]},{"id":2}]}})"},
+      {"result wins", 200, R"({"success":true,"result":{"list":[{"id":3}]},"data":[{"id":4}]})"},
+      {"null result", 200, R"({"success":true,"result":null,"data":{"list":[{"id":5}]}})"},
+      {"no envelope", 200, R"([{"id":1},{"id":2}])"},
+      {"not an envelope", 200, R"({"list":[{"id":1}]})"},
+      {"bad utf-8 and repeated keys", 200,
+       "{\"success\":true,\"data\":{\"list\":[{\"n\":\"a\xff\xfe"
+       "b\",\"k\":1,\"k\":2}]}}"},
+      {"big numbers", 200,
+       R"({"success":true,"data":{"list":[{"id":18446744073709551617,"v":1e400,"w":-12}]}})"},
+      {"refused", 200, R"({"success":false,"code":5,"message":" nope "})"},
+      {"empty", 200, ""},
+      {"blank", 200, "  "},
+      {"truncated", 200, R"({"success":true,"data":{"list":[{"id":1})"},
+      {"not json", 200, "<html>"},
+      {"http error", 403, R"({"message":"no access"})"},
+  };
+  auto client = ClientForServiceUnwrap("task", server.BaseURL(), "tok").value();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    std::string path = "/task/c" + std::to_string(i);
+    server.Reply("POST", path, c.status, c.answer);
+    auto whole = client.Do(Background(), "POST", path, {}, "{}");
+    std::vector<boost::json::value> items;
+    auto read =
+        client.DoItems(Background(), "POST", path, {}, "{}", [&](const boost::json::object& item) {
+          items.emplace_back(item, boost::json::storage_ptr());
+        });
+    ASSERT_EQ(read.has_value(), whole.has_value());
+    if (!whole) {
+      EXPECT_EQ(read.error().message(), whole.error().message());
+      EXPECT_EQ(ExitStatusFor(read.error()), ExitStatusFor(whole.error()));
+      continue;
+    }
+    auto want = text::ParseJSON(*whole);
+    ASSERT_TRUE(want.has_value());
+    EXPECT_EQ(text::EncodeJSON(filled(*read, items), {.indent = 0}).value(),
+              text::EncodeJSON(filled(*want, {}), {.indent = 0}).value())
+        << *whole;
+  }
 }
 
 }  // namespace

@@ -184,6 +184,26 @@ TEST(JSON, EscapesC1Controls) {
   }
 }
 
+// A character that needs escaping is escaped wherever it stands in a long run of plain text
+// (the writer skips such runs eight bytes at a time).
+TEST(JSON, EscapesInsideLongRuns) {
+  const std::vector<std::string> specials = {
+      std::string(1, '\0'), "\x1f",         "\"",  "\\", "<", ">", "&", "\x7f",
+      "\xC3\xA9",           "\xE2\x80\xA8", "\xff"};
+  for (bool html : {false, true}) {
+    for (const auto& x : specials) {
+      std::string inner = QuoteJSONString(x, html);
+      inner = inner.substr(1, inner.size() - 2);
+      for (std::size_t at = 0; at <= 17; ++at) {
+        SCOPED_TRACE(testing::Message()
+                     << "html " << html << " at " << at << " " << testing::PrintToString(x));
+        std::string before(at, 'a'), after(17 - at, 'b');
+        EXPECT_EQ(QuoteJSONString(before + x + after, html), "\"" + before + inner + after + "\"");
+      }
+    }
+  }
+}
+
 // Writing from the text gives what reading the document and writing it gives, in pieces.
 TEST(JSON, StreamJSONTextMatchesTheDocument) {
   std::string big = "[";

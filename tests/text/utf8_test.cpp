@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace qor::text {
 namespace {
 
@@ -30,6 +33,37 @@ TEST(TrimSpace, ASCIIAndUnicodeSpaces) {
 
 TEST(ToValidUTF8, ReplacesInvalidBytes) {
   EXPECT_EQ(ToValidUTF8("a\xff\xE4\xB8\xAD\xE4"), "a\xEF\xBF\xBD\xE4\xB8\xAD\xEF\xBF\xBD");
+}
+
+// The fast checks (eight ASCII bytes at a time, common three-byte characters in place) agree
+// with the rune decoder wherever the odd byte falls.
+TEST(IsValidUTF8, AgreesWithTheDecoder) {
+  std::vector<std::string> pieces = {
+      "",
+      "\xE4\xB8\xAD",      // CJK
+      "\xC3\xA9",          // two bytes
+      "\xF0\x9F\x98\x80",  // four bytes
+      "\xE0\xA0\x80",      // smallest three-byte form
+      "\xEF\xBF\xBD",
+      "\xE2\x80\xA8",
+      "\xff",              // never valid
+      "\xE0\x80\x80",      // overlong
+      "\xED\xA0\x80",      // surrogate
+      "\xF4\x90\x80\x80",  // beyond U+10FFFF
+      "\xC0\xAF",          // overlong slash
+      "\xE4\xB8",          // cut short
+      "\x80",              // lone continuation
+      "\xE4\x41\xAD",      // broken continuation
+  };
+  for (const auto& piece : pieces) {
+    for (std::size_t before = 0; before <= 9; ++before) {
+      for (std::size_t after : {0, 1, 8}) {
+        std::string s = std::string(before, 'a') + piece + std::string(after, 'b');
+        SCOPED_TRACE(testing::PrintToString(s));
+        EXPECT_EQ(IsValidUTF8(s), ToValidUTF8(s) == s);
+      }
+    }
+  }
 }
 
 }  // namespace

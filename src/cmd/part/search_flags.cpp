@@ -27,12 +27,13 @@ Result<void> RunListSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,
     return dataformat::part::FormatDecodedList(
         kind, data, dataformat::part::ParseFieldList(flags.Fields), flags.IncludeRaw);
   };
-  auto formatText = [&](std::string_view text) -> Result<dataformat::common::Result> {
-    return dataformat::part::FormatList(kind, text, dataformat::part::ParseFieldList(flags.Fields),
-                                        flags.IncludeRaw);
+  auto formatSource =
+      [&](const dataformat::common::ListSource& source) -> Result<dataformat::common::Result> {
+    return dataformat::part::FormatList(
+        kind, source, dataformat::part::ParseFieldList(flags.Fields), flags.IncludeRaw);
   };
   return kit::RunSearch(f, flags, method, std::nullopt, body, paging, kit::ListPage, format,
-                        formatText);
+                        formatSource);
 }
 
 }  // namespace qor::cmd::part

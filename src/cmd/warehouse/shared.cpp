@@ -109,11 +109,11 @@ Result<void> RunWarehouseSearch(cmdutil::Factory& f, const kit::SearchFlags& fla
     return Result<dataformat::common::Result>(
         dataformat::warehouse::FormatDecodedSearch(kind, data, fields, flags.IncludeRaw));
   };
-  auto formatText = [kind, fields, &flags](std::string_view text) {
-    return dataformat::warehouse::FormatSearch(kind, text, fields, flags.IncludeRaw);
+  auto formatSource = [kind, fields, &flags](const dataformat::common::ListSource& source) {
+    return dataformat::warehouse::FormatSearch(kind, source, fields, flags.IncludeRaw);
   };
   return kit::RunSearch(f, flags, method, std::nullopt, body, WarehousePages(opID, label),
-                        kit::ListPage, format, formatText);
+                        kit::ListPage, format, formatSource);
 }
 
 Result<void> ShowDetail(cmdutil::Factory& f, bool formatData, const kit::Method& method,

@@ -89,7 +89,17 @@ Result FormatList(const RowsAndPage& found, std::vector<Column> columns, const M
   return out;
 }
 
-qor::Result<Result> FormatListText(std::string_view text, const ListShape& shape,
+ListSource TextSource(std::string_view text) {
+  return ListSource{
+      .items = [text](const text::JSONItemSink& take) -> qor::Result<boost::json::value> {
+        if (text.empty()) return boost::json::value(nullptr);
+        return text::ParseJSONItems(text, {}, take);
+      },
+      .text = [text]() -> qor::Result<std::string> { return std::string(text); },
+  };
+}
+
+qor::Result<Result> FormatListText(const ListSource& source, const ListShape& shape,
                                    std::vector<Column> columns, const MetaSet& metas,
                                    RuleChooser choose) {
   auto rules = columnRules(columns, metas, choose);
@@ -98,13 +108,10 @@ qor::Result<Result> FormatListText(std::string_view text, const ListShape& shape
   // document keeps a placeholder numbering it, and the lists ExtractRowsAndPage picks give the
   // rows that are kept.
   std::vector<boost::json::object> formatted;
-  qor::Result<boost::json::value> skeleton;
-  if (!text.empty()) {
-    skeleton = text::ParseJSONItems(text, {}, [&](const boost::json::object& item) {
-      formatted.push_back(formatRow(item, columns, rules, storage));
-    });
-    if (!skeleton) return qor::Fail(std::move(skeleton.error()));
-  }
+  auto skeleton = source.items([&](const boost::json::object& item) {
+    formatted.push_back(formatRow(item, columns, rules, storage));
+  });
+  if (!skeleton) return qor::Fail(std::move(skeleton.error()));
   auto found = ExtractRowsAndPage(*skeleton, shape);
   Result out;
   out.Page = found.page;
@@ -115,13 +122,27 @@ qor::Result<Result> FormatListText(std::string_view text, const ListShape& shape
   return out;
 }
 
+qor::Result<Result> FormatListText(std::string_view text, const ListShape& shape,
+                                   std::vector<Column> columns, const MetaSet& metas,
+                                   RuleChooser choose) {
+  return FormatListText(TextSource(text), shape, std::move(columns), metas, choose);
+}
+
+qor::Result<Result> FormatListAnswer(const ListSource& source, const ListShape& shape,
+                                     std::vector<Column> columns, const MetaSet& metas,
+                                     RuleChooser choose, bool includeRaw) {
+  if (!includeRaw) return FormatListText(source, shape, std::move(columns), metas, choose);
+  auto text = source.text();
+  if (!text) return qor::Fail(std::move(text.error()));
+  auto decoded = DecodeGeneric(*text);
+  if (!decoded) return qor::Fail(std::move(decoded.error()));
+  return FormatList(ExtractRowsAndPage(*decoded, shape), std::move(columns), metas, choose, true);
+}
+
 qor::Result<Result> FormatListAnswer(std::string_view text, const ListShape& shape,
                                      std::vector<Column> columns, const MetaSet& metas,
                                      RuleChooser choose, bool includeRaw) {
-  if (!includeRaw) return FormatListText(text, shape, std::move(columns), metas, choose);
-  auto decoded = DecodeGeneric(text);
-  if (!decoded) return qor::Fail(std::move(decoded.error()));
-  return FormatList(ExtractRowsAndPage(*decoded, shape), std::move(columns), metas, choose, true);
+  return FormatListAnswer(TextSource(text), shape, std::move(columns), metas, choose, includeRaw);
 }
 
 DetailResult FormatRecord(const boost::json::object& record, std::vector<Column> columns,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <boost/json/fwd.hpp>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "dataformat/common/records.h"
 #include "dataformat/common/rows_page.h"
 #include "errors/error.h"
+#include "text/json_item_sink.h"
 
 namespace qor::dataformat::common {
 
@@ -50,16 +52,36 @@ std::vector<boost::json::object> FormatRowsWithColumns(
 Result FormatList(const RowsAndPage& found, std::vector<Column> columns, const MetaSet& metas,
                   RuleChooser choose, bool includeRaw);
 
-// FormatList without raw rows, of the answer text: the same view as decoding text
-// (DecodeGeneric) and formatting ExtractRowsAndPage's records, but each record is formatted as
-// it is read and then dropped, so the whole answer is never held as a document. Fails as
-// DecodeGeneric does.
+// Where the records of a search's answer come from: read one at a time (items: hands each
+// record to take as soon as it is read and returns the rest of the data with the placeholder
+// {"": n} in place of the n-th record, as text::ParseJSONItems does), or the data whole as JSON
+// text (text), for a view that needs the records whole. Either fails with the reading's or the
+// call's error.
+struct ListSource {
+  std::function<qor::Result<boost::json::value>(const text::JSONItemSink& take)> items;
+  std::function<qor::Result<std::string>()> text;
+};
+
+// The source of data already held as JSON text (kept by reference: it must outlive the source).
+// An empty text is the data null.
+ListSource TextSource(std::string_view text);
+
+// FormatList without raw rows, of the records source reads one at a time: the same view as
+// decoding the data (DecodeGeneric) and formatting ExtractRowsAndPage's records, but each record
+// is formatted as it is read and then dropped, so the whole answer is never held as a document.
+// Fails as the source does (DecodeGeneric's errors for a text).
+qor::Result<Result> FormatListText(const ListSource& source, const ListShape& shape,
+                                   std::vector<Column> columns, const MetaSet& metas,
+                                   RuleChooser choose);
 qor::Result<Result> FormatListText(std::string_view text, const ListShape& shape,
                                    std::vector<Column> columns, const MetaSet& metas,
                                    RuleChooser choose);
 
-// The formatted list of a search answer's text: FormatListText, or with includeRaw FormatList of
-// the decoded answer (the raw rows need the whole document). Fails as DecodeGeneric does.
+// The formatted list of a search answer: FormatListText, or with includeRaw FormatList of the
+// decoded data (the raw rows need the whole document). Fails as FormatListText does.
+qor::Result<Result> FormatListAnswer(const ListSource& source, const ListShape& shape,
+                                     std::vector<Column> columns, const MetaSet& metas,
+                                     RuleChooser choose, bool includeRaw);
 qor::Result<Result> FormatListAnswer(std::string_view text, const ListShape& shape,
                                      std::vector<Column> columns, const MetaSet& metas,
                                      RuleChooser choose, bool includeRaw);

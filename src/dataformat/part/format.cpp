@@ -67,9 +67,9 @@ std::vector<std::string> ParseFieldList(std::string_view text) {
   return common::ParseFieldList(text);
 }
 
-qor::Result<common::Result> FormatList(Kind kind, std::string_view raw,
+qor::Result<common::Result> FormatList(Kind kind, const common::ListSource& source,
                                        std::span<const std::string> fields, bool includeRaw) {
-  return common::FormatListAnswer(raw, common::ListStyleShape(), columnsFor(kind, fields),
+  return common::FormatListAnswer(source, common::ListStyleShape(), columnsFor(kind, fields),
                                   Fields(kind), chooserOf(kind), includeRaw);
 }
 
@@ -83,25 +83,25 @@ common::Result FormatDecodedList(Kind kind, const boost::json::value& data,
 qor::Result<common::Result> FormatSearchResult(std::string_view raw,
                                                std::span<const std::string> fields,
                                                bool includeRaw) {
-  return FormatList(Kind::Sparepart, raw, fields, includeRaw);
+  return FormatList(Kind::Sparepart, common::TextSource(raw), fields, includeRaw);
 }
 
 qor::Result<common::Result> FormatStockSearchResult(std::string_view raw,
                                                     std::span<const std::string> fields,
                                                     bool includeRaw) {
-  return FormatList(Kind::Stock, raw, fields, includeRaw);
+  return FormatList(Kind::Stock, common::TextSource(raw), fields, includeRaw);
 }
 
 qor::Result<common::Result> FormatStockRecordResult(std::string_view raw,
                                                     std::span<const std::string> fields,
                                                     bool includeRaw) {
-  return FormatList(Kind::StockRecord, raw, fields, includeRaw);
+  return FormatList(Kind::StockRecord, common::TextSource(raw), fields, includeRaw);
 }
 
 qor::Result<common::Result> FormatUseRecordResult(std::string_view raw,
                                                   std::span<const std::string> fields,
                                                   bool includeRaw) {
-  return FormatList(Kind::UseRecord, raw, fields, includeRaw);
+  return FormatList(Kind::UseRecord, common::TextSource(raw), fields, includeRaw);
 }
 
 PersonalSearchResult FormatDecodedPersonalSearch(const boost::json::value& data,

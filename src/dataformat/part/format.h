@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dataformat/common/form_view.h"
 #include "dataformat/common/records.h"
 #include "dataformat/part/tables.h"
 #include "errors/error.h"
@@ -41,9 +42,9 @@ boost::json::value ToValue(PersonalSearchResult&& r);
 // text gives none. Never fails.
 std::vector<std::string> ParseFieldList(std::string_view text);
 
-// The list view of kind of an answer's text, its records formatted one at a time as the text is
-// read (the whole document only with includeRaw). Fails when raw is not JSON.
-qor::Result<common::Result> FormatList(Kind kind, std::string_view raw,
+// The list view of kind of the records source reads, formatted one at a time as they are
+// read (the data whole only with includeRaw). Fails as the source does.
+qor::Result<common::Result> FormatList(Kind kind, const common::ListSource& source,
                                        std::span<const std::string> fields, bool includeRaw);
 
 // The formatted list of a decoded search answer of kind (not Detail): its rows are the object

@@ -165,9 +165,9 @@ qor::Result<common::DetailResult> FormatDecodedDetail(Kind kind, const boost::js
   return common::FormatRecord(*record, std::move(columns), Columns(kind), chooserOf(kind));
 }
 
-qor::Result<common::Result> FormatSearch(Kind kind, std::string_view raw,
+qor::Result<common::Result> FormatSearch(Kind kind, const common::ListSource& source,
                                          std::span<const std::string> fields, bool includeRaw) {
-  return common::FormatListAnswer(raw, common::ListStyleShape(),
+  return common::FormatListAnswer(source, common::ListStyleShape(),
                                   columnsFor(kind, fields, DefaultColumns(kind)), Columns(kind),
                                   chooserOf(kind), includeRaw);
 }
@@ -175,17 +175,17 @@ qor::Result<common::Result> FormatSearch(Kind kind, std::string_view raw,
 qor::Result<common::Result> FormatMaterialSearchResult(std::string_view raw,
                                                        std::span<const std::string> fields,
                                                        bool includeRaw) {
-  return FormatSearch(Kind::Material, raw, fields, includeRaw);
+  return FormatSearch(Kind::Material, common::TextSource(raw), fields, includeRaw);
 }
 qor::Result<common::Result> FormatBomSearchResult(std::string_view raw,
                                                   std::span<const std::string> fields,
                                                   bool includeRaw) {
-  return FormatSearch(Kind::Bom, raw, fields, includeRaw);
+  return FormatSearch(Kind::Bom, common::TextSource(raw), fields, includeRaw);
 }
 qor::Result<common::Result> FormatReplacementSearchResult(std::string_view raw,
                                                           std::span<const std::string> fields,
                                                           bool includeRaw) {
-  return FormatSearch(Kind::Replacement, raw, fields, includeRaw);
+  return FormatSearch(Kind::Replacement, common::TextSource(raw), fields, includeRaw);
 }
 qor::Result<common::DetailResult> FormatMaterialDetailResult(std::string_view raw,
                                                              std::span<const std::string> fields) {

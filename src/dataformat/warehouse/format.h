@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dataformat/common/form_view.h"
 #include "dataformat/common/records.h"
 #include "dataformat/warehouse/tables.h"
 #include "errors/error.h"
@@ -40,9 +41,9 @@ common::Result FormatDecodedSearch(Kind kind, const boost::json::value& data,
 qor::Result<common::DetailResult> FormatDecodedDetail(Kind kind, const boost::json::value& data,
                                                       std::span<const std::string> fields);
 
-// The search view of kind of an answer's text, its records formatted one at a time as the text
-// is read (the whole document only with includeRaw). Fails when raw is not JSON.
-qor::Result<common::Result> FormatSearch(Kind kind, std::string_view raw,
+// The search view of kind of the records source reads, formatted one at a time as they are
+// read (the data whole only with includeRaw). Fails as the source does.
+qor::Result<common::Result> FormatSearch(Kind kind, const common::ListSource& source,
                                          std::span<const std::string> fields, bool includeRaw);
 
 // The same for raw answers; they fail also with DecodeGeneric's error, unchanged.
