@@ -54,9 +54,13 @@ std::string escape(std::string_view s) {
 }
 
 // One line of running text: a line that would start with a control character ('.' or ''') is
-// guarded with \&.
+// guarded with \&, and a comma is a place to break a long word (a JSON example) at.
 std::string textLine(std::string_view s) {
-  std::string e = escape(s);
+  std::string e;
+  for (char c : escape(s)) {
+    e += c;
+    if (c == ',') e += "\\:";
+  }
   if (!e.empty() && (e[0] == '.' || e[0] == '\'')) e.insert(0, "\\&");
   return e;
 }
