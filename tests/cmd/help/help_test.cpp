@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "cmd/help/man.h"
 #include "cmd/help/schema.h"
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
@@ -181,6 +182,43 @@ TEST(HelpJSON, DeclaredFacts) {
   EXPECT_EQ(tasks.at("qor-cli task detail").at("outputs"),
             json::parse(R"(["raw","DetailResult"])"));
   EXPECT_TRUE(tasks.at("qor-cli task search").at("writes").is_null());
+  // Values a command checks itself are listed with the flag.
+  for (const json::value& fl : tasks.at("qor-cli task review search").at("flags").as_array()) {
+    if (fl.at("name") == "survey-mode") {
+      EXPECT_EQ(fl.at("allowed"), json::parse(R"(["auto","on","off"])"));
+    }
+    if (fl.at("name") == "keyword") {
+      EXPECT_TRUE(fl.at("allowed").is_null());
+    }
+  }
+}
+
+// Text from the command tree is written so that roff shows it as given.
+TEST(ManPage, EscapesRoff) {
+  json::object node = json::parse(R"({
+    "path": "qor-cli demo", "name": "demo", "short": ".starts with a dot",
+    "long": "'quoted first\nback\\slash and --flag-name\n\n  indented 标签",
+    "hidden": false, "runnable": true, "args": [{"name": "ID", "required": true,
+    "repeated": false}], "flags": [{"name": "dry-run", "shorthand": "n", "type": "bool",
+    "default": false, "hidden": false, "help": "a,b", "allowed": null},
+    {"name": "mode", "shorthand": null, "type": "string", "default": "x", "hidden": false,
+    "help": "how", "allowed": ["on", "off"]}],
+    "inheritedFlags": ["--profile"], "commands": []})")
+                          .as_object();
+  std::string page = RenderManPage(node, "1.2.3");
+  for (const char* want : {
+           R"(.TH "QOR\-CLI\-DEMO" "1" "" "qor\-cli 1.2.3")",
+           "\\fBqor\\-cli demo\\fR \\fIID\\fR [\\fIflags\\fR]\n",
+           ".SH NAME\nqor\\-cli\\-demo \\- \\&.starts with a dot\n",
+           ".SH DESCRIPTION\n\\&'quoted first\nback\\eslash and \\-\\-flag\\-name\n.PP\n",
+           "\\ \\ indented \\[u6807]\\[u7B7E]\n",
+           ".TP\n\\fB\\-n\\fR, \\fB\\-\\-dry\\-run\\fR\na,\\:b\n",
+           ".TP\n\\fB\\-\\-mode\\fR \\fIstring\\fR\nhow (default \"x\") (one of: on,\\: off)\n",
+           ".SH SEE ALSO\n\\fBqor\\-cli\\fR(1)\n",
+       }) {
+    EXPECT_NE(page.find(want), std::string::npos) << want << "\nin:\n" << page;
+  }
+  EXPECT_EQ(ManPageName("qor-cli task search"), "qor-cli-task-search.1");
 }
 
 TEST(Help, ShowsCommandHelpAndRefusesUnknownWords) {
