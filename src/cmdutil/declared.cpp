@@ -1,7 +1,5 @@
 #include "cmdutil/declared.h"
 
-#include "cmdutil/command.h"
-
 namespace qor::cmdutil {
 namespace {
 
@@ -32,14 +30,18 @@ std::string join(const std::vector<std::string>& items, char sep) {
   return out;
 }
 
-std::string allowedKey(const CLI::Option* opt) {
-  return std::string(kAllowedPrefix) + (opt->get_lnames().empty() ? "" : opt->get_lnames()[0]);
+std::string allowedKey(std::string_view flag) {
+  return std::string(kAllowedPrefix) + std::string(flag);
+}
+
+std::map<std::string, std::string>& annotations(Factory& f, const CLI::App* cmd) {
+  return f.commands[cmd].annotations;
 }
 
 }  // namespace
 
 void DeclareMethod(Factory& f, const CLI::App* cmd, const CatalogueMethod& m) {
-  auto& a = Info(f, cmd).annotations;
+  auto& a = annotations(f, cmd);
   const std::string* values[] = {&m.service,    &m.resource, &m.method,
                                  &m.httpMethod, &m.path,     &m.safety};
   for (std::size_t i = 0; i < std::size(kMethodKeys); ++i)
@@ -47,7 +49,7 @@ void DeclareMethod(Factory& f, const CLI::App* cmd, const CatalogueMethod& m) {
 }
 
 std::optional<CatalogueMethod> DeclaredMethod(Factory& f, const CLI::App* cmd) {
-  const auto& a = Info(f, cmd).annotations;
+  const auto& a = annotations(f, cmd);
   if (!a.contains(std::string(kMethodKeys[0]))) return std::nullopt;
   CatalogueMethod m;
   std::string* values[] = {&m.service, &m.resource, &m.method, &m.httpMethod, &m.path, &m.safety};
@@ -59,7 +61,7 @@ std::optional<CatalogueMethod> DeclaredMethod(Factory& f, const CLI::App* cmd) {
 }
 
 void DeclareOutput(Factory& f, const CLI::App* cmd, std::string_view shape) {
-  std::string& list = Info(f, cmd).annotations[std::string(kOutputs)];
+  std::string& list = annotations(f, cmd)[std::string(kOutputs)];
   std::vector<std::string> shapes = split(list, ',');
   for (const std::string& s : shapes) {
     if (s == shape) return;
@@ -69,21 +71,20 @@ void DeclareOutput(Factory& f, const CLI::App* cmd, std::string_view shape) {
 }
 
 std::vector<std::string> DeclaredOutputs(Factory& f, const CLI::App* cmd) {
-  const auto& a = Info(f, cmd).annotations;
+  const auto& a = annotations(f, cmd);
   auto it = a.find(std::string(kOutputs));
   return it == a.end() ? std::vector<std::string>{} : split(it->second, ',');
 }
 
-CLI::Option* AllowedValues(Factory& f, const CLI::App* cmd, CLI::Option* opt,
-                           const std::vector<std::string>& values) {
-  Info(f, cmd).annotations[allowedKey(opt)] = join(values, '\n');
-  return opt;
+void AllowedValues(Factory& f, const CLI::App* cmd, std::string_view flag,
+                   const std::vector<std::string>& values) {
+  annotations(f, cmd)[allowedKey(flag)] = join(values, '\n');
 }
 
 std::vector<std::string> DeclaredAllowedValues(Factory& f, const CLI::App* cmd,
-                                               const CLI::Option* opt) {
-  const auto& a = Info(f, cmd).annotations;
-  auto it = a.find(allowedKey(opt));
+                                               std::string_view flag) {
+  const auto& a = annotations(f, cmd);
+  auto it = a.find(allowedKey(flag));
   return it == a.end() ? std::vector<std::string>{} : split(it->second, '\n');
 }
 

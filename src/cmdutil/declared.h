@@ -1,10 +1,10 @@
 // What a command declares about itself beyond its flags, for the readers of the command tree
 // (the command schema, the manual pages): the catalogue method it calls, the shapes it prints
 // and the values a flag accepts. Kept in the command's CommandInfo annotations, so declaring
-// costs a run nothing it would not otherwise build.
+// costs a run nothing it would not otherwise build. (No flag parser header here: each file
+// that includes it adds the parser's static validators to every start.)
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,12 +33,13 @@ std::optional<CatalogueMethod> DeclaredMethod(Factory& f, const CLI::App* cmd);
 void DeclareOutput(Factory& f, const CLI::App* cmd, std::string_view shape);
 std::vector<std::string> DeclaredOutputs(Factory& f, const CLI::App* cmd);
 
-// Records the values that opt, a flag of cmd, accepts (the command checks them itself).
-// Returns opt.
-CLI::Option* AllowedValues(Factory& f, const CLI::App* cmd, CLI::Option* opt,
-                           const std::vector<std::string>& values);
-// The values recorded for opt on cmd; empty when any value of its type is accepted.
+// Records the values that the flag of cmd named flag ("--state") accepts (the command checks
+// them itself).
+void AllowedValues(Factory& f, const CLI::App* cmd, std::string_view flag,
+                   const std::vector<std::string>& values);
+// The values recorded for the flag of cmd named flag; empty when any value of its type is
+// accepted.
 std::vector<std::string> DeclaredAllowedValues(Factory& f, const CLI::App* cmd,
-                                               const CLI::Option* opt);
+                                               std::string_view flag);
 
 }  // namespace qor::cmdutil

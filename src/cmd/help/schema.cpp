@@ -103,7 +103,8 @@ json::object flagNode(cmdutil::Factory& f, const CLI::App* cmd, const CLI::Optio
   o["hidden"] = !isHelp && (info != nullptr ? info->hidden : opt->get_group().empty());
   o["secret"] = info != nullptr && info->secret;
   o["help"] = opt->get_description();
-  std::vector<std::string> values = cmdutil::DeclaredAllowedValues(f, cmd, opt);
+  std::vector<std::string> values =
+      cmdutil::DeclaredAllowedValues(f, cmd, "--" + opt->get_lnames().front());
   if (!values.empty()) {
     json::array allowed;
     for (const std::string& v : values)

@@ -382,23 +382,16 @@ CLI::App* reviewSearchCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--state", opts->State, "task state");
   cmdutil::IntFlag(cmd, f, "--page", opts->Page, "page number (starts at 1)");
   cmdutil::IntFlag(cmd, f, "--page-size", opts->PageSize, "page size");
-  cmdutil::AllowedValues(
-      f, cmd,
-      cmdutil::IntFlag(cmd, f, "--review-type", opts->ReviewType,
-                       "review type: 1 manual review, 2 auto review (customer evaluation)"),
-      {"1", "2"});
-  cmdutil::AllowedValues(
-      f, cmd,
-      cmdutil::IntFlag(cmd, f, "--is-review", opts->IsReview,
-                       "manual review status (--review-type 1 only): 0 not reviewed, 1 reviewed, 2 "
-                       "all, 3 following up, 5 assigned to me"),
-      {"0", "1", "2", "3", "5"});
-  cmdutil::AllowedValues(
-      f, cmd,
-      cmdutil::IntFlag(
-          cmd, f, "--is-evaluate", opts->IsEvaluate,
-          "evaluation status (--review-type 2 only): 0 not evaluated, 1 evaluated, 2 all"),
-      {"0", "1", "2"});
+  cmdutil::IntFlag(cmd, f, "--review-type", opts->ReviewType,
+                   "review type: 1 manual review, 2 auto review (customer evaluation)");
+  cmdutil::AllowedValues(f, cmd, "--review-type", {"1", "2"});
+  cmdutil::IntFlag(cmd, f, "--is-review", opts->IsReview,
+                   "manual review status (--review-type 1 only): 0 not reviewed, 1 reviewed, 2 "
+                   "all, 3 following up, 5 assigned to me");
+  cmdutil::AllowedValues(f, cmd, "--is-review", {"0", "1", "2", "3", "5"});
+  cmdutil::IntFlag(cmd, f, "--is-evaluate", opts->IsEvaluate,
+                   "evaluation status (--review-type 2 only): 0 not evaluated, 1 evaluated, 2 all");
+  cmdutil::AllowedValues(f, cmd, "--is-evaluate", {"0", "1", "2"});
   cmdutil::StringFlag(cmd, f, "--degree", opts->Degree,
                       "satisfaction level: 非常满意/满意/一般/不满意/非常不满意");
   cmdutil::StringFlag(cmd, f, "--review-user", opts->ReviewUser,
@@ -414,12 +407,10 @@ CLI::App* reviewSearchCmd(CLI::App& parent, cmdutil::Factory& f) {
                       std::string("evaluation time start") + kForms);
   cmdutil::StringFlag(cmd, f, "--evaluation-time-end", opts->EvaluationTimeEnd,
                       std::string("evaluation time end") + kForms);
-  cmdutil::AllowedValues(
-      f, cmd,
-      cmdutil::StringFlag(cmd, f, "--survey-mode", opts->SurveyMode,
-                          "satisfaction survey mode: auto (detect), on (force survey columns), off "
-                          "(force legacy satisfaction columns)"),
-      {"auto", "on", "off"});
+  cmdutil::StringFlag(cmd, f, "--survey-mode", opts->SurveyMode,
+                      "satisfaction survey mode: auto (detect), on (force survey columns), off "
+                      "(force legacy satisfaction columns)");
+  cmdutil::AllowedValues(f, cmd, "--survey-mode", {"auto", "on", "off"});
   kit::AddSearchFlags(cmd, f, opts->Search,
                       {.formatData = "format review rows with field labels and readable values",
                        .includeRaw = "include raw review rows when --format-data is set"});

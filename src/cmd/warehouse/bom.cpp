@@ -101,14 +101,13 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--sn", o->Sn, "BOM SN/编号");
   cmdutil::StringFlag(cmd, f, "--material-sn", o->MaterialSn, "main material SN/编号");
   cmdutil::StringFlag(cmd, f, "--material-name", o->MaterialName, "main material name");
-  cmdutil::AllowedValues(f, cmd,
-                         cmdutil::StringFlag(cmd, f, "--material-property", o->MaterialProperty,
-                                             "main material property: whole/spare (整机/备件)"),
+  cmdutil::StringFlag(cmd, f, "--material-property", o->MaterialProperty,
+                      "main material property: whole/spare (整机/备件)");
+  cmdutil::AllowedValues(f, cmd, "--material-property",
                          {"whole", "spare", "整机", "备件", "1", "2"});
-  cmdutil::AllowedValues(
-      f, cmd,
-      cmdutil::StringFlag(cmd, f, "--enabled", o->Enabled, "enable status: enabled/disabled/all"),
-      {"enabled", "disabled", "all", "true", "false", "1", "0", "2"});
+  cmdutil::StringFlag(cmd, f, "--enabled", o->Enabled, "enable status: enabled/disabled/all");
+  cmdutil::AllowedValues(f, cmd, "--enabled",
+                         {"enabled", "disabled", "all", "true", "false", "1", "0", "2"});
   cmdutil::StringFlag(cmd, f, "--remark", o->Remark, "remark, fuzzy match");
   cmdutil::IntFlag(cmd, f, "--page", o->Page, "page number (starts at 1)");
   cmdutil::IntFlag(cmd, f, "--page-size", o->PageSize, "page size");

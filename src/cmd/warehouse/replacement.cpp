@@ -108,12 +108,10 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
   CLI::App* cmd =
       cmdutil::AddCommand(parent, f, "search", "Search cloud warehouse material replacement list");
   cmdutil::KeepFlagOrder(f, cmd);
-  cmdutil::AllowedValues(
-      f, cmd,
-      cmdutil::StringFlag(cmd, f, "--condition-type", o->ConditionType,
-                          "keyword search scope: original/replace (matches original material / "
-                          "replace material)"),
-      {"original", "replace", "1", "2"});
+  cmdutil::StringFlag(cmd, f, "--condition-type", o->ConditionType,
+                      "keyword search scope: original/replace (matches original material / "
+                      "replace material)");
+  cmdutil::AllowedValues(f, cmd, "--condition-type", {"original", "replace", "1", "2"});
   cmdutil::StringFlag(cmd, f, "--keyword", o->Keyword,
                       "keyword search, scoped by --condition-type");
   cmdutil::Int64Flag(cmd, f, "--original-id", o->OriginalID, "original (被替换) material id");
@@ -128,11 +126,9 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--catalog-ids", o->CatalogIDs,
                       "comma-separated product catalog ids to filter by");
   cmdutil::StringFlag(cmd, f, "--enabled", o->Enabled, "enable status: true/false");
-  cmdutil::AllowedValues(
-      f, cmd,
-      cmdutil::StringFlag(cmd, f, "--state", o->State,
-                          "validity state: active/expired/pending (生效中/已失效/未生效)"),
-      {"active", "expired", "pending", "1", "0", "2"});
+  cmdutil::StringFlag(cmd, f, "--state", o->State,
+                      "validity state: active/expired/pending (生效中/已失效/未生效)");
+  cmdutil::AllowedValues(f, cmd, "--state", {"active", "expired", "pending", "1", "0", "2"});
   cmdutil::IntFlag(cmd, f, "--page", o->Page, "page number (starts at 1)");
   cmdutil::IntFlag(cmd, f, "--page-size", o->PageSize, "page size");
   kit::AddSearchFlags(
