@@ -4,6 +4,7 @@
 #include <boost/json.hpp>
 
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "text/json.h"
 
 namespace qor::kit {
@@ -36,6 +37,8 @@ void AddDetailViewFlags(CLI::App* cmd, cmdutil::Factory& f, bool& formatData, st
                     fmt::format("format {} fields with field labels and readable values", noun));
   cmdutil::StringFlag(cmd, f, "--fields", fields,
                       "fields to include when --format-data is set, comma separated");
+  cmdutil::DeclareOutput(f, cmd, "raw");
+  cmdutil::DeclareOutput(f, cmd, "DetailResult");
 }
 
 void AddDetailFlags(CLI::App* cmd, cmdutil::Factory& f, std::string& id, bool& formatData,

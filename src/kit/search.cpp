@@ -4,6 +4,7 @@
 
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/common/decode.h"
 #include "kit/view.h"
 #include "output/write.h"
@@ -18,6 +19,8 @@ void AddSearchFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags,
   cmdutil::StringFlag(cmd, f, "--fields", flags.Fields, help.fields);
   cmdutil::BoolFlag(cmd, f, "--include-raw", flags.IncludeRaw, help.includeRaw);
   cmdutil::BoolFlag(cmd, f, "--all", flags.All, help.all);
+  cmdutil::DeclareOutput(f, cmd, "raw");
+  cmdutil::DeclareOutput(f, cmd, "Result");
 }
 
 Result<std::optional<std::string>> SearchBody(const SearchFlags& flags) {

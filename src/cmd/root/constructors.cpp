@@ -3,7 +3,9 @@
 #include "cmd/completion/completion.h"
 #include "cmd/config/config.h"
 #include "cmd/customer/customer.h"
+#include "cmd/doctor/doctor.h"
 #include "cmd/event/event.h"
+#include "cmd/help/help.h"
 #include "cmd/label/label.h"
 #include "cmd/paas/paas.h"
 #include "cmd/part/part.h"
@@ -33,6 +35,8 @@ const CommandConstructors& Constructors() {
     c.api = api::apiCmd;
     c.version = version::versionCmd;
     c.completion = completion::completionCmd;
+    c.doctor = doctor::doctorCmd;
+    c.help = help::helpCmd;
     return c;
   }();
   return table;

@@ -22,6 +22,8 @@ struct CommandConstructors {
   CommandConstructor api;
   CommandConstructor version;
   CommandConstructor completion;
+  CommandConstructor doctor;
+  CommandConstructor help;
 };
 
 // The table, filled in src/cmd/root/constructors.cpp.

@@ -4,6 +4,7 @@
 
 #include "buildinfo/buildinfo.h"
 #include "client/modules.h"
+#include "cmd/help/help.h"
 #include "cmd/root/registry.h"
 #include "cmdutil/command.h"
 
@@ -37,6 +38,7 @@ void setGroup(cmdutil::Factory& f, CLI::App* cmd, const char* title) {
 // ("" when there is none), and whether a version or help flag stands among the root flags.
 struct RootWords {
   std::string command;
+  std::size_t index = 0;  // of command in the arguments
   bool version = false;
   bool help = false;
 };
@@ -53,13 +55,15 @@ RootWords scanRootWords(const std::vector<std::string>& args) {
       continue;
     }
     w.command = a;
+    w.index = i;
     break;
   }
   return w;
 }
 
 bool isTopLevelName(const std::string& word) {
-  static const char* const kFixed[] = {"config", "auth", "service", "api", "version", "completion"};
+  static const char* const kFixed[] = {"config",  "auth",       "service", "api",
+                                       "version", "completion", "doctor",  "help"};
   for (const char* n : kFixed) {
     if (word == n) return true;
   }
@@ -70,8 +74,12 @@ bool isTopLevelName(const std::string& word) {
 // none (only == kNoCommands).
 constexpr const char* kNoCommands = "\n";
 
-std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only) {
-  auto want = [&](std::string_view name) { return only.empty() || only == name; };
+// also names a second command to build beside only (help and the command it describes).
+std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only,
+                                    const std::string& also = "") {
+  auto want = [&](std::string_view name) {
+    return only.empty() || only == name || (!also.empty() && also == name);
+  };
   auto build = [&](std::string_view name, const CommandConstructor& ctor, CLI::App& root,
                    const char* group) {
     if (ctor && want(name)) setGroup(f, ctor(root, f), group);
@@ -114,6 +122,8 @@ std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only
   build("api", ctors.api, *root, kAdvanced);
   build("version", ctors.version, *root, kUtility);
   build("completion", ctors.completion, *root, kUtility);
+  build("doctor", ctors.doctor, *root, kUtility);
+  build("help", ctors.help, *root, kUtility);
   return root;
 }
 
@@ -128,6 +138,15 @@ std::unique_ptr<CLI::App> NewRootCommandFor(cmdutil::Factory& f,
   RootWords w = scanRootWords(args);
   // The version alone needs no command.
   if (w.command.empty() && w.version && !w.help) return buildRoot(f, kNoCommands);
+  // help describes the whole tree, or the top-level command its first word names (an unknown
+  // word is its own error).
+  if (w.command == "help") {
+    std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(w.index) + 1,
+                                  args.end());
+    std::string first = help::FirstPathWord(rest);
+    if (first.empty()) return buildRoot(f, "");
+    return buildRoot(f, "help", isTopLevelName(first) ? first : "");
+  }
   return buildRoot(f, isTopLevelName(w.command) ? w.command : "");
 }
 

@@ -4,6 +4,7 @@
 #include "cmd/service/service.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "registry/registry.h"
 #include "text/json.h"
 #include "text/utf8.h"
@@ -177,6 +178,10 @@ CLI::App* newGeneratedMethodCmd(CLI::App& parent, cmdutil::Factory& f,
   }
   cmdutil::SetRun(
       cmd, f, [opts, &f](const std::vector<std::string>&) { return runGeneratedMethod(*opts, f); });
+  cmdutil::DeclareMethod(f, cmd,
+                         {method.Service, method.Resource, method.Name, method.HTTPMethod,
+                          method.Path, method.Safety});
+  cmdutil::DeclareOutput(f, cmd, "raw");
   return cmd;
 }
 

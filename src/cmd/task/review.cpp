@@ -9,6 +9,7 @@
 #include "cmd/task/field_metas.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/common/value_int.h"
 #include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
@@ -383,11 +384,14 @@ CLI::App* reviewSearchCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::IntFlag(cmd, f, "--page-size", opts->PageSize, "page size");
   cmdutil::IntFlag(cmd, f, "--review-type", opts->ReviewType,
                    "review type: 1 manual review, 2 auto review (customer evaluation)");
+  cmdutil::AllowedValues(f, cmd, "--review-type", {"1", "2"});
   cmdutil::IntFlag(cmd, f, "--is-review", opts->IsReview,
                    "manual review status (--review-type 1 only): 0 not reviewed, 1 reviewed, 2 "
                    "all, 3 following up, 5 assigned to me");
+  cmdutil::AllowedValues(f, cmd, "--is-review", {"0", "1", "2", "3", "5"});
   cmdutil::IntFlag(cmd, f, "--is-evaluate", opts->IsEvaluate,
                    "evaluation status (--review-type 2 only): 0 not evaluated, 1 evaluated, 2 all");
+  cmdutil::AllowedValues(f, cmd, "--is-evaluate", {"0", "1", "2"});
   cmdutil::StringFlag(cmd, f, "--degree", opts->Degree,
                       "satisfaction level: 非常满意/满意/一般/不满意/非常不满意");
   cmdutil::StringFlag(cmd, f, "--review-user", opts->ReviewUser,
@@ -406,6 +410,7 @@ CLI::App* reviewSearchCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--survey-mode", opts->SurveyMode,
                       "satisfaction survey mode: auto (detect), on (force survey columns), off "
                       "(force legacy satisfaction columns)");
+  cmdutil::AllowedValues(f, cmd, "--survey-mode", {"auto", "on", "off"});
   kit::AddSearchFlags(cmd, f, opts->Search,
                       {.formatData = "format review rows with field labels and readable values",
                        .includeRaw = "include raw review rows when --format-data is set"});

@@ -8,6 +8,7 @@
 #include "cmd/warehouse/shared.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/common/value_int.h"
 #include "kit/quick_search.h"
 #include "kit/status.h"
@@ -102,7 +103,11 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--material-name", o->MaterialName, "main material name");
   cmdutil::StringFlag(cmd, f, "--material-property", o->MaterialProperty,
                       "main material property: whole/spare (整机/备件)");
+  cmdutil::AllowedValues(f, cmd, "--material-property",
+                         {"whole", "spare", "整机", "备件", "1", "2"});
   cmdutil::StringFlag(cmd, f, "--enabled", o->Enabled, "enable status: enabled/disabled/all");
+  cmdutil::AllowedValues(f, cmd, "--enabled",
+                         {"enabled", "disabled", "all", "true", "false", "1", "0", "2"});
   cmdutil::StringFlag(cmd, f, "--remark", o->Remark, "remark, fuzzy match");
   cmdutil::IntFlag(cmd, f, "--page", o->Page, "page number (starts at 1)");
   cmdutil::IntFlag(cmd, f, "--page-size", o->PageSize, "page size");

@@ -8,6 +8,7 @@
 #include "cmd/warehouse/shared.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/common/value_int.h"
 #include "dataformat/warehouse/format.h"
 #include "kit/quick_search.h"
@@ -110,6 +111,7 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--condition-type", o->ConditionType,
                       "keyword search scope: original/replace (matches original material / "
                       "replace material)");
+  cmdutil::AllowedValues(f, cmd, "--condition-type", {"original", "replace", "1", "2"});
   cmdutil::StringFlag(cmd, f, "--keyword", o->Keyword,
                       "keyword search, scoped by --condition-type");
   cmdutil::Int64Flag(cmd, f, "--original-id", o->OriginalID, "original (被替换) material id");
@@ -126,6 +128,7 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--enabled", o->Enabled, "enable status: true/false");
   cmdutil::StringFlag(cmd, f, "--state", o->State,
                       "validity state: active/expired/pending (生效中/已失效/未生效)");
+  cmdutil::AllowedValues(f, cmd, "--state", {"active", "expired", "pending", "1", "0", "2"});
   cmdutil::IntFlag(cmd, f, "--page", o->Page, "page number (starts at 1)");
   cmdutil::IntFlag(cmd, f, "--page-size", o->PageSize, "page size");
   kit::AddSearchFlags(
