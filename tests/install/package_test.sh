@@ -43,6 +43,9 @@ share/zsh/vendor-completions/_qor-cli"
 got=$(listing "$prefix")
 [ "$got" = "$want" ] && ok "installed files" || bad "installed files" "$(diff <(echo "$want") <(echo "$got"))"
 [ "$(readlink "$prefix/bin/qor")" = "qor-cli" ] && ok "qor links to qor-cli" || bad "qor links to qor-cli" "$(ls -l "$prefix/bin")"
+for f in man/man1/qor-cli.1.gz man/man1/qor-cli-task-search.1.gz; do
+  [ -s "$prefix/share/$f" ] && ok "$f is installed" || bad "$f is installed"
+done
 for f in bash-completion/completions/qor-cli zsh/vendor-completions/_qor-cli fish/vendor_completions.d/qor-cli.fish; do
   [ -s "$prefix/share/$f" ] && ok "$f is written" || bad "$f is written"
 done
@@ -114,11 +117,10 @@ out=$(PATH="$bin:$PATH" bash -c '
   printf "%s\n" "${COMPREPLY[@]}"' bash "$completion" 2>&1)
 grep -qE '^task( |$)' <<<"$out" && ok "bash completes qor-cli ta to task" || bad "bash completes qor-cli ta to task" "$out"
 
-# Manual pages, when the build made them.
-if ls "$root/usr/share/man/man1/qor-cli.1.gz" >/dev/null 2>&1; then
-  out=$(man --warnings -l "$root/usr/share/man/man1/qor-cli.1.gz" 2>&1 >/dev/null)
-  [ -z "$out" ] && ok "man renders qor-cli(1) without warnings" || bad "man renders qor-cli(1) without warnings" "$out"
-fi
+# Manual pages: the packaged root page renders without warnings.
+out=$(man --warnings -l "$root/usr/share/man/man1/qor-cli.1.gz" 2>&1 >/dev/null) &&
+  [ -z "$out" ] && ok "man renders qor-cli(1) without warnings" ||
+  bad "man renders qor-cli(1) without warnings" "$out"
 
 if command -v lintian >/dev/null; then
   if out=$(lintian --fail-on error "$deb" 2>&1); then
