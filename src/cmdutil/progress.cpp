@@ -38,8 +38,7 @@ ProgressReport::~ProgressReport() {
 void ProgressReport::Page(int pageIndex, std::size_t collected) {
   std::string message = fmt::format("已获取第 {} 页，共 {} 条记录", pageIndex + 1, collected);
   if (mode_ == ProgressMode::Lines) {
-    WriteProgressLine(err_, opID_, label_, message, static_cast<std::int64_t>(collected), 0,
-                      false);
+    WriteProgressLine(err_, opID_, label_, message, static_cast<std::int64_t>(collected), 0, false);
   } else if (mode_ == ProgressMode::Live) {
     draw(message, false);
   }

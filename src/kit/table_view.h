@@ -28,8 +28,8 @@ TableView FieldDefinitionsTable();
 
 // Prints data (or passes its failure on): outside the table and csv formats, and when view
 // gives nothing, in the current format as it came (PrintRawJSON); in those formats otherwise as
-// view's table (WriteView). Fails with "parse response: %w" when data is no JSON, with view's error,
-// or the writer's.
+// view's table (WriteView). Fails with "parse response: %w" when data is no JSON, with view's
+// error, or the writer's.
 Result<void> ShowTable(cmdutil::Factory& f, const Result<std::string>& data, const TableView& view);
 
 }  // namespace qor::kit

@@ -77,7 +77,7 @@ std::optional<std::vector<PathStep>> ParsePlainPath(std::string_view expr) {
         auto [p, ec] = std::from_chars(s.data() + i, s.data() + s.size(), n);
         if (ec != std::errc() || p == s.data() + i) return std::nullopt;
         i = static_cast<std::size_t>(p - s.data());
-      path.emplace_back(n);
+        path.emplace_back(n);
       }
       if (i >= s.size() || s[i] != ']') return std::nullopt;
       ++i;

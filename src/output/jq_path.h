@@ -28,6 +28,7 @@ std::optional<std::vector<PathStep>> ParsePlainPath(std::string_view expr);
 // step does not apply to the value it meets (a key of an array, an index of a string, ...): jq
 // reports an error then, which the caller leaves to libjq. A null result is the view of nothing
 // (kind Null, empty raw text). Never fails.
-std::optional<text::JSONView> FollowPath(const text::JSONView& v, const std::vector<PathStep>& path);
+std::optional<text::JSONView> FollowPath(const text::JSONView& v,
+                                         const std::vector<PathStep>& path);
 
 }  // namespace qor::output

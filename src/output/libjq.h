@@ -36,9 +36,9 @@ struct LibJQ {
 // libjq1): <the loader's reason>" when the library or one of its functions cannot be found.
 Result<LibJQ> OpenLibJQ(const char* soname);
 
-// The library, opened (OpenLibJQ("libjq.so.1")) on the first call and kept for the rest of the process.
-// Fails with "--jq needs libjq (Debian package libjq1): <the loader's reason>" when the library
-// or one of its functions cannot be found.
+// The library, opened (OpenLibJQ("libjq.so.1")) on the first call and kept for the rest of the
+// process. Fails with "--jq needs libjq (Debian package libjq1): <the loader's reason>" when the
+// library or one of its functions cannot be found.
 Result<const LibJQ*> LoadLibJQ();
 
 }  // namespace qor::output

@@ -12,9 +12,9 @@ TEST(ElapsedText, TenthsThenMinutes) {
     std::string want;
   };
   std::vector<Case> cases = {
-      {milliseconds(0), "0.0s"},          {milliseconds(449), "0.4s"},
-      {milliseconds(59999), "59.9s"},     {milliseconds(60000), "1m00s"},
-      {milliseconds(65400), "1m05s"},     {milliseconds(3660000), "61m00s"},
+      {milliseconds(0), "0.0s"},      {milliseconds(449), "0.4s"},
+      {milliseconds(59999), "59.9s"}, {milliseconds(60000), "1m00s"},
+      {milliseconds(65400), "1m05s"}, {milliseconds(3660000), "61m00s"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);

@@ -43,8 +43,7 @@ TEST(CSV, ListsOfObjects) {
   };
   std::vector<Case> cases = {
       {"keys in first-seen order, missing ones empty",
-       R"([{"b":1,"a":"x"},{"c":true,"a":"y"},{"b":2}])",
-       "b,a,c\r\n1,x,\r\n,y,true\r\n2,,\r\n"},
+       R"([{"b":1,"a":"x"},{"c":true,"a":"y"},{"b":2}])", "b,a,c\r\n1,x,\r\n,y,true\r\n2,,\r\n"},
       {"cells by the table cell rules", R"([{"n":1000000,"z":null,"o":{"y":2,"x":1},"l":[1,"a"]}])",
        "n,z,o,l\r\n1e+06,<nil>,map[x:1 y:2],[1 a]\r\n"},
       {"quoting in keys and values", R"([{"a,b":"1,2","q\"":"say \"no\"","nl":"x\ny"}])",
@@ -93,7 +92,8 @@ TEST(CSV, LargeIntegersStayAsTheTableShowsThem) {
 
 TEST(CSV, FormattedViewsByColumnLabels) {
   dataformat::common::Result view;
-  view.Columns = {{.Field = "id", .Label = "编号"}, {.Field = "name"}, {.Field = "n", .Label = "N"}};
+  view.Columns = {
+      {.Field = "id", .Label = "编号"}, {.Field = "name"}, {.Field = "n", .Label = "N"}};
   view.Rows.push_back({{"id", "1"}, {"name", "a,b"}, {"n", 1000000}});
   view.Rows.push_back({{"name", "x"}, {"id", nullptr}});
   std::ostringstream out;
@@ -118,7 +118,9 @@ TEST(PrefixedStream, PrefixOnlyBeforeOutput) {
   PrefixedStream s(some, kUTF8BOM);
   s << "a," << 'b' << "\r\n";
   s.FinishInto(some);
-  EXPECT_EQ(some.str(), "\xEF\xBB\xBF" "a,b\r\n");
+  EXPECT_EQ(some.str(),
+            "\xEF\xBB\xBF"
+            "a,b\r\n");
   EXPECT_TRUE(some.good());
 }
 

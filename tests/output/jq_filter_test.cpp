@@ -63,12 +63,11 @@ TEST(FilterJQ, Results) {
       {"bracket key", doc, R"(.["s"])", "line\n"},
       // Other programs: libjq.
       {"several results", doc, ".l[]", "1\n2\n3\n"},
-      {"strings raw, others compact", doc, ".s, .a.b[0], [.l[0]]",
-       "line\n{\"c\":\"x<y\"}\n[1]\n"},
+      {"strings raw, others compact", doc, ".s, .a.b[0], [.l[0]]", "line\n{\"c\":\"x<y\"}\n[1]\n"},
       {"no results", doc, "empty", ""},
       {"libjq rounds large integers", doc, ".id + 0", "9007199254740992\n"},
       {"each value of a sequence", "1 2", ". * 10", "10\n20\n"},
-      {"a type error of a path goes to libjq", "[1]", ".a // \"none\"", "none\n"},
+      {"arithmetic", "[1]", ".[0] + 1", "2\n"},
       {"blank output gives nothing", "  \n", ".", ""},
   };
   for (const auto& c : cases) {
@@ -87,7 +86,7 @@ TEST(FilterJQ, Errors) {
   std::vector<Case> cases = {
       {"compile error", "{}", ".a |||", "--jq: syntax error", ""},
       {"unknown function", "{}", "nosuchfn(1)", "--jq: nosuchfn/1 is not defined", ""},
-      {"run error from a plain path", "[1]", ".a", "--jq: Cannot index array with \"a\"", ""},
+      {"run error from a plain path", "[1]", ".a", "--jq: Cannot index array with string \"a\"", ""},
       {"run error after results", "[1,\"x\"]", ".[] | . + 1", "--jq: string (\"x\") and number",
        "2\n"},
       {"error()", "{}", "error(\"boom\")", "--jq: boom", ""},

@@ -53,20 +53,23 @@ struct Fixture {
       res.set_content(text::EncodeCompact(answer).value(), "application/json");
     });
   }
-  // The search as a shell command line, its output dropped, with a clean environment.
+  // The search as a shell command line with a clean environment (its output is for the caller
+  // to drop).
   std::string search(const std::string& extraEnv) const {
     std::string cmd = "env -i PATH=/usr/bin:/bin TERM=xterm " + extraEnv;
-    for (const auto& [k, v] : home.Env().vars())
+    const sys::Environment env = home.Env();
+    for (const auto& [k, v] : env.vars())
       cmd += " " + k + "=" + shellQuote(v);
     return cmd + " " + shellQuote(qor::testing::BinaryDir() + "/qor-cli") +
-           " part search --all -o raw >/dev/null";
+           " part search --all -o raw";
   }
 };
 
 TEST(ProgressDisplay, LiveLineUnderAPseudoTerminal) {
   if (capture("command -v script").empty()) GTEST_SKIP() << "util-linux script is not installed";
   Fixture fx;
-  std::string shown = capture("script -qec " + shellQuote(fx.search("")) + " /dev/null </dev/null");
+  std::string shown =
+      capture("script -qec " + shellQuote(fx.search("") + " >/dev/null") + " /dev/null </dev/null");
   EXPECT_EQ(shown.find("@progress:"), std::string::npos) << shown;
   EXPECT_NE(shown.find("\r\x1b[K获取所有备件  已获取第 1 页，共 50 条记录  "), std::string::npos)
       << shown;
@@ -74,25 +77,27 @@ TEST(ProgressDisplay, LiveLineUnderAPseudoTerminal) {
   ASSERT_NE(last, std::string::npos) << shown;
   EXPECT_EQ(shown.find("获取所有备件  获取完成，共 120 条记录  ", last), last + 4) << shown;
 
-  std::string forced = capture("script -qec " + shellQuote(fx.search("QOR_CLI_PROGRESS=lines")) +
-                               " /dev/null </dev/null");
+  std::string forced =
+      capture("script -qec " + shellQuote(fx.search("QOR_CLI_PROGRESS=lines") + " >/dev/null") +
+              " /dev/null </dev/null");
   EXPECT_EQ(forced.find("\x1b[K"), std::string::npos) << forced;
   EXPECT_NE(forced.find(R"(@progress:{"current":120,"done":true)"), std::string::npos) << forced;
 }
 
 TEST(ProgressDisplay, ProtocolLinesThroughAPipe) {
   Fixture fx;
-  std::string err = capture(fx.search("") + " 2>&1");
+  std::string err = capture(fx.search("") + " 2>&1 >/dev/null");
   EXPECT_EQ(err.find('\r'), std::string::npos) << err;
-  EXPECT_EQ(err,
-            R"(@progress:{"current":50,"done":false,"label":"获取所有备件","message":"已获取第 1 页，共 50 条记录","op_id":"fetch-all-spareparts","total":0})"
-            "\n"
-            R"(@progress:{"current":100,"done":false,"label":"获取所有备件","message":"已获取第 2 页，共 100 条记录","op_id":"fetch-all-spareparts","total":0})"
-            "\n"
-            R"(@progress:{"current":120,"done":false,"label":"获取所有备件","message":"已获取第 3 页，共 120 条记录","op_id":"fetch-all-spareparts","total":0})"
-            "\n"
-            R"(@progress:{"current":120,"done":true,"label":"获取所有备件","message":"获取完成，共 120 条记录","op_id":"fetch-all-spareparts","total":0})"
-            "\n");
+  EXPECT_EQ(
+      err,
+      R"(@progress:{"current":50,"done":false,"label":"获取所有备件","message":"已获取第 1 页，共 50 条记录","op_id":"fetch-all-spareparts","total":0})"
+      "\n"
+      R"(@progress:{"current":100,"done":false,"label":"获取所有备件","message":"已获取第 2 页，共 100 条记录","op_id":"fetch-all-spareparts","total":0})"
+      "\n"
+      R"(@progress:{"current":120,"done":false,"label":"获取所有备件","message":"已获取第 3 页，共 120 条记录","op_id":"fetch-all-spareparts","total":0})"
+      "\n"
+      R"(@progress:{"current":120,"done":true,"label":"获取所有备件","message":"获取完成，共 120 条记录","op_id":"fetch-all-spareparts","total":0})"
+      "\n");
 }
 
 }  // namespace
