@@ -86,7 +86,8 @@ TEST(FilterJQ, Errors) {
   std::vector<Case> cases = {
       {"compile error", "{}", ".a |||", "--jq: syntax error", ""},
       {"unknown function", "{}", "nosuchfn(1)", "--jq: nosuchfn/1 is not defined", ""},
-      {"run error from a plain path", "[1]", ".a", "--jq: Cannot index array with string \"a\"", ""},
+      {"run error from a plain path", "[1]", ".a", "--jq: Cannot index array with string \"a\"",
+       ""},
       {"run error after results", "[1,\"x\"]", ".[] | . + 1", "--jq: string (\"x\") and number",
        "2\n"},
       {"error()", "{}", "error(\"boom\")", "--jq: boom", ""},

@@ -26,10 +26,8 @@ constexpr const char* kRootLong =
     "Tip: run \"qor\" to open the interactive AI chat.";
 
 constexpr const char* kJQHelp =
-    "filter the JSON output with a jq expression (needs libjq1): strings print raw, other "
-    "results as compact JSON, one per line; libjq 1.6 reads numbers as doubles, so integers "
-    "above 2^53 may come out rounded, except through . and plain paths such as .a.b[0].c, "
-    "which keep them exact";
+    "filter the JSON output with a jq expression (needs libjq1); libjq 1.6 reads numbers as "
+    "doubles, so integers above 2^53 round, except through . and plain paths like .a.b[0]";
 
 constexpr const char* kRecommended = "Recommended Commands";
 constexpr const char* kAdvanced = "Advanced Commands";
