@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "cmdutil/pager.h"
+#include "cmdutil/progress.h"
 #include "dataformat/common/value_int.h"
 #include "text/json.h"
 
@@ -52,13 +53,15 @@ Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
     }
     return page;
   };
-  std::string opID(paging.opID);
-  std::string label(paging.label);
-  auto items = cmdutil::FetchAllPagesWithField(body, std::string(paging.pageKey), paging.pageSize,
-                                               std::chrono::milliseconds(paging.pauseMillis), fetch,
-                                               cmdutil::StderrProgressFunc(*f.io.err, opID, label));
+  cmdutil::ProgressReport progress(*f.io.err,
+                                   cmdutil::ChooseProgressMode(f.io.errIsTerminal, f.env),
+                                   std::string(paging.opID), std::string(paging.label));
+  auto items = cmdutil::FetchAllPagesWithField(
+      body, std::string(paging.pageKey), paging.pageSize,
+      std::chrono::milliseconds(paging.pauseMillis), fetch,
+      [&progress](int pageIndex, std::size_t collected) { progress.Page(pageIndex, collected); });
   if (!items) return std::unexpected(items.error());
-  cmdutil::WriteProgressDone(*f.io.err, opID, label, items->size());
+  progress.Done(items->size());
   out.items = std::move(*items);
   return out;
 }

@@ -1,5 +1,5 @@
-// `--all` for a module's search: every page of one catalogue method through the pager, with the
-// progress lines on standard error, gathered into one payload that prints or formats as a
+// `--all` for a module's search: every page of one catalogue method through the pager, with its
+// progress on standard error, gathered into one payload that prints or formats as a
 // single page would.
 #pragma once
 
@@ -41,11 +41,12 @@ struct Gathered {
   boost::json::value firstPage;
 };
 
-// Fetches every page of method for the search body (a JSON object) with FetchAllPagesWithField
-// and the progress lines of StderrProgressFunc, then writes the final "done" line. Each page's
+// Fetches every page of method for the search body (a JSON object) with FetchAllPagesWithField,
+// reporting progress on standard error in the run's mode (cmdutil::ChooseProgressMode: the
+// "@progress:" lines, a live line at a terminal, or nothing), then reports the end. Each page's
 // data must be a JSON object ("unexpected response format"). With paging.pageQuery each page
 // goes out as its query (query is not used then). Fails with the pager's or a page's
-// error unchanged; no final line is written then.
+// error unchanged; no final report is written then (an open live line is ended).
 Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
                           const std::optional<client::QueryValues>& query, const std::string& body,
                           const AllPages& paging);

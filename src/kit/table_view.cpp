@@ -5,7 +5,7 @@
 #include "cmdutil/body.h"
 #include "dataformat/common/decode.h"
 #include "dataformat/common/field_table.h"
-#include "dataformat/common/write_table.h"
+#include "kit/view.h"
 
 namespace qor::kit {
 
@@ -27,13 +27,13 @@ TableView FieldDefinitionsTable() {
 Result<void> ShowTable(cmdutil::Factory& f, const Result<std::string>& data,
                        const TableView& view) {
   if (!data) return std::unexpected(data.error());
-  if (f.io.outputFormat != "table") return cmdutil::PrintRawJSON(f.io, *data);
+  if (!ShowsRows(f)) return cmdutil::PrintRawJSON(f.io, *data);
   auto decoded = dataformat::common::DecodeGeneric(*data);
   if (!decoded) return FailWrap(decoded.error(), "parse response");
   auto table = view(*decoded);
   if (!table) return std::unexpected(table.error());
   if (!*table) return cmdutil::PrintRawJSON(f.io, *data);
-  return dataformat::common::WriteTable(*f.io.out, **table);
+  return WriteView(f, **table);
 }
 
 }  // namespace qor::kit

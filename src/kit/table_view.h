@@ -26,10 +26,10 @@ TableView ObjectTable(std::function<dataformat::common::Result(const boost::json
 // empty or missing list is printed as it came.
 TableView FieldDefinitionsTable();
 
-// Prints data (or passes its failure on): outside the table format, and when view gives
-// nothing, in the current format as it came (PrintRawJSON); in table format otherwise as view's
-// table (WriteTable). Fails with "parse response: %w" when data is no JSON, with view's error,
-// or the writer's.
+// Prints data (or passes its failure on): outside the table and csv formats, and when view
+// gives nothing, in the current format as it came (PrintRawJSON); in those formats otherwise as
+// view's table (WriteView). Fails with "parse response: %w" when data is no JSON, with view's
+// error, or the writer's.
 Result<void> ShowTable(cmdutil::Factory& f, const Result<std::string>& data, const TableView& view);
 
 }  // namespace qor::kit

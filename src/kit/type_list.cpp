@@ -40,7 +40,7 @@ Result<void> writeTypeRows(cmdutil::Factory& f, const boost::json::object& answe
       view.Rows.push_back(std::move(row));
     }
   }
-  if (f.io.outputFormat == "table") return WriteView(f, view);
+  if (ShowsRows(f)) return WriteView(f, view);
   boost::json::array rows(std::make_move_iterator(view.Rows.begin()),
                           std::make_move_iterator(view.Rows.end()));
   return output::JSON(f.io, std::move(rows));

@@ -7,7 +7,7 @@ namespace qor::output {
 
 std::string NormalizeFormat(std::string_view name) {
   std::string v = text::LowerTrimmed(name);
-  if (v == "raw" || v == "table") return v;
+  if (v == "raw" || v == "table" || v == "csv") return v;
   if (v == "yaml" || v == "yml") return "yaml";
   return "json";
 }

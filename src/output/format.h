@@ -8,8 +8,8 @@
 namespace qor::output {
 
 // The format an option value names: the value is trimmed and lower-cased; "raw" names "raw",
-// "yaml" and "yml" name "yaml", "table" names "table", and anything else (including "" and
-// unknown words) names "json". Never fails.
+// "yaml" and "yml" name "yaml", "table" names "table", "csv" names "csv", and anything else
+// (including "" and unknown words) names "json". Never fails.
 std::string NormalizeFormat(std::string_view name);
 
 }  // namespace qor::output

@@ -1,5 +1,6 @@
 #include "output/write.h"
 
+#include "output/csv.h"
 #include "output/stream.h"
 #include "output/table.h"
 #include "output/yaml.h"
@@ -16,11 +17,12 @@ text::JSONStyle styleOf(std::string_view format) {
 }  // namespace
 
 Result<void> Write(std::ostream& out, std::string_view format, const boost::json::value& v) {
-  if (format == "yaml" || format == "table") {
-    // Both formats write the value's JSON, read back generically.
+  if (format == "yaml" || format == "table" || format == "csv") {
+    // These formats write the value's JSON, read back generically.
     auto json = text::EncodeJSON(v, {.indent = 0, .keepDoubles = true});
     if (!json) return std::unexpected(json.error());
     auto view = text::JSONView::Of(*json);
+    if (format == "csv") return WriteCSVFormat(out, view);
     return format == "yaml" ? WriteYAML(out, view) : WriteTableFormat(out, view);
   }
   return StreamJSONLine(out, v, styleOf(format));
@@ -30,6 +32,7 @@ Result<void> WriteJSONText(std::ostream& out, std::string_view format, std::stri
                            const text::JSONTextShape& shape) {
   if (format == "yaml") return WriteYAML(out, text::JSONView::Of(json));
   if (format == "table") return WriteTableFormat(out, text::JSONView::Of(json));
+  if (format == "csv") return WriteCSVFormat(out, text::JSONView::Of(json));
   return StreamJSONLine(out, json, shape, styleOf(format));
 }
 

@@ -1,4 +1,4 @@
-// The output writer: prints a value in one of the four output formats.
+// The output writer: prints a value in one of the output formats.
 #pragma once
 
 #include <boost/json.hpp>
@@ -11,7 +11,8 @@
 
 namespace qor::output {
 
-// Writes v to out in the named format: "yaml" (EncodeYAML), "table" (EncodeTable), "raw"
+// Writes v to out in the named format: "yaml" (EncodeYAML), "table" (EncodeTable), "csv"
+// (WriteCSVFormat, failing as it does for a value that is no list of objects), "raw"
 // (compact JSON with <, > and & escaped, then a newline) and anything else indented JSON (two
 // blanks, <, > and & as they are, then a newline). Object keys keep the order of v. The text goes
 // out in pieces as it is made. Fails with the encoder's error (NaN, infinity, nesting too deep),

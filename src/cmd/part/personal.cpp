@@ -48,7 +48,7 @@ Result<void> writeHoldings(cmdutil::Factory& f, const kit::SearchFlags& flags,
   auto view = dataformat::part::FormatDecodedPersonalSearch(
       *data, dataformat::part::ParseFieldList(flags.Fields), flags.IncludeRaw);
   data.reset();
-  if (f.io.outputFormat == "table") return kit::WriteView(f, std::move(view.Result));
+  if (kit::ShowsRows(f)) return kit::WriteView(f, std::move(view.Result));
   return output::JSON(f.io, dataformat::part::ToValue(std::move(view)));
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 
 #include "client/redact.h"
 #include "cmd/completion/completion.h"
@@ -15,9 +16,13 @@
 #include "cmdutil/flag_words.h"
 #include "errors/payloads.h"
 #include "execlog/execlog.h"
+#include "output/csv.h"
 #include "output/format.h"
+#include "output/jq_filter.h"
+#include "output/prefixed.h"
 #include "output/stream.h"
 #include "text/controls.h"
+#include "text/utf8.h"
 
 namespace qor::cmd::root {
 namespace {
@@ -163,6 +168,50 @@ std::string unknownFlagMessage(const std::string& word) {
   return "unknown shorthand flag: '" + name.substr(1, 1) + "' in " + word;
 }
 
+// The flags that shape the output as a whole, checked against the output format once it is set.
+Result<void> checkOutputFlags(cmdutil::Factory& f, const OutputFlags& flags) {
+  const std::string& format = f.io.outputFormat;
+  if (flags.bom && format != "csv") return Fail("--bom only applies to -o csv");
+  if (!flags.jq) return {};
+  if (format != "json" && format != "raw") {
+    return Failf("--jq filters JSON output and cannot be used with -o {}", format);
+  }
+  if (text::TrimSpace(*flags.jq).empty()) return Fail("--jq needs an expression");
+  return {};
+}
+
+// Runs the command with its output held and then filtered through --jq: the filter needs the
+// whole value, so the output is held as text until the command is done. A failed command's
+// output is dropped with it.
+Result<void> runFiltered(cmdutil::Factory& f, const cmdutil::CommandInfo& info,
+                         const std::vector<std::string>& positional, const std::string& jq) {
+  std::ostringstream held;
+  sys::IOStreams real = f.io;
+  f.io.out = &held;
+  f.io.outIsTerminal = false;
+  f.io.outFd = -1;
+  Result<void> ran = info.run(positional);
+  f.io.out = real.out;
+  f.io.outIsTerminal = real.outIsTerminal;
+  f.io.outFd = real.outFd;
+  if (!ran) return ran;
+  std::string text = std::move(held).str();
+  return output::FilterJQ(*f.io.out, text, jq);
+}
+
+// Runs the command with its output behind a UTF-8 byte order mark, written only when some
+// output is.
+Result<void> runWithBOM(cmdutil::Factory& f, const cmdutil::CommandInfo& info,
+                        const std::vector<std::string>& positional) {
+  std::ostream* real = f.io.out;
+  output::PrefixedStream marked(*real, output::kUTF8BOM);
+  f.io.out = &marked;
+  Result<void> ran = info.run(positional);
+  f.io.out = real;
+  marked.FinishInto(*real);
+  return ran;
+}
+
 // Parses the arguments and runs the command they name.
 Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<std::string>& args) {
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -182,6 +231,8 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
     return Fail(e.what());
   }
   f.io.outputFormat = output::NormalizeFormat(f.root.Output);
+  const OutputFlags outputFlags = ParsedOutputFlags(app);
+  if (auto r = checkOutputFlags(f, outputFlags); !r) return r;
 
   CLI::App* cmd = deepestSelected(&app);
   // Words the parser did not take: positional arguments and unknown flags.
@@ -213,6 +264,8 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
   if (info.exactArgs && static_cast<int>(positional.size()) != *info.exactArgs) {
     return Failf("accepts {} arg(s), received {}", *info.exactArgs, positional.size());
   }
+  if (outputFlags.jq) return runFiltered(f, info, positional, *outputFlags.jq);
+  if (outputFlags.bom) return runWithBOM(f, info, positional);
   return info.run(positional);
 }
 

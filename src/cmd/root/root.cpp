@@ -26,6 +26,10 @@ constexpr const char* kRootLong =
     "\n"
     "Tip: run \"qor\" to open the interactive AI chat.";
 
+constexpr const char* kJQHelp =
+    "filter the JSON output with a jq expression (needs libjq1); libjq 1.6 reads numbers as "
+    "doubles, so integers above 2^53 round, except through . and plain paths like .a.b[0]";
+
 constexpr const char* kRecommended = "Recommended Commands";
 constexpr const char* kAdvanced = "Advanced Commands";
 constexpr const char* kUtility = "Utility Commands";
@@ -49,7 +53,7 @@ RootWords scanRootWords(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (a == "--") break;
     if (a.size() > 1 && a[0] == '-') {
-      if (a == "--profile" || a == "-o" || a == "--output") ++i;
+      if (a == "--profile" || a == "-o" || a == "--output" || a == "--jq") ++i;
       w.version = w.version || a == "-v" || a == "--version";
       w.help = w.help || a == "-h" || a == "--help";
       continue;
@@ -100,7 +104,12 @@ std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only
 
   cmdutil::StringFlag(root.get(), f, "--profile", f.root.Profile, "profile name in local config");
   cmdutil::StringFlag(root.get(), f, "-o,--output", f.root.Output,
-                      "output format: json (default), raw, yaml, table");
+                      "output format: json (default), raw, yaml, table, csv");
+  // The parser keeps the values of these two; Execute reads them (ParsedOutputFlags).
+  f.flags[root->add_option("--jq", kJQHelp)] = cmdutil::FlagInfo{"string", ""};
+  const std::string bomHelp =
+      "start -o csv output with a UTF-8 byte order mark (for spreadsheet programs)";
+  f.flags[root->add_flag("--bom", bomHelp)] = cmdutil::FlagInfo{"bool", ""};
 
   const auto& ctors = Constructors();
   build("config", ctors.config, *root, kRecommended);
@@ -148,6 +157,15 @@ std::unique_ptr<CLI::App> NewRootCommandFor(cmdutil::Factory& f,
     return buildRoot(f, "help", isTopLevelName(first) ? first : "");
   }
   return buildRoot(f, isTopLevelName(w.command) ? w.command : "");
+}
+
+OutputFlags ParsedOutputFlags(const CLI::App& root) {
+  OutputFlags flags;
+  const CLI::Option* jq = root.get_option_no_throw("--jq");
+  if (jq != nullptr && jq->count() > 0) flags.jq = jq->as<std::string>();
+  const CLI::Option* bom = root.get_option_no_throw("--bom");
+  flags.bom = bom != nullptr && bom->count() > 0 && bom->as<bool>();
+  return flags;
 }
 
 std::unique_ptr<CLI::App> NewAgentStubCommand(cmdutil::Factory& f) {

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,15 @@ std::unique_ptr<CLI::App> NewRootCommand(cmdutil::Factory& f);
 // the same behaviour either way: nothing outside the named command takes part in it.
 std::unique_ptr<CLI::App> NewRootCommandFor(cmdutil::Factory& f,
                                             const std::vector<std::string>& args);
+
+// The root flags that shape the whole output, as the parse of args by root left them: the --jq
+// expression when the flag was given, and whether --bom was. A root without these flags (the
+// assistant stub) gives neither. Never fails.
+struct OutputFlags {
+  std::optional<std::string> jq;
+  bool bom = false;
+};
+OutputFlags ParsedOutputFlags(const CLI::App& root);
 
 // The assistant stub run under the name "qor": any arguments, always fails.
 std::unique_ptr<CLI::App> NewAgentStubCommand(cmdutil::Factory& f);

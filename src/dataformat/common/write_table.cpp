@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "output/cell.h"
+#include "output/csv.h"
 #include "output/render_table.h"
 #include "output/stream.h"
 
@@ -32,31 +33,47 @@ qor::Result<std::string_view> cellText(const boost::json::value* v, std::string&
   return std::string_view(scratch);
 }
 
-}  // namespace
-
-qor::Result<void> WriteTable(std::ostream& out, const Result& result) {
-  if (result.Columns.empty() || result.Rows.empty()) return output::WriteAll(out, "(empty)\n");
+// The header of the view: each column's Label, its Field where the Label is empty.
+std::vector<std::string> headerOf(const Result& result) {
   std::vector<std::string> header;
   header.reserve(result.Columns.size());
   for (const auto& c : result.Columns)
     header.push_back(c.Label.empty() ? c.Field : c.Label);
+  return header;
+}
 
-  // The cells of one row at a time: views of the row's strings, the cell text of other values.
+// Calls visit with the cells of each row in turn: views of the row's strings, the cell text of
+// other values.
+qor::Result<void> visitRows(const Result& result, const output::RowViewVisitor& visit) {
   std::size_t n = result.Columns.size();
   std::vector<std::string_view> cells(n);
   std::vector<std::string> scratch(n);
-  auto rows = [&](const output::RowViewVisitor& visit) -> qor::Result<void> {
-    for (const auto& row : result.Rows) {
-      for (std::size_t col = 0; col < n; ++col) {
-        auto text = cellText(cellValue(row, col, result.Columns[col].Field), scratch[col]);
-        if (!text) return std::unexpected(text.error());
-        cells[col] = *text;
-      }
-      if (auto r = visit(cells); !r) return r;
+  for (const auto& row : result.Rows) {
+    for (std::size_t col = 0; col < n; ++col) {
+      auto text = cellText(cellValue(row, col, result.Columns[col].Field), scratch[col]);
+      if (!text) return std::unexpected(text.error());
+      cells[col] = *text;
     }
-    return {};
-  };
-  return output::RenderTableViews(out, header, rows, output::HeaderStyle::AsGiven);
+    if (auto r = visit(cells); !r) return r;
+  }
+  return {};
+}
+
+}  // namespace
+
+qor::Result<void> WriteTable(std::ostream& out, const Result& result) {
+  if (result.Columns.empty() || result.Rows.empty()) return output::WriteAll(out, "(empty)\n");
+  return output::RenderTableViews(
+      out, headerOf(result),
+      [&](const output::RowViewVisitor& visit) { return visitRows(result, visit); },
+      output::HeaderStyle::AsGiven);
+}
+
+qor::Result<void> WriteCSV(std::ostream& out, const Result& result) {
+  if (result.Columns.empty()) return {};
+  return output::WriteCSV(out, headerOf(result), [&](const output::RowViewVisitor& visit) {
+    return visitRows(result, visit);
+  });
 }
 
 }  // namespace qor::dataformat::common

@@ -1,4 +1,4 @@
-// A formatted list printed as a console table.
+// A formatted list printed as a console table or as CSV.
 #pragma once
 
 #include <ostream>
@@ -18,5 +18,11 @@ namespace qor::dataformat::common {
 // nested too deeply; nothing is written then) or with "write output failed" when out reports an
 // error.
 qor::Result<void> WriteTable(std::ostream& out, const Result& result);
+
+// Writes the same header and cells as CSV (output::WriteCSV): the header line, then one line per
+// row (the header line alone when there are no rows; nothing when there are no columns). Fails
+// with the cell text's error (the lines before the failing row are written) or with "write
+// output failed" when out reports an error.
+qor::Result<void> WriteCSV(std::ostream& out, const Result& result);
 
 }  // namespace qor::dataformat::common

@@ -22,7 +22,11 @@ TEST(Complete, RequestProtocol) {
   std::vector<Case> cases = {
       {{"ta"}, {"task\tManage tasks (work orders)", ":4"}},
       {{"completion", "f"}, {"fish\tGenerate fish completion script", ":4"}},
-      {{"version", "--j"}, {"--json\tprint version information as json", ":4"}},
+      {{"version", "--j"},
+       {"--jq\tfilter the JSON output with a jq expression (needs libjq1); libjq 1.6 reads "
+        "numbers as doubles, so integers above 2^53 round, except through . and plain paths "
+        "like .a.b[0]",
+        "--json\tprint version information as json", ":4"}},
       {{"-o", ""}, {":0"}},  // a flag value: the shell may complete file names
       {{"-ojson", "ta"}, {"task\tManage tasks (work orders)", ":4"}},  // value attached
       {{"nosuch", ""}, {":4"}},

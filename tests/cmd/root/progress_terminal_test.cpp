@@ -1,0 +1,104 @@
+// The progress display of the built program as a person and a program see it: under a real
+// pseudo-terminal (util-linux `script`) and through a pipe.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/TestServer.h"
+#include "support/paths.h"
+#include "support/signed_in.h"
+#include "text/json.h"
+
+namespace qor::cmd::root {
+namespace {
+
+using qor::testing::SignedInHome;
+
+constexpr const char* kSearch = "/partV2/category/listData";
+
+std::string shellQuote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out + "'";
+}
+
+// Everything the shell command writes to its standard output.
+std::string capture(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+    out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+struct Fixture {
+  test::TestServer server;
+  SignedInHome home{server.BaseURL()};
+  Fixture() {
+    // 120 parts, three pages of 50.
+    server.On("POST", kSearch, [](const httplib::Request& req, httplib::Response& res) {
+      auto page = text::ParseJSON(req.body).value().as_object().at("pageNum").as_int64();
+      boost::json::array items(page < 3 ? 50 : 20, boost::json::object{{"id", page}});
+      boost::json::object answer{{"list", std::move(items)}, {"total", 120}};
+      res.set_content(text::EncodeCompact(answer).value(), "application/json");
+    });
+  }
+  // The search as a shell command line with a clean environment (its output is for the caller
+  // to drop).
+  std::string search(const std::string& extraEnv) const {
+    std::string cmd = "env -i PATH=/usr/bin:/bin TERM=xterm " + extraEnv;
+    const sys::Environment env = home.Env();
+    for (const auto& [k, v] : env.vars())
+      cmd += " " + k + "=" + shellQuote(v);
+    return cmd + " " + shellQuote(qor::testing::BinaryDir() + "/qor-cli") +
+           " part search --all -o raw";
+  }
+};
+
+TEST(ProgressDisplay, LiveLineUnderAPseudoTerminal) {
+  if (capture("command -v script").empty()) GTEST_SKIP() << "util-linux script is not installed";
+  Fixture fx;
+  std::string shown =
+      capture("script -qec " + shellQuote(fx.search("") + " >/dev/null") + " /dev/null </dev/null");
+  EXPECT_EQ(shown.find("@progress:"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r\x1b[K获取所有备件  已获取第 1 页，共 50 条记录  "), std::string::npos)
+      << shown;
+  auto last = shown.rfind("\r\x1b[K");
+  ASSERT_NE(last, std::string::npos) << shown;
+  EXPECT_EQ(shown.find("获取所有备件  获取完成，共 120 条记录  ", last), last + 4) << shown;
+
+  std::string forced =
+      capture("script -qec " + shellQuote(fx.search("QOR_CLI_PROGRESS=lines") + " >/dev/null") +
+              " /dev/null </dev/null");
+  EXPECT_EQ(forced.find("\x1b[K"), std::string::npos) << forced;
+  EXPECT_NE(forced.find(R"(@progress:{"current":120,"done":true)"), std::string::npos) << forced;
+}
+
+TEST(ProgressDisplay, ProtocolLinesThroughAPipe) {
+  Fixture fx;
+  std::string err = capture(fx.search("") + " 2>&1 >/dev/null");
+  EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+  EXPECT_EQ(
+      err,
+      R"(@progress:{"current":50,"done":false,"label":"获取所有备件","message":"已获取第 1 页，共 50 条记录","op_id":"fetch-all-spareparts","total":0})"
+      "\n"
+      R"(@progress:{"current":100,"done":false,"label":"获取所有备件","message":"已获取第 2 页，共 100 条记录","op_id":"fetch-all-spareparts","total":0})"
+      "\n"
+      R"(@progress:{"current":120,"done":false,"label":"获取所有备件","message":"已获取第 3 页，共 120 条记录","op_id":"fetch-all-spareparts","total":0})"
+      "\n"
+      R"(@progress:{"current":120,"done":true,"label":"获取所有备件","message":"获取完成，共 120 条记录","op_id":"fetch-all-spareparts","total":0})"
+      "\n");
+}
+
+}  // namespace
+}  // namespace qor::cmd::root
