@@ -104,7 +104,7 @@ std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only
 
   cmdutil::StringFlag(root.get(), f, "--profile", f.root.Profile, "profile name in local config");
   cmdutil::StringFlag(root.get(), f, "-o,--output", f.root.Output,
-                      "output format: json (default), raw, yaml, table, csv");
+                      "output format: json (default), raw, yaml, table");
   // The parser keeps the values of these two; Execute reads them (ParsedOutputFlags).
   f.flags[root->add_option("--jq", kJQHelp)] = cmdutil::FlagInfo{"string", ""};
   const std::string bomHelp =
