@@ -51,3 +51,11 @@ Result<const LibJQ*> LoadLibJQ() {
 }
 
 }  // namespace qor::output
+
+// <jv.h> defines jv_is_valid(), which calls jv_get_kind(); a build without optimisation keeps
+// that definition, so the name must resolve although the library is only opened at run time.
+// Nothing here calls it: the filter asks the opened library (LibJQ::kind).
+jv_kind jv_get_kind(jv value) {
+  auto jq = qor::output::LoadLibJQ();
+  return jq ? (*jq)->kind(value) : JV_KIND_INVALID;
+}

@@ -179,7 +179,10 @@ std::string RenderManPage(const json::object& node, const std::string& version) 
     const json::object& ao = a.as_object();
     std::string word = "\\fI" + escape(str(ao, "name")) + "\\fR";
     if (ao.at("repeated").as_bool()) word += "...";
-    args += " " + (ao.at("required").as_bool() ? word : "[" + word + "]");
+    // Appended piece by piece: GCC 12 at -O3 warns falsely on "[" + std::string&&.
+    args += ao.at("required").as_bool() ? " " : " [";
+    args += word;
+    if (!ao.at("required").as_bool()) args += "]";
   }
   if (runnable || !hasChildren) out += "\\fB" + escape(path) + "\\fR" + args + " [\\fIflags\\fR]\n";
   if (runnable && hasChildren) out += ".br\n";
