@@ -4,10 +4,9 @@
 #include <charconv>
 #include <utility>
 
-#include <boost/json/basic_parser_impl.hpp>
-
 #include "text/json.h"
 #include "text/json_number.h"
+#include "text/json_pieces.h"
 
 namespace qor::client {
 namespace {
@@ -370,47 +369,27 @@ void EncodedAnswer::TakeText(std::string& out) {
 }
 
 struct AnswerEncoder::State {
-  json::basic_parser<Encoder> parser;
-  error_code ec;
-  bool empty = true;
-  bool blank = true;  // nothing but white space so far
-
-  State() : parser(options()) {}
-  static json::parse_options options() {
-    json::parse_options opts;
-    opts.max_depth = text::kMaxJSONDepth;
-    opts.allow_invalid_utf8 = true;
-    return opts;
-  }
+  text::JSONPieces<Encoder> pieces;
 };
 
 AnswerEncoder::AnswerEncoder() : state_(std::make_unique<State>()) {}
 AnswerEncoder::~AnswerEncoder() = default;
 
 bool AnswerEncoder::Consume(std::string_view piece) {
-  State& s = *state_;
-  if (s.ec) return false;
-  if (piece.empty()) return true;
-  s.empty = false;
-  if (s.blank && !text::IsJSONBlank(piece)) s.blank = false;
-  std::size_t n = s.parser.write_some(true, piece.data(), piece.size(), s.ec);
-  if (!s.ec && n < piece.size()) s.ec = json::error::extra_data;
-  return !s.ec;
+  return state_->pieces.Consume(piece);
 }
 
 bool AnswerEncoder::Empty() const {
-  return state_->empty;
+  return state_->pieces.Empty();
 }
 
 bool AnswerEncoder::Failed() const {
-  return static_cast<bool>(state_->ec);
+  return state_->pieces.Failed();
 }
 
 Result<EncodedAnswer> AnswerEncoder::Finish() {
-  State& s = *state_;
-  if (!s.ec) s.parser.write_some(false, nullptr, 0, s.ec);
-  if (s.ec) return std::unexpected(text::JSONParseError(s.ec, s.blank));
-  return std::move(s.parser.handler().answer);
+  if (auto r = state_->pieces.Finish(); !r) return std::unexpected(r.error());
+  return std::move(state_->pieces.handler().answer);
 }
 
 Result<EncodedAnswer> EncodeAnswer(std::string_view body) {

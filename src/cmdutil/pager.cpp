@@ -61,19 +61,26 @@ void WriteProgressLine(std::ostream& err, const std::string& opID, const std::st
   err.flush();
 }
 
+std::string PageProgressMessage(int pageIndex, std::size_t collected) {
+  return fmt::format("已获取第 {} 页，共 {} 条记录", pageIndex + 1, collected);
+}
+
+std::string DoneProgressMessage(std::size_t count) {
+  return fmt::format("获取完成，共 {} 条记录", count);
+}
+
 ProgressFunc StderrProgressFunc(std::ostream& err, const std::string& opID,
                                 const std::string& label) {
   return [&err, opID, label](int pageIndex, std::size_t collected) {
-    WriteProgressLine(err, opID, label,
-                      fmt::format("已获取第 {} 页，共 {} 条记录", pageIndex + 1, collected),
+    WriteProgressLine(err, opID, label, PageProgressMessage(pageIndex, collected),
                       static_cast<std::int64_t>(collected), 0, false);
   };
 }
 
 void WriteProgressDone(std::ostream& err, const std::string& opID, const std::string& label,
                        std::size_t count) {
-  WriteProgressLine(err, opID, label, fmt::format("获取完成，共 {} 条记录", count),
-                    static_cast<std::int64_t>(count), 0, true);
+  WriteProgressLine(err, opID, label, DoneProgressMessage(count), static_cast<std::int64_t>(count),
+                    0, true);
 }
 
 }  // namespace qor::cmdutil

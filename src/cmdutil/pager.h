@@ -43,6 +43,11 @@ void WriteProgressLine(std::ostream& err, const std::string& opID, const std::st
                        const std::string& message, std::int64_t current, std::int64_t total,
                        bool done);
 
+// The messages of the progress lines: after page pageIndex (from 0) with collected items so far
+// ("已获取第 N 页，共 M 条记录"), and once every page is in ("获取完成，共 N 条记录").
+std::string PageProgressMessage(int pageIndex, std::size_t collected);
+std::string DoneProgressMessage(std::size_t count);
+
 // The progress callback that reports each page on err.
 ProgressFunc StderrProgressFunc(std::ostream& err, const std::string& opID,
                                 const std::string& label);

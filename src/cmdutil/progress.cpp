@@ -36,11 +36,11 @@ ProgressReport::~ProgressReport() {
 }
 
 void ProgressReport::Page(int pageIndex, std::size_t collected) {
-  std::string message = fmt::format("已获取第 {} 页，共 {} 条记录", pageIndex + 1, collected);
   if (mode_ == ProgressMode::Lines) {
-    WriteProgressLine(err_, opID_, label_, message, static_cast<std::int64_t>(collected), 0, false);
+    WriteProgressLine(err_, opID_, label_, PageProgressMessage(pageIndex, collected),
+                      static_cast<std::int64_t>(collected), 0, false);
   } else if (mode_ == ProgressMode::Live) {
-    draw(message, false);
+    draw(PageProgressMessage(pageIndex, collected), false);
   }
 }
 
@@ -48,7 +48,7 @@ void ProgressReport::Done(std::size_t count) {
   if (mode_ == ProgressMode::Lines) {
     WriteProgressDone(err_, opID_, label_, count);
   } else if (mode_ == ProgressMode::Live) {
-    draw(fmt::format("获取完成，共 {} 条记录", count), true);
+    draw(DoneProgressMessage(count), true);
   }
 }
 

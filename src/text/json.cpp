@@ -8,9 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include <boost/json/basic_parser_impl.hpp>
-
 #include "text/json_number.h"
+#include "text/json_pieces.h"
 #include "text/utf8.h"
 
 namespace qor::text {
@@ -727,13 +726,6 @@ class Transcoder : public HandlerBase {
   std::string scratch_;  // the whole of such a string
 };
 
-json::parse_options parseOptions() {
-  json::parse_options opts;
-  opts.max_depth = kMaxJSONDepth;
-  opts.allow_invalid_utf8 = true;
-  return opts;
-}
-
 // Runs parser over the whole of text; fails with ParseJSON's messages.
 template <class Handler>
 Result<void> run(json::basic_parser<Handler>& parser, std::string_view text) {
@@ -761,59 +753,45 @@ Result<boost::json::value> ParseJSON(std::string_view text) {
 }
 
 Result<boost::json::value> ParseJSON(std::string_view text, boost::json::storage_ptr storage) {
-  json::basic_parser<DocumentBuilder> parser(parseOptions(), std::move(storage));
+  json::basic_parser<DocumentBuilder> parser(JSONReadOptions(), std::move(storage));
   if (auto r = run(parser, text); !r) return std::unexpected(r.error());
   return parser.handler().Release();
 }
 
 Result<boost::json::value> ParseJSONItems(std::string_view text, boost::json::storage_ptr storage,
                                           const JSONItemSink& take) {
-  json::basic_parser<ItemSplitter> parser(parseOptions(), std::move(storage), take);
+  json::basic_parser<ItemSplitter> parser(JSONReadOptions(), std::move(storage), take);
   if (auto r = run(parser, text); !r) return std::unexpected(r.error());
   return parser.handler().Release();
 }
 
 struct JSONItemReader::State {
-  json::basic_parser<ItemSplitter> parser;
-  error_code ec;
-  bool empty = true;
-  bool blank = true;  // nothing but white space so far
-
-  explicit State(const JSONItemSink& take)
-      : parser(parseOptions(), json::storage_ptr(), take, true) {}
+  JSONPieces<ItemSplitter> pieces;
+  explicit State(const JSONItemSink& take) : pieces(json::storage_ptr(), take, true) {}
 };
 
 JSONItemReader::JSONItemReader(const JSONItemSink& take) : state_(std::make_unique<State>(take)) {}
 JSONItemReader::~JSONItemReader() = default;
 
 bool JSONItemReader::Consume(std::string_view piece) {
-  State& s = *state_;
-  if (s.ec) return false;
-  if (piece.empty()) return true;
-  s.empty = false;
-  if (s.blank && !IsJSONBlank(piece)) s.blank = false;
-  std::size_t n = s.parser.write_some(true, piece.data(), piece.size(), s.ec);
-  if (!s.ec && n < piece.size()) s.ec = json::error::extra_data;
-  return !s.ec;
+  return state_->pieces.Consume(piece);
 }
 
 bool JSONItemReader::Empty() const {
-  return state_->empty;
+  return state_->pieces.Empty();
 }
 
 bool JSONItemReader::Failed() const {
-  return static_cast<bool>(state_->ec);
+  return state_->pieces.Failed();
 }
 
 Result<boost::json::value> JSONItemReader::Finish() {
-  State& s = *state_;
-  if (!s.ec) s.parser.write_some(false, nullptr, 0, s.ec);
-  if (s.ec) return std::unexpected(JSONParseError(s.ec, s.blank));
-  return s.parser.handler().Release();
+  if (auto r = state_->pieces.Finish(); !r) return std::unexpected(r.error());
+  return state_->pieces.handler().Release();
 }
 
 Result<JSONTextShape> CheckJSONText(std::string_view text) {
-  json::basic_parser<Checker> parser(parseOptions());
+  json::basic_parser<Checker> parser(JSONReadOptions());
   if (auto r = run(parser, text); !r) return std::unexpected(r.error());
   return parser.handler().shape;
 }
@@ -857,7 +835,7 @@ Result<void> StreamJSONText(std::string_view text, const JSONTextShape& shape, J
   }
   std::string buffer;
   Out out{buffer, &sink};
-  json::basic_parser<Transcoder> parser(parseOptions(), out, style);
+  json::basic_parser<Transcoder> parser(JSONReadOptions(), out, style);
   if (auto r = run(parser, text); !r) {
     if (parser.handler().stopped) return writeStopped();
     return r;
