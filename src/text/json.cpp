@@ -10,6 +10,7 @@
 
 #include "text/json_number.h"
 #include "text/json_pieces.h"
+#include "text/json_placeholders.h"
 #include "text/utf8.h"
 
 namespace qor::text {
@@ -409,8 +410,10 @@ class DocumentBuilder : public HandlerBase {
 };
 
 // Builds the document as DocumentBuilder does, except that each object that is an item of an
-// array (and inside no other such item) is built apart in scratch memory, handed to a sink and
-// replaced by a placeholder.
+// array (and inside no other such item) is built apart in scratch memory and handed to a sink.
+// Each run of such items that follow one another in an array stands in the document as one
+// placeholder, {"": first, "n": count}, so that a list of any length costs the document almost
+// nothing.
 class ItemSplitter : public HandlerBase {
  public:
   // With validUTF8, invalid UTF-8 in texts and keys is replaced by U+FFFD, byte by byte, as
@@ -427,10 +430,10 @@ class ItemSplitter : public HandlerBase {
   bool on_object_begin(error_code&) {
     if (depth_ > 0) {
       ++depth_;
-    } else if (!open_.empty() && open_.back() == '[') {
+    } else if (!open_.empty() && open_.back().array) {
       depth_ = 1;
     } else {
-      open_.push_back('{');
+      open_.push_back({.array = false});
     }
     return true;
   }
@@ -448,7 +451,8 @@ class ItemSplitter : public HandlerBase {
     if (depth_ > 0) {
       ++depth_;
     } else {
-      open_.push_back('[');
+      beginValue();
+      open_.push_back({.array = true});
     }
     return true;
   }
@@ -457,7 +461,8 @@ class ItemSplitter : public HandlerBase {
       --depth_;
       item_.push_array(n);
     } else {
-      stack_.push_array(n);
+      endRun();
+      stack_.push_array(open_.back().size);
       open_.pop_back();
     }
     return true;
@@ -472,25 +477,34 @@ class ItemSplitter : public HandlerBase {
     return true;
   }
   bool on_string_part(json::string_view s, std::size_t, error_code&) {
+    if (!inString_) {
+      beginValue();
+      inString_ = true;
+    }
     addPart(s);
     return true;
   }
   bool on_string(json::string_view s, std::size_t, error_code&) {
+    if (!inString_) beginValue();
+    inString_ = false;
     target().push_string(whole(s));
     part_.clear();
     return true;
   }
   bool on_int64(std::int64_t i, json::string_view, error_code&) {
+    beginValue();
     number_.clear();
     target().push_int64(i);
     return true;
   }
   bool on_uint64(std::uint64_t u, json::string_view, error_code&) {
+    beginValue();
     number_.clear();
     target().push_uint64(u);
     return true;
   }
   bool on_double(double, json::string_view s, error_code&) {
+    beginValue();
     json::value v = ReadNumber(numberText(s));
     number_.clear();
     if (v.is_int64()) {
@@ -503,16 +517,44 @@ class ItemSplitter : public HandlerBase {
     return true;
   }
   bool on_bool(bool b, error_code&) {
+    beginValue();
     target().push_bool(b);
     return true;
   }
   bool on_null(error_code&) {
+    beginValue();
     target().push_null();
     return true;
   }
 
  private:
+  // An array or object open outside the items.
+  struct Open {
+    bool array = false;
+    std::size_t size = 0;        // an array's elements so far, a placeholder counting as one
+    std::uint64_t runFirst = 0;  // the run of items that ends the array so far
+    std::uint64_t runCount = 0;
+  };
+
   json::value_stack& target() { return depth_ > 0 ? item_ : stack_; }
+  // A value outside the items starts: in an array it ends the run of items before it.
+  void beginValue() {
+    if (depth_ > 0 || open_.empty() || !open_.back().array) return;
+    endRun();
+    ++open_.back().size;
+  }
+  // Puts the placeholder of the run of items that ends the innermost open array, if any.
+  void endRun() {
+    Open& a = open_.back();
+    if (a.runCount == 0) return;
+    stack_.push_key("");
+    stack_.push_uint64(a.runFirst);
+    stack_.push_key("n");
+    stack_.push_uint64(a.runCount);
+    stack_.push_object(2);
+    ++a.size;
+    a.runCount = 0;
+  }
   // A text or key that arrives in parts: kept by the stack, or here when it is to be checked
   // whole.
   void addPart(json::string_view s) {
@@ -540,9 +582,10 @@ class ItemSplitter : public HandlerBase {
       take_(item.get_object());
     }
     newScratch();
-    stack_.push_key("");
-    stack_.push_uint64(taken_++);
-    stack_.push_object(1);
+    Open& a = open_.back();
+    if (a.runCount == 0) a.runFirst = taken_;
+    ++a.runCount;
+    ++taken_;
   }
 
   // A fresh arena on the reused buffer for the next item (an arena released and reused would
@@ -555,13 +598,14 @@ class ItemSplitter : public HandlerBase {
   static constexpr std::size_t kScratchSize = 64 * 1024;
   const JSONItemSink& take_;
   bool validUTF8_ = false;
-  std::string part_;   // the parts of a text or key read so far
-  std::string fixed_;  // a text or key with its invalid UTF-8 replaced
+  bool inString_ = false;  // a text outside the items has begun arriving in parts
+  std::string part_;       // the parts of a text or key read so far
+  std::string fixed_;      // a text or key with its invalid UTF-8 replaced
   std::unique_ptr<unsigned char[]> buffer_;
   std::optional<json::monotonic_resource> scratch_;
   json::value_stack stack_;
   json::value_stack item_;
-  std::vector<char> open_;  // the open arrays and objects outside items: '[' or '{'
+  std::vector<Open> open_;  // the arrays and objects open outside the items
   std::size_t depth_ = 0;   // inside an item: how deep, counting the item itself
   std::uint64_t taken_ = 0;
 };
@@ -756,6 +800,19 @@ Result<boost::json::value> ParseJSON(std::string_view text, boost::json::storage
   json::basic_parser<DocumentBuilder> parser(JSONReadOptions(), std::move(storage));
   if (auto r = run(parser, text); !r) return std::unexpected(r.error());
   return parser.handler().Release();
+}
+
+std::vector<std::size_t> ItemNumbers(std::span<const boost::json::object* const> placeholders) {
+  std::vector<std::size_t> out;
+  for (const auto* p : placeholders) {
+    const auto* first = p->if_contains("");
+    const auto* count = p->if_contains("n");
+    if (first == nullptr || count == nullptr || !first->is_uint64() || !count->is_uint64())
+      continue;
+    for (std::uint64_t i = 0; i < count->get_uint64(); ++i)
+      out.push_back(first->get_uint64() + i);
+  }
+  return out;
 }
 
 Result<boost::json::value> ParseJSONItems(std::string_view text, boost::json::storage_ptr storage,

@@ -46,9 +46,9 @@ Result<boost::json::value> ParseJSON(std::string_view text);
 Result<boost::json::value> ParseJSON(std::string_view text, boost::json::storage_ptr storage);
 
 // Parses text as ParseJSON does, but hands the outermost objects of arrays to take instead of
-// keeping them: each stands in the document as the object {"": n}, n counting the items taken
-// from 0 in the order of the text. A large list of records is then read one record at a time,
-// without the whole document in memory. Fails as ParseJSON does; take must not fail.
+// keeping them: each run of them in an array stands in the document as one placeholder (see
+// text/json_placeholders.h). A large list is then read one record at a time, without the whole
+// document in memory. Fails as ParseJSON does; take must not fail.
 Result<boost::json::value> ParseJSONItems(std::string_view text, boost::json::storage_ptr storage,
                                           const JSONItemSink& take);
 

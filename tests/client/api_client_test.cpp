@@ -7,6 +7,7 @@
 #include "errors/payloads.h"
 #include "support/TestServer.h"
 #include "text/json.h"
+#include "text/json_placeholders.h"
 
 namespace qor::client {
 namespace {
@@ -93,15 +94,12 @@ TEST(APIClient, DoErrors) {
   EXPECT_EQ(got.error().message(), "http client is nil");
 }
 
-// The document DoItems gives, with each placeholder {"": n} replaced by the n-th record taken,
-// and every object's keys sorted.
+// The document DoItems gives, with each placeholder replaced by the records it stands for, and
+// every object's keys sorted.
 boost::json::value filled(const boost::json::value& v,
                           const std::vector<boost::json::value>& items) {
   if (v.is_object()) {
     const auto& o = v.get_object();
-    if (o.size() == 1 && o.contains("")) {
-      return filled(items.at(o.at("").to_number<std::size_t>()), {});
-    }
     std::vector<std::string> keys;
     for (const auto& kv : o)
       keys.emplace_back(kv.key());
@@ -113,8 +111,15 @@ boost::json::value filled(const boost::json::value& v,
   }
   if (v.is_array()) {
     boost::json::array out;
-    for (const auto& e : v.get_array())
-      out.push_back(filled(e, items));
+    for (const auto& e : v.get_array()) {
+      if (const auto* o = e.if_object(); o != nullptr && !items.empty()) {
+        const boost::json::object* one[] = {o};
+        for (auto n : text::ItemNumbers(one))
+          out.push_back(filled(items.at(n), {}));
+      } else {
+        out.push_back(filled(e, items));
+      }
+    }
     return out;
   }
   return v;

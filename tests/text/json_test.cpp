@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "text/json_number.h"
+#include "text/json_placeholders.h"
 
 namespace qor::text {
 namespace {
@@ -103,9 +104,23 @@ TEST(JSON, ParseJSONItemsHandsOverTheOutermostRecords) {
       {}, take);
   ASSERT_TRUE(doc.has_value()) << doc.error().message();
   EXPECT_EQ(EncodeCompact(*doc).value_or(""),
-            R"({"a":[{"":0},2,[{"":1}]],"b":{"c":[{"":2}]},"d":{"e":1}})");
+            R"({"a":[{"":0,"n":1},2,[{"":1,"n":1}]],"b":{"c":[{"":2,"n":1}]},"d":{"e":1}})");
   EXPECT_EQ(taken, (std::vector<std::string>{R"({"n":1,"in":[{"m":18446744073709551615}]})",
                                              R"({"k":"v"})", "{}"}));
+
+  // A run of records is one placeholder; any other value ends the run.
+  taken.clear();
+  auto runs = ParseJSONItems(R"([{"a":1},{"a":2},"x",{"a":3},[],{"a":4},{"a":5},null])", {}, take);
+  ASSERT_TRUE(runs.has_value()) << runs.error().message();
+  EXPECT_EQ(EncodeCompact(*runs).value_or(""),
+            R"([{"":0,"n":2},"x",{"":2,"n":1},[],{"":3,"n":2},null])");
+  EXPECT_EQ(taken.size(), 5u);
+  std::vector<const boost::json::object*> placeholders;
+  for (const auto& e : runs->get_array())
+    if (e.is_object()) placeholders.push_back(&e.get_object());
+  boost::json::object record{{"a", 1}};
+  placeholders.insert(placeholders.begin() + 1, &record);
+  EXPECT_EQ(ItemNumbers(placeholders), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
 
   // Many records, some larger than the scratch memory, one at a time.
   std::string many = "[";
@@ -118,6 +133,7 @@ TEST(JSON, ParseJSONItemsHandsOverTheOutermostRecords) {
     if (const auto* k = item.if_contains("k")) bytes += k->as_string().size();
   });
   ASSERT_TRUE(doc2.has_value()) << doc2.error().message();
+  EXPECT_EQ(EncodeCompact(*doc2).value_or(""), R"([{"":0,"n":2001}])");
   EXPECT_EQ(count, 2001u);
   EXPECT_EQ(bytes, 20u * 100000 + 1980u * 50);
 

@@ -4,7 +4,9 @@
 
 #include "dataformat/common/decode.h"
 #include "dataformat/common/value_lookup.h"
+#include "text/bulk_storage.h"
 #include "text/json.h"
+#include "text/json_placeholders.h"
 
 namespace qor::dataformat::common {
 namespace {
@@ -65,7 +67,7 @@ std::vector<boost::json::object> FormatRowsWithColumns(
   auto rules = columnRules(columns, metas, choose);
   // The rows of a list live and go together: one arena holds them all, kept alive by the rows
   // that use it.
-  auto storage = boost::json::make_shared_resource<boost::json::monotonic_resource>();
+  auto storage = text::MakeBulkStorage();
   std::vector<boost::json::object> rows;
   rows.reserve(records.size());
   for (const auto* record : records)
@@ -103,9 +105,9 @@ qor::Result<Result> FormatListText(const ListSource& source, const ListShape& sh
                                    std::vector<Column> columns, const MetaSet& metas,
                                    RuleChooser choose) {
   auto rules = columnRules(columns, metas, choose);
-  auto storage = boost::json::make_shared_resource<boost::json::monotonic_resource>();
+  auto storage = text::MakeBulkStorage();
   // Every outermost record of a list is formatted as it is read, whichever list it is in; the
-  // document keeps a placeholder numbering it, and the lists ExtractRowsAndPage picks give the
+  // document keeps placeholders numbering them, and the lists ExtractRowsAndPage picks give the
   // rows that are kept.
   std::vector<boost::json::object> formatted;
   auto skeleton = source.items([&](const boost::json::object& item) {
@@ -115,9 +117,18 @@ qor::Result<Result> FormatListText(const ListSource& source, const ListShape& sh
   auto found = ExtractRowsAndPage(*skeleton, shape);
   Result out;
   out.Page = found.page;
-  out.Rows.reserve(found.rows.size());
-  for (const auto* placeholder : found.rows)
-    out.Rows.push_back(std::move(formatted.at(placeholder->at("").to_number<std::size_t>())));
+  auto numbers = text::ItemNumbers(found.rows);
+  // Mostly the answer holds one list, whose records are the rows in order.
+  bool all = numbers.size() == formatted.size();
+  for (std::size_t i = 0; all && i < numbers.size(); ++i)
+    all = numbers[i] == i;
+  if (all) {
+    out.Rows = std::move(formatted);
+  } else {
+    out.Rows.reserve(numbers.size());
+    for (auto n : numbers)
+      out.Rows.push_back(std::move(formatted.at(n)));
+  }
   out.Columns = std::move(columns);
   return out;
 }

@@ -14,6 +14,7 @@
 #include "dataformat/paas/tables.h"
 #include "dataformat/paas/values.h"
 #include "text/json.h"
+#include "text/json_placeholders.h"
 
 namespace qor::dataformat::paas {
 namespace {
@@ -194,10 +195,7 @@ qor::Result<common::Result> FormatFormSearchText(
     if (!skeleton) return qor::Fail(std::move(skeleton.error()));
   }
   auto found = extractRowsAndPage(*skeleton);
-  std::vector<std::size_t> order;
-  order.reserve(found.rows.size());
-  for (const auto* placeholder : found.rows)
-    order.push_back(placeholder->at("").to_number<std::size_t>());
+  std::vector<std::size_t> order = text::ItemNumbers(found.rows);
   // The fields the records name beyond the template's, and whether every record names each.
   std::vector<std::string> extraNames;
   std::unordered_map<std::string, std::size_t> extraCount;

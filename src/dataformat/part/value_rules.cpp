@@ -1,11 +1,11 @@
 #include "dataformat/part/value_rules.h"
 
-#include <fmt/format.h>
 #include <boost/json.hpp>
 #include <charconv>
 #include <cmath>
 
 #include "dataformat/common/date_time.h"
+#include "dataformat/common/decimals.h"
 #include "dataformat/common/join.h"
 #include "dataformat/common/plain_text.h"
 #include "dataformat/common/value_int.h"
@@ -72,10 +72,6 @@ std::string safetyText(const boost::json::value& v) {
   return String(v);
 }
 
-std::string twoDecimals(double d) {
-  return fmt::format("{:.2f}", d);
-}
-
 // The finite number the text s reads as (an optional sign, digits with an optional point and
 // exponent), or nothing.
 std::optional<double> decimalOf(std::string_view s) {
@@ -135,21 +131,21 @@ std::string FormatPrice(const boost::json::value& v) {
     case boost::json::kind::null:
       return {};
     case boost::json::kind::int64:
-      return twoDecimals(static_cast<double>(v.get_int64()));
+      return common::TwoDecimals(static_cast<double>(v.get_int64()));
     case boost::json::kind::uint64:
-      return twoDecimals(static_cast<double>(v.get_uint64()));
+      return common::TwoDecimals(static_cast<double>(v.get_uint64()));
     case boost::json::kind::double_: {
       double d = v.get_double();
       // A number beyond a double's reach is kept as its literal; its value still rounds.
       if (auto literal = text::NumberLiteral(d)) {
-        if (auto parsed = decimalOf(*literal)) return twoDecimals(*parsed);
+        if (auto parsed = decimalOf(*literal)) return common::TwoDecimals(*parsed);
         return std::string(*literal);
       }
-      return twoDecimals(d);
+      return common::TwoDecimals(d);
     }
     case boost::json::kind::string: {
       std::string_view s = v.get_string();
-      if (auto d = decimalOf(s)) return twoDecimals(*d);
+      if (auto d = decimalOf(s)) return common::TwoDecimals(*d);
       return std::string(s);
     }
     default:

@@ -1,11 +1,11 @@
 #include "dataformat/warehouse/format.h"
 
-#include <fmt/format.h>
 #include <boost/json.hpp>
 #include <charconv>
 
 #include "dataformat/common/columns.h"
 #include "dataformat/common/date_time.h"
+#include "dataformat/common/decimals.h"
 #include "dataformat/common/decode.h"
 #include "dataformat/common/field_list.h"
 #include "dataformat/common/form_view.h"
@@ -120,16 +120,16 @@ std::vector<std::string> ParseFieldList(std::string_view text) {
 
 std::string FormatPrice(const boost::json::value& v) {
   if (v.is_null()) return "";
-  if (v.is_double()) return fmt::format("{:.2f}", v.get_double());
-  if (v.is_int64()) return fmt::format("{:.2f}", static_cast<double>(v.get_int64()));
-  if (v.is_uint64()) return fmt::format("{:.2f}", static_cast<double>(v.get_uint64()));
+  if (v.is_double()) return common::TwoDecimals(v.get_double());
+  if (v.is_int64()) return common::TwoDecimals(static_cast<double>(v.get_int64()));
+  if (v.is_uint64()) return common::TwoDecimals(static_cast<double>(v.get_uint64()));
   if (const auto* s = v.if_string()) {
     std::string_view t(*s);
     std::string_view digits = t.starts_with('+') ? t.substr(1) : t;
     double d = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
     if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size())
-      return fmt::format("{:.2f}", d);
+      return common::TwoDecimals(d);
     return std::string(t);
   }
   return common::String(v);
