@@ -55,11 +55,13 @@ time_views() {
   for i in "${!names[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
   hyperfine --warmup 1 --runs "$runs" --style basic --export-json "$tmp/times.json" "${args[@]}" \
     >/dev/null
+  # Peak memory and minor page faults (on a virtual machine each first touch of a page can cost
+  # as much as formatting a record).
   for i in 0 1; do
-    kb=$( (/usr/bin/time -f %M sh -c "${cmds[$i]} >/dev/null") 2>&1 | tail -n 1)
+    kb=$( (/usr/bin/time -f '%M %R' sh -c "${cmds[$i]} >/dev/null") 2>&1 | tail -n 1)
     printf '%s\t%s\n' "${names[$i]}" "$kb"
   done >"$tmp/peak.tsv"
-  kb=$( (eval "$2" | /usr/bin/time -f %M $3 >/dev/null) 2>&1 | tail -n 1)
+  kb=$( (eval "$2" | /usr/bin/time -f '%M %R' $3 >/dev/null) 2>&1 | tail -n 1)
   printf '%s\t%s\n' "${names[2]}" "$kb" >>"$tmp/peak.tsv"
   for i in 0 1; do
     kb=$( (QOR_CLI_API_BASE_URL="$4" /usr/bin/time -f %M sh -c "${cmds[$i]} >/dev/null") 2>&1 |
@@ -80,12 +82,12 @@ base = dict(line.rstrip("\n").split("\t") for line in open(sys.argv[3]))
 size, what = int(sys.argv[4]), sys.argv[5]
 jq = times["curl | jq (view)"]
 print(f"answer: {size / 1e6:.1f} MB ({what}), {len(jq['times'])} runs each")
-print(f"{'command':<32}{'wall ms':>9}{'cpu ms':>9}{'jq/x':>7}{'cpu jq/x':>10}{'peak MB':>9}"
-      f"{'x answer':>10}{'base MB':>9}{'above base x':>14}")
+print(f"{'command':<32}{'wall ms':>9}{'cpu ms':>9}{'jq/x':>7}{'cpu jq/x':>10}{'faults':>8}"
+      f"{'peak MB':>9}{'x answer':>10}{'base MB':>9}{'above base x':>14}")
 jq_cpu = jq["user"] + jq["system"]
 for name, r in times.items():
     cpu = r["user"] + r["system"]
-    kb = int(peak[name])
+    kb, faults = (int(x) for x in peak[name].split())
     extra, note = "", ""
     if name.startswith("qor-cli"):
         b = int(base[name])
@@ -96,6 +98,6 @@ for name, r in times.items():
         note = (f"  speed {'ok' if speed else 'MISSED'}, memory {'ok' if memory else 'MISSED'}"
                 f" (above base {'ok' if above else 'MISSED'})")
     print(f"{name:<32}{r['mean'] * 1e3:>9.0f}{cpu * 1e3:>9.0f}{jq['mean'] / r['mean']:>7.2f}"
-          f"{jq_cpu / cpu:>10.2f}{kb / 1024:>9.1f}{kb * 1024 / size:>10.2f}{extra}{note}")
+          f"{jq_cpu / cpu:>10.2f}{faults:>8}{kb / 1024:>9.1f}{kb * 1024 / size:>10.2f}{extra}{note}")
 PY
 }
