@@ -9,7 +9,7 @@ namespace qor::text {
 // document using it goes, but past its first few hundred kilobytes it takes memory from the
 // system in 2 MiB blocks aligned for transparent huge pages and asks for them: on systems where
 // every first touch of a 4 KiB page is costly, a block then costs one page fault instead of 512.
-// Where huge pages are off, the blocks are ordinary memory.
+// Where huge pages are off, each block is faulted in whole by one call instead.
 boost::json::storage_ptr MakeBulkStorage();
 
 }  // namespace qor::text
