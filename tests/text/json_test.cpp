@@ -146,6 +146,32 @@ TEST(JSON, ParseJSONItemsHandsOverTheOutermostRecords) {
   }
 }
 
+// Read piece by piece, however the text is cut, a document gives the same records and the same
+// placeholders as read whole.
+TEST(JSON, JSONItemReaderAgreesWithTheWholeText) {
+  const std::string text =
+      R"({"message":"a long text outside the records, \"quoted\", 中文 and \u00e9",)"
+      R"("data":{"total":3,"list":[{"id":1,"name":"零件 一","tags":[{"t":1}]},{"id":2},)"
+      R"("between",12345.678e-2,{"id":3,"n":null}],"more":[[{"x":true}],{"y":[]}]},"ok":false})";
+  auto encode = [](const boost::json::value& v) { return EncodeCompact(v).value_or("?"); };
+  std::vector<std::string> want;
+  auto whole = ParseJSONItems(
+      text, {}, [&](const boost::json::object& item) { want.push_back(encode(item)); });
+  ASSERT_TRUE(whole.has_value()) << whole.error().message();
+  for (std::size_t cut : {1, 2, 3, 7, 64}) {
+    SCOPED_TRACE(cut);
+    std::vector<std::string> got;
+    JSONItemSink take = [&](const boost::json::object& item) { got.push_back(encode(item)); };
+    JSONItemReader reader(take);
+    for (std::size_t at = 0; at < text.size(); at += cut)
+      ASSERT_TRUE(reader.Consume(std::string_view(text).substr(at, cut)));
+    auto doc = reader.Finish();
+    ASSERT_TRUE(doc.has_value()) << doc.error().message();
+    EXPECT_EQ(encode(*doc), encode(*whole));
+    EXPECT_EQ(got, want);
+  }
+}
+
 TEST(JSON, NaNFailsAndWritesNothing) {
   std::string out = "x";
   EXPECT_FALSE(AppendJSON(out, boost::json::value(std::nan(""))).has_value());
