@@ -1,6 +1,9 @@
 #include "kit/search.h"
 
+#include <algorithm>
 #include <boost/json.hpp>
+#include <string_view>
+#include <vector>
 
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
@@ -32,6 +35,21 @@ Result<std::optional<std::string>> SearchBody(const SearchFlags& flags) {
 
 namespace {
 
+// The page gathered from all pages, printed as the service's own objects are: its keys in
+// ascending byte order (its items come from the pages' payloads, already in that order).
+boost::json::object sortedKeys(boost::json::object o) {
+  std::vector<std::string_view> keys;
+  keys.reserve(o.size());
+  for (const auto& kv : o)
+    keys.push_back(kv.key());
+  std::sort(keys.begin(), keys.end());
+  boost::json::object out(o.storage());
+  out.reserve(o.size());
+  for (auto key : keys)
+    out.emplace(key, std::move(o.at(key)));
+  return out;
+}
+
 // The one search path: the variants below differ only in what they hand it.
 Result<void> runSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
                        const std::optional<client::QueryValues>& query, const std::string& body,
@@ -45,7 +63,7 @@ Result<void> runSearch(cmdutil::Factory& f, const SearchFlags& flags, const Meth
     auto gathered = FetchAll(f, method, query, body, paging);
     if (!gathered) return std::unexpected(gathered.error());
     data.emplace(wrap(std::move(*gathered)));
-    if (!formatted) return output::JSON(f.io, *data);
+    if (!formatted) return output::JSON(f.io, sortedKeys(std::move(data->as_object())));
   } else {
     std::optional<client::QueryValues> sentQuery = query;
     std::string_view sent = body;

@@ -67,10 +67,10 @@ TEST(RunSearch, DataAsItCameOrTheView) {
        R"("rows":[{"id":"1"},{"id":"2"}]})"
        "\n",
        1},
+      // The gathered page prints its keys in ascending order, as the service's objects do.
       {"raw",
        {.All = true},
-       R"({"content":[{"id":1},{"id":2}],"totalElements":2,)"
-       R"("totalPages":1,"number":0,"size":2})"
+       R"({"content":[{"id":1},{"id":2}],"number":0,"size":2,"totalElements":2,"totalPages":1})"
        "\n",
        0},
       {"table", {.All = true}, "+----+\n| ID |\n+----+\n| 1  |\n+----+\n| 2  |\n+----+\n", 1},

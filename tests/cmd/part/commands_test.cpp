@@ -289,6 +289,11 @@ TEST(PartCommands, AllPagesOfPersonalHoldings) {
   EXPECT_EQ(out.at("pageSize").as_int64(), 107);
   EXPECT_EQ(out.at("sparepartCountTotal").as_string(), "41");
   EXPECT_EQ(out.at("sparepartNumTotal").as_string(), "900");
+  std::vector<std::string> keys;
+  for (const auto& kv : out)
+    keys.emplace_back(kv.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"list", "pageNum", "pageSize", "pages",
+                                            "sparepartCountTotal", "sparepartNumTotal", "total"}));
   auto sent = svc.server.Requests("POST", kPersonalSearch);
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].body, R"({"pageNum":1,"pageSize":50,"userId":"u1"})");
