@@ -23,6 +23,14 @@ constexpr const char* kMaterialBatch = "/api/cloud-warehouse/material/batchUpdat
 constexpr const char* kMaterialDelete = "/api/cloud-warehouse/material/delete";
 constexpr const char* kBomSearch = "/api/cloud-warehouse/bom/list";
 constexpr const char* kBomDelete = "/api/cloud-warehouse/bom/delete";
+constexpr const char* kBomCreate = "/api/cloud-warehouse/bom/create";
+constexpr const char* kBomDeleteMaterial = "/api/cloud-warehouse/bom/deleteMaterial";
+constexpr const char* kBomDetail = "/api/cloud-warehouse/bom/detail";
+constexpr const char* kBomMaterials = "/api/cloud-warehouse/bom/materials";
+constexpr const char* kBomRevert = "/api/cloud-warehouse/bom/revert";
+constexpr const char* kMaterialStatus = "/api/cloud-warehouse/material/updateStatus";
+constexpr const char* kMaterialCheck = "/api/cloud-warehouse/material/fieldRepeatCheck";
+constexpr const char* kReplacementByOriginal = "/api/cloud-warehouse/replacement/byOriginal";
 constexpr const char* kBomEdit = "/api/cloud-warehouse/bom/edit";
 constexpr const char* kBomToggle = "/api/cloud-warehouse/bom/enabled";
 constexpr const char* kReplacementSearch = "/api/cloud-warehouse/replacement/list";
@@ -61,6 +69,14 @@ class WarehouseCommands : public ::testing::Test {
                     R"({"materialId":7,"num":2,"sortId":1},{"materialId":8}]}],"total":1})"));
     server.Reply("POST", kBomEdit, 200, ok("null"));
     server.Reply("POST", kBomDelete, 200, ok("null"));
+    server.Reply("POST", kBomCreate, 200, ok("null"));
+    server.Reply("POST", kBomDeleteMaterial, 200, ok("null"));
+    server.Reply("GET", kBomDetail, 200, ok(R"({"id":3})"));
+    server.Reply("GET", kBomMaterials, 200, ok("[]"));
+    server.Reply("POST", kBomRevert, 200, ok("null"));
+    server.Reply("POST", kMaterialStatus, 200, ok("null"));
+    server.Reply("POST", kMaterialCheck, 200, ok("true"));
+    server.Reply("GET", kReplacementByOriginal, 200, ok("[]"));
     server.Reply("POST", kBomToggle, 200, ok("null"));
     server.Reply("POST", kReplacementSearch, 200, ok(R"({"list":[],"total":0})"));
     server.Reply("GET", kReplacementDetail, 200,
@@ -131,6 +147,22 @@ TEST_F(WarehouseCommands, RequestBodies) {
        R"({"formValueList":[],"id":7})"},
       {{"material", "delete", "--ids", "1, 2,,3", "--yes"}, "POST", kMaterialDelete, "[1,2,3]"},
       {{"bom", "delete", "--ids", "+4,5", "--yes"}, "POST", kBomDelete, R"({"idList":[4,5]})"},
+      {{"bom", "create", "--material-id", "5"},
+       "POST",
+       kBomCreate,
+       R"({"bomInfo":{"materialId":5}})"},
+      {{"bom", "delete", "materials", "--bom-id", "3", "--material-ids", "7", "--yes"},
+       "POST",
+       kBomDeleteMaterial,
+       R"({"id":3,"materialIdList":[7]})"},
+      {{"material", "update", "status", "--ids", "1,2", "--status", "F"},
+       "POST",
+       kMaterialStatus,
+       R"({"ids":[1,2],"status":false})"},
+      {{"material", "field", "check", "--field-name", "sn", "--field-value", "A1", "--id", "7"},
+       "POST",
+       kMaterialCheck,
+       R"({"fieldName":"sn","fieldValue":"A1","id":7})"},
       {{"bom", "edit", "--id", "3", "--remark", "new"},
        "POST",
        kBomEdit,
@@ -251,6 +283,36 @@ TEST_F(WarehouseCommands, BomStatusIsIdempotentAndCascadeWarns) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("⚠ this removes all remaining component materials"), std::string::npos);
   EXPECT_NE(r.err.find("delete materials requires --yes"), std::string::npos);
+}
+
+// Reads and writes that take their input as query values, with no confirmation asked.
+TEST_F(WarehouseCommands, QueryValues) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string method, path, wantQuery;
+  };
+  std::vector<Case> cases = {
+      {{"bom", "revert", "--id", "3", "--record-id", "r9"}, "POST", kBomRevert, "id=3&recordId=r9"},
+      {{"bom", "revert", "--id", "3"}, "POST", kBomRevert, "id=3"},
+      {{"bom", "materials", "--bom-id", "3", "--keyword", "k", "--max-level", "2"},
+       "GET",
+       kBomMaterials,
+       "bomId=3&keyword=k&maxLevel=2"},
+      {{"bom", "materials", "--bom-id", "3"}, "GET", kBomMaterials, "bomId=3"},
+      {{"bom", "detail", "--bom-id", "3"}, "GET", kBomDetail, "bomId=3"},
+      {{"replacement", "by-original", "--original-id", "5"},
+       "GET",
+       kReplacementByOriginal,
+       "originalId=5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.wantQuery);
+    auto r = run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto requests = server.Requests(c.method, c.path);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().query, c.wantQuery);
+  }
 }
 
 TEST_F(WarehouseCommands, ReplacementEnableSendsTheValueAsTyped) {
