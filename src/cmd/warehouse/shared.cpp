@@ -61,11 +61,15 @@ Result<std::vector<std::int64_t>> ParseIntCSV(std::string_view text) {
     auto comma = rest.find(',');
     std::string piece = text::TrimmedCopy(rest.substr(0, comma));
     if (!piece.empty()) {
+      // A decimal integer may carry one plus sign, which from_chars does not take.
+      std::string_view digits = piece;
+      if (digits.starts_with('+')) digits.remove_prefix(1);
+      bool signs = piece.starts_with('+') && digits.starts_with('-');
       std::int64_t n = 0;
-      auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), n);
-      if (ec == std::errc::result_out_of_range)
+      auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+      if (ec == std::errc::result_out_of_range && !signs)
         return Failf("invalid id {}: value out of range", text::Quote(piece));
-      if (ec != std::errc() || end != piece.data() + piece.size())
+      if (signs || digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
         return Failf("invalid id {}: invalid syntax", text::Quote(piece));
       ids.push_back(n);
     }

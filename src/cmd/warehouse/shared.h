@@ -44,7 +44,8 @@ Result<void> SendOrPreview(cmdutil::Factory& f, const kit::Method& method, std::
                            const SafetyFlags& flags, const std::string& status);
 
 // The ids of a comma-separated list: text and pieces trimmed, empty pieces skipped, each a
-// decimal integer; an empty text gives none. Fails with "invalid id %q: <cause>".
+// decimal integer with an optional sign; an empty text gives none. Fails with "invalid id %q:
+// <cause>".
 Result<std::vector<std::int64_t>> ParseIntCSV(std::string_view text);
 
 // A boolean flag value in one of the usual spellings (1, t, T, TRUE, true, True and the same

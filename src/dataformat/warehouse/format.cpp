@@ -125,10 +125,12 @@ std::string FormatPrice(const boost::json::value& v) {
   if (v.is_uint64()) return common::TwoDecimals(static_cast<double>(v.get_uint64()));
   if (const auto* s = v.if_string()) {
     std::string_view t(*s);
+    // from_chars takes no plus sign; one may lead, but not before a minus.
     std::string_view digits = t.starts_with('+') ? t.substr(1) : t;
+    bool signs = t.starts_with('+') && digits.starts_with('-');
     double d = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-    if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size())
+    if (!digits.empty() && !signs && ec == std::errc() && end == digits.data() + digits.size())
       return common::TwoDecimals(d);
     return std::string(t);
   }

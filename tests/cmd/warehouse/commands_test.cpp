@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "cmd/warehouse/shared.h"
 #include "registry/registry.h"
 #include "spec/scratch_dir.h"
 #include "support/TestServer.h"
@@ -19,6 +22,15 @@ constexpr const char* kMaterialUpdate = "/api/cloud-warehouse/material/update";
 constexpr const char* kMaterialBatch = "/api/cloud-warehouse/material/batchUpdate";
 constexpr const char* kMaterialDelete = "/api/cloud-warehouse/material/delete";
 constexpr const char* kBomSearch = "/api/cloud-warehouse/bom/list";
+constexpr const char* kBomDelete = "/api/cloud-warehouse/bom/delete";
+constexpr const char* kBomCreate = "/api/cloud-warehouse/bom/create";
+constexpr const char* kBomDeleteMaterial = "/api/cloud-warehouse/bom/deleteMaterial";
+constexpr const char* kBomDetail = "/api/cloud-warehouse/bom/detail";
+constexpr const char* kBomMaterials = "/api/cloud-warehouse/bom/materials";
+constexpr const char* kBomRevert = "/api/cloud-warehouse/bom/revert";
+constexpr const char* kMaterialStatus = "/api/cloud-warehouse/material/updateStatus";
+constexpr const char* kMaterialCheck = "/api/cloud-warehouse/material/fieldRepeatCheck";
+constexpr const char* kReplacementByOriginal = "/api/cloud-warehouse/replacement/byOriginal";
 constexpr const char* kBomEdit = "/api/cloud-warehouse/bom/edit";
 constexpr const char* kBomToggle = "/api/cloud-warehouse/bom/enabled";
 constexpr const char* kReplacementSearch = "/api/cloud-warehouse/replacement/list";
@@ -56,6 +68,15 @@ class WarehouseCommands : public ::testing::Test {
                     R"("relationProductCatalog":[1],"bomMaterialList":[)"
                     R"({"materialId":7,"num":2,"sortId":1},{"materialId":8}]}],"total":1})"));
     server.Reply("POST", kBomEdit, 200, ok("null"));
+    server.Reply("POST", kBomDelete, 200, ok("null"));
+    server.Reply("POST", kBomCreate, 200, ok("null"));
+    server.Reply("POST", kBomDeleteMaterial, 200, ok("null"));
+    server.Reply("GET", kBomDetail, 200, ok(R"({"id":3})"));
+    server.Reply("GET", kBomMaterials, 200, ok("[]"));
+    server.Reply("POST", kBomRevert, 200, ok("null"));
+    server.Reply("POST", kMaterialStatus, 200, ok("null"));
+    server.Reply("POST", kMaterialCheck, 200, ok("true"));
+    server.Reply("GET", kReplacementByOriginal, 200, ok("[]"));
     server.Reply("POST", kBomToggle, 200, ok("null"));
     server.Reply("POST", kReplacementSearch, 200, ok(R"({"list":[],"total":0})"));
     server.Reply("GET", kReplacementDetail, 200,
@@ -125,6 +146,23 @@ TEST_F(WarehouseCommands, RequestBodies) {
        kMaterialUpdate,
        R"({"formValueList":[],"id":7})"},
       {{"material", "delete", "--ids", "1, 2,,3", "--yes"}, "POST", kMaterialDelete, "[1,2,3]"},
+      {{"bom", "delete", "--ids", "+4,5", "--yes"}, "POST", kBomDelete, R"({"idList":[4,5]})"},
+      {{"bom", "create", "--material-id", "5"},
+       "POST",
+       kBomCreate,
+       R"({"bomInfo":{"materialId":5}})"},
+      {{"bom", "delete", "materials", "--bom-id", "3", "--material-ids", "7", "--yes"},
+       "POST",
+       kBomDeleteMaterial,
+       R"({"id":3,"materialIdList":[7]})"},
+      {{"material", "update", "status", "--ids", "1,2", "--status", "F"},
+       "POST",
+       kMaterialStatus,
+       R"({"ids":[1,2],"status":false})"},
+      {{"material", "field", "check", "--field-name", "sn", "--field-value", "A1", "--id", "7"},
+       "POST",
+       kMaterialCheck,
+       R"({"fieldName":"sn","fieldValue":"A1","id":7})"},
       {{"bom", "edit", "--id", "3", "--remark", "new"},
        "POST",
        kBomEdit,
@@ -247,6 +285,36 @@ TEST_F(WarehouseCommands, BomStatusIsIdempotentAndCascadeWarns) {
   EXPECT_NE(r.err.find("delete materials requires --yes"), std::string::npos);
 }
 
+// Reads and writes that take their input as query values, with no confirmation asked.
+TEST_F(WarehouseCommands, QueryValues) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string method, path, wantQuery;
+  };
+  std::vector<Case> cases = {
+      {{"bom", "revert", "--id", "3", "--record-id", "r9"}, "POST", kBomRevert, "id=3&recordId=r9"},
+      {{"bom", "revert", "--id", "3"}, "POST", kBomRevert, "id=3"},
+      {{"bom", "materials", "--bom-id", "3", "--keyword", "k", "--max-level", "2"},
+       "GET",
+       kBomMaterials,
+       "bomId=3&keyword=k&maxLevel=2"},
+      {{"bom", "materials", "--bom-id", "3"}, "GET", kBomMaterials, "bomId=3"},
+      {{"bom", "detail", "--bom-id", "3"}, "GET", kBomDetail, "bomId=3"},
+      {{"replacement", "by-original", "--original-id", "5"},
+       "GET",
+       kReplacementByOriginal,
+       "originalId=5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.wantQuery);
+    auto r = run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto requests = server.Requests(c.method, c.path);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().query, c.wantQuery);
+  }
+}
+
 TEST_F(WarehouseCommands, ReplacementEnableSendsTheValueAsTyped) {
   auto r = run({"replacement", "edit", "enable", "--id", "4", "--enable", "True"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -262,6 +330,87 @@ TEST_F(WarehouseCommands, CreateShowsTheNewRecordFormatted) {
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "✓ Material created (id=42)");
   EXPECT_NE(r.out.find(R"("sn": "A7")"), std::string::npos) << r.out;
   EXPECT_EQ(server.Requests("GET", kMaterialDetail).back().query, "id=42");
+}
+
+// Every page of a search, 50 rows a page whatever --page-size says, gathered into one list; the
+// progress lines name the kind's operation and label.
+TEST_F(WarehouseCommands, AllPagesOfEachKind) {
+  struct Case {
+    std::string kind, path, opID, label;
+  };
+  std::vector<Case> cases = {
+      {"material", kMaterialSearch, "fetch-all-warehouse-material", "获取所有云仓物料"},
+      {"bom", kBomSearch, "fetch-all-warehouse-bom", "获取所有云仓物料服务BOM"},
+      {"replacement", kReplacementSearch, "fetch-all-warehouse-replacement",
+       "获取所有云仓物料替换记录"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    server.On("POST", c.path, [](const httplib::Request& req, httplib::Response& res) {
+      auto body = text::ParseJSON(req.body).value().as_object();
+      std::int64_t page = body.at("pageNum").as_int64();
+      std::int64_t size = body.at("pageSize").as_int64();
+      boost::json::array rows;
+      for (std::int64_t i = (page - 1) * size; i < std::min<std::int64_t>(page * size, 53); ++i)
+        rows.push_back(boost::json::object{{"id", i}});
+      boost::json::object data{{"list", std::move(rows)}, {"total", 53}, {"pageNum", page}};
+      res.set_content(ok(text::EncodeCompact(data).value()), "application/json");
+    });
+    auto r = run({c.kind, "search", "--all", "--page-size", "5", "--keyword", "K", "-o", "raw"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto sent = server.Requests("POST", c.path);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(lastBody("POST", c.path), R"({"keyword":"K","pageNum":2,"pageSize":50})");
+    auto out = text::ParseJSON(r.out).value().as_object();
+    EXPECT_EQ(out.at("list").as_array().size(), 53u);
+    EXPECT_EQ(*text::EncodeCompact(
+                  text::SortedKeys(boost::json::object{{"total", out.at("total")},
+                                                       {"pages", out.at("pages")},
+                                                       {"pageNum", out.at("pageNum")},
+                                                       {"pageSize", out.at("pageSize")}})),
+              R"({"pageNum":1,"pageSize":53,"pages":1,"total":53})");
+    for (const std::string& want : {"\"op_id\":\"" + c.opID + "\"", "\"label\":\"" + c.label + "\"",
+                                    std::string("\"message\":\"已获取第 1 页，共 50 条记录\""),
+                                    std::string("\"message\":\"获取完成，共 53 条记录\"")})
+      EXPECT_NE(r.err.find(want), std::string::npos) << want << "\n" << r.err;
+    std::size_t lines = 0;
+    for (auto at = r.err.find("@progress:"); at != std::string::npos;
+         at = r.err.find("@progress:", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, 3u) << r.err;
+  }
+}
+
+TEST(WarehouseIDs, ParseIntCSV) {
+  struct Case {
+    std::string text;
+    std::vector<std::int64_t> want;
+    std::string wantErr;
+  };
+  std::vector<Case> cases = {
+      {"", {}, ""},
+      {"  ", {}, ""},
+      {"1, 2,,3 ", {1, 2, 3}, ""},
+      {"+5,-6", {5, -6}, ""},
+      {"9223372036854775807", {9223372036854775807}, ""},
+      {"1,x", {}, "invalid id \"x\": invalid syntax"},
+      {"+-5", {}, "invalid id \"+-5\": invalid syntax"},
+      {"++5", {}, "invalid id \"++5\": invalid syntax"},
+      {"+", {}, "invalid id \"+\": invalid syntax"},
+      {"1 2", {}, "invalid id \"1 2\": invalid syntax"},
+      {"9223372036854775808", {}, "invalid id \"9223372036854775808\": value out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto ids = ParseIntCSV(c.text);
+    if (c.wantErr.empty()) {
+      ASSERT_TRUE(ids.has_value()) << ids.error().message();
+      EXPECT_EQ(*ids, c.want);
+    } else {
+      ASSERT_FALSE(ids.has_value());
+      EXPECT_EQ(ids.error().message(), c.wantErr);
+    }
+  }
 }
 
 TEST(WarehouseWithoutSpecs, MethodNotFound) {
