@@ -84,6 +84,13 @@ void flagLines(Factory& f, const CLI::App* cmd, bool inheritedOnly, std::ostream
   }
 }
 
+// A flag belongs to its command alone; only the root's flags reach every command.
+FlagInfo flagInfo(const CLI::App* cmd, std::string typeName, std::string defaultText) {
+  return FlagInfo{.typeName = std::move(typeName),
+                  .defaultText = std::move(defaultText),
+                  .local = cmd->get_parent() != nullptr};
+}
+
 std::size_t levenshtein(const std::string& a, const std::string& b) {
   std::vector<std::size_t> prev(b.size() + 1);
   std::vector<std::size_t> cur(b.size() + 1);
@@ -125,28 +132,28 @@ void SetRun(CLI::App* cmd, Factory& f,
 CLI::Option* StringFlag(CLI::App* cmd, Factory& f, const std::string& names, std::string& target,
                         const std::string& help) {
   CLI::Option* opt = cmd->add_option(names, target, help);
-  f.flags[opt] = FlagInfo{"string", target, false};
+  f.flags[opt] = flagInfo(cmd, "string", target);
   return opt;
 }
 
 CLI::Option* BoolFlag(CLI::App* cmd, Factory& f, const std::string& names, bool& target,
                       const std::string& help) {
   CLI::Option* opt = cmd->add_flag(names, target, help);
-  f.flags[opt] = FlagInfo{"bool", target ? "true" : "", false};
+  f.flags[opt] = flagInfo(cmd, "bool", target ? "true" : "");
   return opt;
 }
 
 CLI::Option* IntFlag(CLI::App* cmd, Factory& f, const std::string& names, int& target,
                      const std::string& help) {
   CLI::Option* opt = cmd->add_option(names, target, help);
-  f.flags[opt] = FlagInfo{"int", target != 0 ? std::to_string(target) : "", false};
+  f.flags[opt] = flagInfo(cmd, "int", target != 0 ? std::to_string(target) : "");
   return opt;
 }
 
 CLI::Option* Int64Flag(CLI::App* cmd, Factory& f, const std::string& names, std::int64_t& target,
                        const std::string& help) {
   CLI::Option* opt = cmd->add_option(names, target, help);
-  f.flags[opt] = FlagInfo{"int", target != 0 ? std::to_string(target) : "", false};
+  f.flags[opt] = flagInfo(cmd, "int", target != 0 ? std::to_string(target) : "");
   return opt;
 }
 
@@ -163,7 +170,7 @@ CLI::Option* StringSliceFlag(CLI::App* cmd, Factory& f, const std::string& names
       def += (i ? "," : "") + target[i];
     def += "]";
   }
-  f.flags[opt] = FlagInfo{"strings", def, false};
+  f.flags[opt] = flagInfo(cmd, "strings", def);
   return opt;
 }
 
@@ -172,7 +179,7 @@ CLI::Option* StringArrayFlag(CLI::App* cmd, Factory& f, const std::string& names
   CLI::Option* opt = cmd->add_option(names, target, help);
   opt->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   opt->allow_extra_args(false);
-  f.flags[opt] = FlagInfo{"stringArray", "", false};
+  f.flags[opt] = flagInfo(cmd, "stringArray", "");
   return opt;
 }
 
@@ -188,7 +195,7 @@ CLI::Option* DurationFlag(CLI::App* cmd, Factory& f, const std::string& names,
         *slot = *d;
       },
       help);
-  f.flags[opt] = FlagInfo{"duration", text::FormatDuration(target), false};
+  f.flags[opt] = flagInfo(cmd, "duration", text::FormatDuration(target));
   return opt;
 }
 

@@ -168,6 +168,21 @@ std::string unknownFlagMessage(const std::string& word) {
   return "unknown shorthand flag: '" + name.substr(1, 1) + "' in " + word;
 }
 
+// The parser hands a flag the running command lacks up to the commands above it; one that only
+// a command between the root and the running one declares is unknown to the running command.
+Result<void> checkForeignFlags(cmdutil::Factory& f, const CLI::App* root, const CLI::App* cmd) {
+  for (const CLI::App* c = cmd->get_parent(); c != nullptr && c != root; c = c->get_parent()) {
+    for (const CLI::Option* o : c->get_options()) {
+      if (o->count() == 0 || o == c->get_help_ptr()) continue;
+      auto it = f.flags.find(o);
+      if (it == f.flags.end() || !it->second.local) continue;
+      if (!o->get_lnames().empty()) return Fail(unknownFlagMessage("--" + o->get_lnames().front()));
+      return Fail(unknownFlagMessage("-" + o->get_snames().front()));
+    }
+  }
+  return {};
+}
+
 // The flags that shape the output as a whole, checked against the output format once it is set.
 Result<void> checkOutputFlags(cmdutil::Factory& f, const OutputFlags& flags) {
   const std::string& format = f.io.outputFormat;
@@ -230,6 +245,7 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
   } catch (const CLI::ParseError& e) {
     return Fail(e.what());
   }
+  if (auto r = checkForeignFlags(f, &app, deepestSelected(&app)); !r) return r;
   f.io.outputFormat = output::NormalizeFormat(f.root.Output);
   const OutputFlags outputFlags = ParsedOutputFlags(app);
   if (auto r = checkOutputFlags(f, outputFlags); !r) return r;

@@ -72,6 +72,10 @@ TEST(Execute, BadInputIsOneErrorLine) {
       {{"foo"}, "Error: unknown command \"foo\" for \"qor-cli\"\n"},
       {{"--bogus"}, "Error: unknown flag: --bogus\n"},
       {{"version", "--bogus"}, "Error: unknown flag: --bogus\n"},
+      // A flag of the command above is not the subcommand's: only the root's reach every command.
+      {{"warehouse", "material", "update", "batch", "--ids", "1", "--field", "f", "--sn", "X",
+        "--dry-run"},
+       "Error: unknown flag: --sn\n"},
       {{"--qor-entry"}, ""},  // not first would be a flag; first it selects the stub
   };
   for (const auto& c : cases) {
@@ -86,6 +90,13 @@ TEST(Execute, BadInputIsOneErrorLine) {
   auto r = RunCLI({"version", "--qor-entry"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error: unknown flag: --qor-entry\n");
+
+  auto help = RunCLI({"warehouse", "material", "update", "batch", "--help"});
+  ASSERT_EQ(help.status, 0);
+  auto global = help.out.find("Global Flags:");
+  ASSERT_NE(global, std::string::npos);
+  EXPECT_NE(help.out.find("--profile", global), std::string::npos);
+  EXPECT_EQ(help.out.find("--sn", global), std::string::npos) << help.out;
 }
 
 TEST(Execute, AssistantStubByNameOrFirstArgument) {
