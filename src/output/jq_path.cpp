@@ -16,23 +16,22 @@ bool identChar(char c) {
   return identStart(c) || (c >= '0' && c <= '9');
 }
 
-// The end of the JSON string literal starting at s[i] (a '"'), just past its closing quote, or
-// npos when it does not close.
-std::size_t stringEnd(std::string_view s, std::size_t i) {
+// The key the JSON string literal starting at s[i] (a '"') names; i moves just past its closing
+// quote. Nothing when the literal does not close or is no string.
+std::optional<std::string> readKey(std::string_view s, std::size_t& i) {
+  std::size_t end = std::string_view::npos;
   for (std::size_t j = i + 1; j < s.size(); ++j) {
     if (s[j] == '\\') {
       ++j;
     } else if (s[j] == '"') {
-      return j + 1;
+      end = j + 1;
+      break;
     }
   }
-  return std::string_view::npos;
-}
-
-// The key a JSON string literal names.
-std::optional<std::string> stringKey(std::string_view literal) {
-  auto v = text::ParseJSON(literal);
+  if (end == std::string_view::npos) return std::nullopt;
+  auto v = text::ParseJSON(s.substr(i, end - i));
   if (!v || !v->is_string()) return std::nullopt;
+  i = end;
   return std::string(v->get_string());
 }
 
@@ -55,23 +54,17 @@ std::optional<std::vector<PathStep>> ParsePlainPath(std::string_view expr) {
         ++i;
       path.emplace_back(std::string(s.substr(start, i - start)));
     } else if (dot && c == '"') {
-      std::size_t end = stringEnd(s, i);
-      if (end == std::string_view::npos) return std::nullopt;
-      auto key = stringKey(s.substr(i, end - i));
+      auto key = readKey(s, i);
       if (!key) return std::nullopt;
       path.emplace_back(std::move(*key));
-      i = end;
     } else if (c == '[' && (dot || !path.empty())) {
       // A bracket after a dot stands only first: ".a.[0]" is no path in libjq 1.6.
       if (dot && !path.empty()) return std::nullopt;
       ++i;
       if (i < s.size() && s[i] == '"') {
-        std::size_t end = stringEnd(s, i);
-        if (end == std::string_view::npos) return std::nullopt;
-        auto key = stringKey(s.substr(i, end - i));
+        auto key = readKey(s, i);
         if (!key) return std::nullopt;
         path.emplace_back(std::move(*key));
-        i = end;
       } else {
         std::int64_t n = 0;
         auto [p, ec] = std::from_chars(s.data() + i, s.data() + s.size(), n);

@@ -11,6 +11,14 @@
 
 namespace qor::testing {
 
+// The arguments of a run as one line, for a test's trace.
+inline std::string JoinArgs(const std::vector<std::string>& args) {
+  std::string out;
+  for (const auto& a : args)
+    out += a + " ";
+  return out;
+}
+
 struct RunResult {
   int status = 0;
   std::string out;

@@ -10,6 +10,7 @@
 namespace qor::cmd::customer {
 namespace {
 
+using qor::testing::JoinArgs;
 using qor::testing::RunCLI;
 using qor::testing::SignedInHome;
 
@@ -20,13 +21,6 @@ constexpr const char* kFields = "/customer/getCustomerFields";
 constexpr const char* kUnique = "/customer/unique";
 constexpr const char* kCreate = "/customer/create";
 constexpr const char* kUpdate = "/customer/update";
-
-std::string join(const std::vector<std::string>& args) {
-  std::string out;
-  for (const auto& a : args)
-    out += a + " ";
-  return out;
-}
 
 std::string ok(const std::string& data) {
   return R"({"success":true,"code":0,"data":)" + data + "}";
@@ -110,7 +104,7 @@ TEST(CustomerCommands, RequestBodies) {
        R"({"id":"c9","name":"n"})"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(join(c.args));
+    SCOPED_TRACE(JoinArgs(c.args));
     auto r = svc.run(c.args);
     ASSERT_EQ(r.status, 0) << r.err;
     auto sent = svc.server.Requests("POST", c.path);
@@ -199,7 +193,7 @@ TEST(CustomerCommands, BadInputFailsBeforeAnyRequest) {
       {{"list", "--file", "/nonexistent/body.json"}, "read body file: "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(join(c.args));
+    SCOPED_TRACE(JoinArgs(c.args));
     CustomerService svc;
     auto r = svc.run(c.args);
     EXPECT_EQ(r.status, 1);

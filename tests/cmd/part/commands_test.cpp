@@ -10,6 +10,7 @@
 namespace qor::cmd::part {
 namespace {
 
+using qor::testing::JoinArgs;
 using qor::testing::RunCLI;
 using qor::testing::SignedInHome;
 
@@ -22,13 +23,6 @@ constexpr const char* kStockRecord = "/partV2/repertory/person/stockRecord";
 constexpr const char* kUseRecord = "/partV2/repertory/person/useRecord";
 constexpr const char* kUsers = "/partV2/repertory/users";
 constexpr const char* kHolding = "/partV2/repertory/person/getListByUserAndSparepartIds";
-
-std::string join(const std::vector<std::string>& args) {
-  std::string out;
-  for (const auto& a : args)
-    out += a + " ";
-  return out;
-}
 
 // A part service whose answers come without envelope, as the real one's do (the field list
 // and the holdings in the common envelope).
@@ -99,7 +93,7 @@ TEST(PartCommands, RequestBodies) {
        R"({"sparepartIds":["1","2"],"userId":"u1"})"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(join(c.args));
+    SCOPED_TRACE(JoinArgs(c.args));
     std::vector<std::string> args{"part"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.insert(args.end(), {"-o", "raw"});
@@ -145,7 +139,7 @@ TEST(PartCommands, QueriesAndPaths) {
       {{"stock", "distribution", "--id", "77"}, "/partV2/category/stock/77", "", R"({"total":9})"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(join(c.args));
+    SCOPED_TRACE(JoinArgs(c.args));
     std::vector<std::string> args{"part"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.insert(args.end(), {"-o", "raw"});
@@ -177,7 +171,7 @@ TEST(PartCommands, MissingFlagsFailBeforeAnyRequest) {
        "Error: read body file: open /nonexistent/body.json: no such file or directory\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(join(c.args));
+    SCOPED_TRACE(JoinArgs(c.args));
     std::vector<std::string> args{"part"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     auto r = RunCLI(args, home.Env());
@@ -234,7 +228,7 @@ TEST(PartCommands, FormattedViews) {
        ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(join(c.args));
+    SCOPED_TRACE(JoinArgs(c.args));
     std::vector<std::string> args{"part"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     auto r = RunCLI(args, home.Env());
@@ -341,7 +335,7 @@ TEST(PartCommands, BadAnswers) {
       {{"personal", "use-record", "--all", "--data", "[1]"}, "Error: parse request body"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(join(c.args));
+    SCOPED_TRACE(JoinArgs(c.args));
     std::vector<std::string> args{"part"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     auto r = RunCLI(args, home.Env());

@@ -10,6 +10,7 @@
 namespace qor::cmd::product {
 namespace {
 
+using qor::testing::JoinArgs;
 using qor::testing::RunCLI;
 using qor::testing::SignedInHome;
 
@@ -19,13 +20,6 @@ constexpr const char* kFields = "/api/customer/outside/pc/getProductFields";
 constexpr const char* kCatalog = "/api/customer/outside/pc/catalog/pageList";
 constexpr const char* kCatalogFields = "/api/customer/outside/pc/catalog/setting/select";
 constexpr const char* kCreate = "/api/customer/outside/pc/customer/product/create/action";
-
-std::string join(const std::vector<std::string>& args) {
-  std::string out;
-  for (const auto& a : args)
-    out += a + " ";
-  return out;
-}
 
 std::string ok(const std::string& data) {
   return R"({"success":true,"code":0,"data":)" + data + "}";
@@ -92,7 +86,7 @@ TEST(ProductCommands, RequestBodies) {
        R"({"conData":0,"pageNum":1,"pageSize":10})"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(join(c.args));
+    SCOPED_TRACE(JoinArgs(c.args));
     auto r = svc.run(c.args);
     ASSERT_EQ(r.status, 0) << r.err;
     auto sent = svc.server.Requests("POST", c.path);
@@ -121,7 +115,7 @@ TEST(ProductCommands, QueriesAndBadInput) {
       {{"create", "--name", "n", "--attr", "{bad"}, "Error: invalid --attr JSON: "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(join(c.args));
+    SCOPED_TRACE(JoinArgs(c.args));
     ProductService fresh;
     auto bad = fresh.run(c.args);
     EXPECT_EQ(bad.status, 1);

@@ -13,18 +13,12 @@
 namespace qor::cmd::root {
 namespace {
 
+using qor::testing::JoinArgs;
 using qor::testing::RunCLI;
 using qor::testing::SignedInHome;
 
 constexpr const char* kSearch = "/partV2/category/listData";
 constexpr const char* kUsers = "/partV2/repertory/users";
-
-std::string join(const std::vector<std::string>& args) {
-  std::string out;
-  for (const auto& a : args)
-    out += a + " ";
-  return out;
-}
 
 // A part service holding `total` parts, answering each page's slice of the search, a list of
 // users as it comes, and a failing stock search.
@@ -81,7 +75,7 @@ TEST(OutputFlags, CSVAndJQAcrossAnswers) {
       {{"part", "search", "--format-data", "--fields", "name", "--jq", ".rows[1].name"}, "滤芯\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(join(c.args));
+    SCOPED_TRACE(JoinArgs(c.args));
     auto r = svc.run(c.args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.wantOut);
@@ -127,7 +121,7 @@ TEST(OutputFlags, ErrorsAreOneLine) {
        "object\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(join(c.args));
+    SCOPED_TRACE(JoinArgs(c.args));
     auto r = svc.run(c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
