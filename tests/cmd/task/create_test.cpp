@@ -104,10 +104,9 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
        {},
        {kCreatePath},
        {{kCreatePath,
-         R"({"address":{"city":"杭州市","country":"","detailAddress":"","district":"",)"
-         R"("latitude":"30.2","longitude":"","province":""},)"
-         R"("customer":{"id":"C1","name":""},"eventId":"EV1","eventNo":"EN1","flow":"F",)"
-         R"("linkman":{"id":"","name":"","phone":"138"},)"
+         R"({"address":{"city":"杭州市","latitude":"30.2"},)"
+         R"("customer":{"id":"C1"},"eventId":"EV1","eventNo":"EN1","flow":"F",)"
+         R"("linkman":{"phone":"138"},)"
          R"("task":{"attribute":{"field_a":"x","field_b":[1,2]},)"
          R"("description":"\u003cb\u003ed\u003c/b\u003e","engineerQualification":"E",)"
          R"("level":"high","planEndTime":"3","planStartTime":"2","planTime":"1",)"
@@ -213,6 +212,42 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
        "task api error [400]: 工单类型不存在"},
   };
   server.Run(cases);
+}
+
+// The customer, address and contact of a quick body carry only the keys whose flags were given:
+// an empty key would clear that part of the new order's record.
+TEST(TaskCreateSubmit, QuickBodyPartsHoldOnlyTheGivenKeys) {
+  test::TestServer server;
+  server.Reply("POST", kCreatePath, 200, kCreated);
+  qor::testing::SignedInHome home(server.BaseURL());
+  const std::string task = R"("task":{"attribute":{},"templateId":"T","templateName":"N"})";
+  struct Case {
+    std::vector<std::string> flags;
+    std::string want;
+  };
+  std::vector<Case> cases = {
+      {{"--customer-id", "C1", "--city", "X", "--linkman-phone", "1"},
+       R"({"address":{"city":"X"},"customer":{"id":"C1"},"linkman":{"phone":"1"},)" + task + "}"},
+      {{"--customer-name", "客户", "--detail-address", "张江路", "--linkman-id", "L1"},
+       R"({"address":{"detailAddress":"张江路"},"customer":{"name":"客户"},)"
+       R"("linkman":{"id":"L1"},)" +
+           task + "}"},
+      {{"--longitude", "121.5", "--linkman-name", "王磊"},
+       R"({"address":{"longitude":"121.5"},"linkman":{"name":"王磊"},)" + task + "}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qor::testing::JoinArgs(c.flags));
+    std::vector<std::string> args{"task",          "create", "submit",          "--no-approve",
+                                  "--template-id", "T",      "--template-name", "N"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    std::size_t before = server.Journal().size();
+    auto r = qor::testing::RunCLI(args, home.Env());
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto journal = server.Journal();
+    ASSERT_EQ(journal.size(), before + 1);
+    EXPECT_EQ(journal.back().path, kCreatePath);
+    EXPECT_EQ(journal.back().body, c.want);
+  }
 }
 
 TEST(TaskCreateSubmit, ShowFieldsPreviewsTheTypesDefinitionsThenCreates) {
