@@ -20,23 +20,6 @@ namespace {
 namespace json = boost::json;
 namespace common = dataformat::common;
 
-// The stored value of a text field: a text as it is; a number or a boolean as its text (a
-// customer id kept as a number must not be sent empty, which would wipe it); an object or a
-// list as it is stored; "" when absent or null.
-json::value storedText(const json::object& e, std::string_view key) {
-  const json::value& v = common::ValueAt(e, key);
-  switch (v.kind()) {
-    case json::kind::string:
-    case json::kind::object:
-    case json::kind::array:
-      return v;
-    case json::kind::null:
-      return json::string();
-    default:
-      return json::string(common::String(v));
-  }
-}
-
 json::array listOf(const json::object& e, std::string_view key) {
   const json::value& v = common::ValueAt(e, key);
   return v.is_array() ? v.get_array() : json::array();
@@ -105,7 +88,7 @@ json::object buildEventUpdateBody(const json::object& e, const EventFieldFlags& 
 
   json::object body;
   for (const char* key : {"id", "cusId", "cusName", "lmId", "lmName", "lmPhone", "lmEmail"})
-    body[key] = storedText(e, key);
+    body[key] = kit::StoredText(e, key);
   if (const auto* id = body["id"].if_string(); id != nullptr && id->empty() && !eventID.empty())
     body["id"] = eventID;
   body["cusAddress"] = std::move(address);
@@ -114,7 +97,7 @@ json::object buildEventUpdateBody(const json::object& e, const EventFieldFlags& 
   for (const char* key : {"setLabel", "changeLabel", "timeZone", "planStartTime", "planEndTime"})
     body[key] = common::ValueAt(e, key);
   body["attribute"] = objectOf(e, "attribute");
-  body["level"] = storedText(e, "level");
+  body["level"] = kit::StoredText(e, "level");
 
   setGiven(body, "cusId", flags.CustomerID);
   setGiven(body, "cusName", flags.CustomerName);

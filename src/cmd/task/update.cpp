@@ -19,12 +19,6 @@ namespace json = boost::json;
 
 const kit::Method kEdit{"task", "task-mutation", "edit"};
 
-// t's value under key when it is a text, else "".
-std::string textOf(const json::object& t, std::string_view key) {
-  const json::value* v = t.if_contains(key);
-  return v != nullptr && v->is_string() ? std::string(v->get_string()) : std::string();
-}
-
 // t's value under key when it is a list, else an empty list.
 json::array listOf(const json::object& t, std::string_view key) {
   const json::value* v = t.if_contains(key);
@@ -73,14 +67,17 @@ json::object buildUpdateBody(const json::object& t, const TaskFieldFlags& flags,
   json::object customer;
   if (const json::value* c = t.if_contains("customer"); c != nullptr && c->is_object()) {
     for (const char* key : {"id", "name"}) {
-      if (std::string v = textOf(c->get_object(), key); !v.empty()) customer[key] = v;
+      json::value v = kit::StoredText(c->get_object(), key);
+      if (const auto* text = v.if_string(); text == nullptr || !text->empty())
+        customer[key] = std::move(v);
     }
   }
   setGiven(customer, "id", flags.CustomerID);
   setGiven(customer, "name", flags.CustomerName);
 
-  json::object linkman{
-      {"id", textOf(t, "tlmId")}, {"name", textOf(t, "tlmName")}, {"phone", textOf(t, "tlmPhone")}};
+  json::object linkman{{"id", kit::StoredText(t, "tlmId")},
+                       {"name", kit::StoredText(t, "tlmName")},
+                       {"phone", kit::StoredText(t, "tlmPhone")}};
   setGiven(linkman, "id", flags.LinkmanID);
   setGiven(linkman, "name", flags.LinkmanName);
   setGiven(linkman, "phone", flags.LinkmanPhone);
@@ -98,7 +95,7 @@ json::object buildUpdateBody(const json::object& t, const TaskFieldFlags& flags,
   json::object task;
   for (const char* key : {"id", "taskNo", "templateId", "description", "level", "serviceType",
                           "serviceContent", "serviceProviderQualification"}) {
-    task[key] = textOf(t, key);
+    task[key] = kit::StoredText(t, key);
   }
   for (const char* key : {"taskEstimatedMileage", "planStartTime", "planEndTime"})
     task[key] = dataformat::common::ValueAt(t, key);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cmd/task/write_cases.h"
+#include "text/json.h"
 
 namespace qor::cmd::task {
 namespace {
@@ -32,7 +33,7 @@ std::string EditBody(const std::string& address, const std::string& attribute,
                      const std::string& description, const std::string& engineer,
                      const std::string& head, const std::string& tick) {
   const std::string customer = R"({"id":"C1","name":"客户"})";
-  const std::string linkman = R"({"id":"L1","name":"王磊","phone":""})";
+  const std::string linkman = R"({"id":"L1","name":"王磊","phone":"138"})";
   return R"({"address":)" + address + R"(,"customer":)" + customer + head + R"(,"linkman":)" +
          linkman + R"(,"task":{"address":)" + address + R"(,"attachment":[],"attribute":)" +
          attribute + R"(,"cardForms":[],"customer":)" + customer + R"(,"description":")" +
@@ -135,6 +136,66 @@ TEST(TaskUpdateSubmit, FetchThenMergeOrTheGivenBody) {
        "invalid --custom-fields JSON: not a JSON object"},
   };
   server.Run(cases);
+}
+
+// The edit replaces every field of the order with what it is sent: a stored value that is not a
+// text goes back as its exact text, never as "".
+TEST(TaskUpdateSubmit, StoredNumbersSurviveTheEdit) {
+  test::TestServer server;
+  qor::testing::SignedInHome home(server.BaseURL());
+  struct Case {
+    std::string name;
+    std::string stored;                            // the detail's task
+    std::map<std::string, std::string> want;       // members of the edit body's task, as JSON
+    std::map<std::string, std::string> wantParts;  // members of the body, as JSON
+  };
+  std::vector<Case> cases = {
+      {"numbers and booleans go back as their text",
+       R"({"id":"A","taskNo":20240601000123,"templateId":9007199254740993,"level":2.5,)"
+       R"("description":true,"serviceType":1.5e3,"serviceContent":123456789012345678901234567890,)"
+       R"("customer":{"id":12345678901234567,"name":7},)"
+       R"("tlmId":88,"tlmName":"王磊","tlmPhone":13800138000})",
+       {{"id", R"("A")"},
+        {"taskNo", R"("20240601000123")"},
+        {"templateId", R"("9007199254740993")"},
+        {"level", R"("2.5")"},
+        {"description", R"("true")"},
+        {"serviceType", R"("1500")"},
+        {"serviceContent", R"("123456789012345678901234567890")"},
+        {"customer", R"({"id":"12345678901234567","name":"7"})"},
+        {"linkman", R"({"id":"88","name":"王磊","phone":"13800138000"})"}},
+       {{"customer", R"({"id":"12345678901234567","name":"7"})"}}},
+      {"absent and null values are the only empty ones",
+       R"({"id":"A","taskNo":null,"customer":{"id":null,"name":""},"tlmPhone":null})",
+       {{"taskNo", R"("")"},
+        {"templateId", R"("")"},
+        {"customer", "{}"},
+        {"linkman", R"({"id":"","name":"","phone":""})"}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Reply("GET", kDetailPath, 200, Envelope(R"({"initJson":{"task":)" + c.stored + "}}"));
+    server.Reply("POST", kEditPath, 200, kEdited);
+    std::size_t before = server.Journal().size();
+    auto r = qor::testing::RunCLI({"task", "update", "submit", "--task-id", "A", "--flow", "F"},
+                                  home.Env());
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto journal = server.Journal();
+    ASSERT_EQ(journal.size(), before + 2);
+    EXPECT_EQ(journal[before].path, kDetailPath);
+    EXPECT_EQ(journal[before].query, "id=A");
+    ASSERT_EQ(journal[before + 1].path, kEditPath);
+    auto body = text::ParseJSON(journal[before + 1].body);
+    ASSERT_TRUE(body.has_value()) << journal[before + 1].body;
+    const auto& task = body->at("task").as_object();
+    for (const auto& [key, want] : c.want) {
+      ASSERT_TRUE(task.contains(key)) << key;
+      EXPECT_EQ(*text::EncodeCompact(text::SortedKeys(task.at(key))), want) << key;
+    }
+    for (const auto& [key, want] : c.wantParts)
+      EXPECT_EQ(*text::EncodeCompact(text::SortedKeys(body->at(key))), want) << key;
+  }
 }
 
 }  // namespace
