@@ -89,8 +89,8 @@ json::object buildEventUpdateBody(const json::object& e, const EventFieldFlags& 
   json::object body;
   for (const char* key : {"id", "cusId", "cusName", "lmId", "lmName", "lmPhone", "lmEmail"})
     body[key] = kit::StoredText(e, key);
-  if (const auto* id = body["id"].if_string(); id != nullptr && id->empty() && !eventID.empty())
-    body["id"] = eventID;
+  // The update is for the event the user named, whatever id the fetched record gives.
+  if (!eventID.empty()) body["id"] = eventID;
   body["cusAddress"] = std::move(address);
   for (const char* key : {"products", "deleteFiles", "subForms"})
     body[key] = listOf(e, key);

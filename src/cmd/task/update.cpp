@@ -63,7 +63,7 @@ Result<json::object> fetchTaskDetail(cmdutil::Factory& f, std::string_view id) {
 }
 
 json::object buildUpdateBody(const json::object& t, const TaskFieldFlags& flags,
-                             const json::object& customFields) {
+                             const json::object& customFields, std::string_view taskID) {
   json::object customer;
   if (const json::value* c = t.if_contains("customer"); c != nullptr && c->is_object()) {
     for (const char* key : {"id", "name"}) {
@@ -97,6 +97,8 @@ json::object buildUpdateBody(const json::object& t, const TaskFieldFlags& flags,
                           "serviceContent", "serviceProviderQualification"}) {
     task[key] = kit::StoredText(t, key);
   }
+  // The edit is for the order the user named, whatever id the fetched record gives.
+  if (!taskID.empty()) task["id"] = taskID;
   for (const char* key : {"taskEstimatedMileage", "planStartTime", "planEndTime"})
     task[key] = dataformat::common::ValueAt(t, key);
   task["customer"] = customer;
@@ -144,7 +146,7 @@ Result<void> runTaskUpdate(const TaskUpdateOptions& opts, cmdutil::Factory& f) {
       if (!parsed) return FailWrap(parsed.error(), "invalid --custom-fields JSON");
       custom = std::move(*parsed);
     }
-    body = kit::EncodeBody(buildUpdateBody(*current, in, custom));
+    body = kit::EncodeBody(buildUpdateBody(*current, in, custom, opts.TaskID));
   }
   if (!body) return std::unexpected(body.error());
   kit::PrintStatus(f, "✓ Updating task...");

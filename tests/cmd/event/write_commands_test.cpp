@@ -368,5 +368,27 @@ TEST(EventUpdateSubmit, FetchThenSendEveryStoredField) {
   server.Run(cases);
 }
 
+// The update overwrites the event it names with what it is sent: it names the event the user
+// gave, never another id that the fetched record holds.
+TEST(EventUpdateSubmit, UpdatesTheNamedEventWhateverTheFetchedRecordSays) {
+  test::TestServer server;
+  qor::testing::SignedInHome home(server.BaseURL());
+  server.Reply("GET", kEditInfoPath, 200,
+               editInfo(R"({"id":"B","cusId":"C1","cusName":"客户","level":"low"})"));
+  server.Reply("POST", kUpdatePath, 200, kUpdated);
+  auto r = qor::testing::RunCLI({"event", "update", "submit", "--event-id", "A", "--level", "high"},
+                                home.Env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto journal = server.Journal();
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal[0].query, "eventId=A");
+  ASSERT_EQ(journal[1].path, kUpdatePath);
+  EXPECT_EQ(journal[1].body,
+            R"({"attribute":{},"changeLabel":null,"cusAddress":{},"cusId":"C1","cusName":"客户",)"
+            R"("deleteFiles":[],"id":"A","level":"high","lmEmail":"","lmId":"","lmName":"",)"
+            R"("lmPhone":"","planEndTime":null,"planStartTime":null,"products":[],)"
+            R"("setLabel":null,"subForms":[],"timeZone":null})");
+}
+
 }  // namespace
 }  // namespace qor::cmd::event

@@ -139,8 +139,9 @@ TEST(TaskUpdateSubmit, FetchThenMergeOrTheGivenBody) {
 }
 
 // The edit replaces every field of the order with what it is sent: a stored value that is not a
-// text goes back as its exact text, never as "".
-TEST(TaskUpdateSubmit, StoredNumbersSurviveTheEdit) {
+// text goes back as its exact text, never as "", and the edit is for the order the user named
+// even when the fetched record gives another id.
+TEST(TaskUpdateSubmit, StoredNumbersAndTheNamedOrderSurviveTheEdit) {
   test::TestServer server;
   qor::testing::SignedInHome home(server.BaseURL());
   struct Case {
@@ -171,6 +172,10 @@ TEST(TaskUpdateSubmit, StoredNumbersSurviveTheEdit) {
         {"templateId", R"("")"},
         {"customer", "{}"},
         {"linkman", R"({"id":"","name":"","phone":""})"}},
+       {}},
+      {"the fetched record names another order: the named one is edited",
+       R"({"id":"B","taskNo":"TK-B","description":"d"})",
+       {{"id", R"("A")"}, {"taskNo", R"("TK-B")"}, {"description", R"("d")"}},
        {}},
   };
   for (const auto& c : cases) {
