@@ -393,7 +393,7 @@ CLI::App* createCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(batch, f, "--file", b->File, "JSON body file path (highest priority)");
   cmdutil::SetRun(batch, f, [b, &f](const std::vector<std::string>&) -> Result<void> {
     if (b->Data.empty() && b->File.empty()) return Fail("--data or --file is required");
-    auto body = cmdutil::ParseOptionalBodyFlags(b->Data, b->File);
+    auto body = cmdutil::ParseBodyFlags(b->Data, b->File, nullptr);
     if (!body) return std::unexpected(body.error());
     if (auto ok = checkBatch(*body); !ok) return ok;
     return kit::InvokeMethod(f, kReplacementCreateBatch, std::nullopt, *body);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "cmd/warehouse/shared.h"
 #include "registry/registry.h"
@@ -231,6 +232,49 @@ TEST_F(WarehouseCommands, RefusalsSendNothing) {
     EXPECT_NE(r.err.find(c.wantErr), std::string::npos) << r.err;
     for (std::size_t i = before; i < server.Journal().size(); ++i)
       EXPECT_EQ(server.Journal()[i].method, "GET") << server.Journal()[i].path;
+  }
+}
+
+// A blank body is no body: every write given one whole refuses it and sends nothing, as the
+// searches do, and the batch of replacements cannot slip past its self-replacement check.
+TEST_F(WarehouseCommands, BlankBodiesSendNothing) {
+  std::filesystem::path blank = work.path() / "blank.json";
+  { std::ofstream(blank) << "  \n\t\n"; }
+  const std::vector<std::vector<std::string>> commands = {
+      {"material", "create"},
+      {"material", "update"},
+      {"material", "update", "--id", "7"},
+      {"material", "update", "batch", "--yes"},
+      {"bom", "create"},
+      {"bom", "edit"},
+      {"bom", "edit", "--id", "3"},
+      {"replacement", "create"},
+      {"replacement", "edit"},
+      {"replacement", "edit", "--id", "4"},
+      {"replacement", "create", "batch"},
+  };
+  struct Source {
+    std::vector<std::string> flags;
+    std::string wantErr;
+  };
+  const std::vector<Source> sources = {
+      {{"--data", "   "}, "missing request body, pass --data or --file"},
+      {{"--data", "\n\t"}, "missing request body, pass --data or --file"},
+      {{"--file", blank.string()}, "read body file: " + blank.string() + " is empty"},
+      {{"--file", blank.string(), "--data", "{}"},
+       "read body file: " + blank.string() + " is empty"},
+  };
+  for (const auto& command : commands) {
+    for (const auto& source : sources) {
+      std::vector<std::string> args = command;
+      args.insert(args.end(), source.flags.begin(), source.flags.end());
+      SCOPED_TRACE(qor::testing::JoinArgs(args));
+      auto before = server.Journal().size();
+      auto r = run(args);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "Error: " + source.wantErr + "\n");
+      EXPECT_EQ(server.Journal().size(), before);
+    }
   }
 }
 
