@@ -72,12 +72,8 @@ Result<std::string> createQuickBody(const WriteOptions& o) {
 Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
   auto body = CreateBody(o.Data, o.File, [&] { return createQuickBody(o); });
   if (!body) return std::unexpected(body.error());
-  // A create whose answer reads as id 0 shows that answer as it came.
   return SendCreate(f, kMaterialCreate, *body, kMaterialNames, o.FormatData,
-                    [&](std::int64_t id, const std::string& data) -> Result<void> {
-                      if (id == 0) return cmdutil::PrintRawJSON(f.io, data);
-                      return showMaterial(f, o, id);
-                    });
+                    [&](std::int64_t id, const std::string&) { return showMaterial(f, o, id); });
 }
 
 // The update body of fetch-then-merge: the stored form values with the flags' changes.

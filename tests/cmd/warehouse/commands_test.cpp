@@ -376,6 +376,59 @@ TEST_F(WarehouseCommands, CreateShowsTheNewRecordFormatted) {
   EXPECT_EQ(server.Requests("GET", kMaterialDetail).back().query, "id=42");
 }
 
+// Any answer of a create that reads as an integer is the new record's id, 0 too: with
+// --format-data the record is shown as a formatted detail read shows it, for materials as for
+// BOMs and replacements.
+TEST_F(WarehouseCommands, CreateShowsTheRecordOfAnyIntegerAnswer) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string createPath, answer, detailPath, wantQuery, wantOut;
+  };
+  std::vector<Case> cases = {
+      {{"material", "create", "--sn", "A1"},
+       kMaterialCreate,
+       "0",
+       kMaterialDetail,
+       "id=0",
+       R"("sn": "A7")"},
+      {{"material", "create", "--sn", "A1"},
+       kMaterialCreate,
+       R"(" 0 ")",
+       kMaterialDetail,
+       "id=0",
+       R"("sn": "A7")"},
+      {{"material", "create", "--sn", "A1"},
+       kMaterialCreate,
+       "0.0",
+       kMaterialDetail,
+       "id=0",
+       R"("sn": "A7")"},
+      {{"bom", "create", "--material-id", "5"}, kBomCreate, "0", kBomDetail, "bomId=0", ""},
+      {{"replacement", "create", "--original-id", "5", "--replace-id", "6"},
+       kReplacementCreate,
+       "0",
+       kReplacementDetail,
+       "id=0",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qor::testing::JoinArgs(c.args) + " answering " + c.answer);
+    server.Reply("POST", c.createPath, 200, ok(c.answer));
+    auto args = c.args;
+    args.insert(args.end(), {"--format-data", "-o", "json"});
+    auto before = server.Requests("GET", c.detailPath).size();
+    auto r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto details = server.Requests("GET", c.detailPath);
+    EXPECT_EQ(details.size(), before + 1);
+    if (details.size() > before) {
+      EXPECT_EQ(details.back().query, c.wantQuery);
+    }
+    EXPECT_NE((r.out + r.err).find("created (id=0)"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.wantOut), std::string::npos) << r.out;
+  }
+}
+
 // Every page of a search, 50 rows a page whatever --page-size says, gathered into one list; the
 // progress lines name the kind's operation and label.
 TEST_F(WarehouseCommands, AllPagesOfEachKind) {
