@@ -24,16 +24,22 @@ Result<void> setAttr(boost::json::object& body, const std::string& attr) {
   return {};
 }
 
+// The flags a create from quick flags needs before anything is asked of the service.
+Result<void> requireCreateFlags(const CreateOptions& opts) {
+  if (opts.Name.empty()) return Fail("--name is required");
+  if (opts.LmPhone.empty() && opts.LmEmail.empty()) {
+    return Fail("at least one of --lm-phone or --lm-email is required");
+  }
+  return {};
+}
+
 constexpr const char* kAttrHelp =
     "custom field values as JSON object, e.g. '{\"industry\":\"tech\"}'";
 
 }  // namespace
 
 Result<std::string> CreateBody(const CreateOptions& opts) {
-  if (opts.Name.empty()) return Fail("--name is required");
-  if (opts.LmPhone.empty() && opts.LmEmail.empty()) {
-    return Fail("at least one of --lm-phone or --lm-email is required");
-  }
+  if (auto ok = requireCreateFlags(opts); !ok) return std::unexpected(ok.error());
   boost::json::object body{{"name", opts.Name}};
   kit::SetText(body, "lmPhone", opts.LmPhone);
   kit::SetText(body, "lmEmail", opts.LmEmail);
@@ -67,13 +73,15 @@ Result<void> runCreate(const CreateOptions& opts, cmdutil::Factory& f) {
   if (*given) {
     body = std::move(**given);
   } else {
-    auto built = CreateBody(opts);
-    if (!built) return std::unexpected(built.error());
+    // The required flags, then the uniqueness check, then the body with --attr.
+    if (auto ok = requireCreateFlags(opts); !ok) return std::unexpected(ok.error());
     if (!opts.Force && !opts.SerialNumber.empty()) {
       if (auto ok = CheckCustomerUnique(f, "serialNumber", opts.SerialNumber); !ok) {
         return std::unexpected(ok.error());
       }
     }
+    auto built = CreateBody(opts);
+    if (!built) return std::unexpected(built.error());
     body = std::move(*built);
   }
   return kit::InvokeMethod(f, kCreateMethod, std::nullopt, body);

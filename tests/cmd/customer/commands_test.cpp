@@ -174,6 +174,32 @@ TEST(CustomerCommands, UniquenessAnswers) {
   }
 }
 
+// The serial number's uniqueness check comes before --attr is read: a taken number is reported
+// whatever --attr holds, and a bad --attr fails only after the check; nothing is created.
+TEST(CustomerCommands, UniquenessCheckBeforeTheAttributes) {
+  struct Case {
+    std::string answer;
+    std::string wantErr;
+  };
+  std::vector<Case> cases = {
+      {R"({"error":"编号重复"})",
+       "Error: customer serialNumber \"S1\" 编号重复 (use --force to skip this check)\n"},
+      {R"({"error":null})", "Error: invalid --attr JSON: not a JSON object\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    CustomerService svc;
+    svc.server.Reply("POST", kUnique, 200, c.answer);
+    auto r = svc.run(
+        {"create", "--name", "n", "--lm-phone", "1", "--serial-number", "S1", "--attr", "[1]"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.wantErr);
+    auto journal = svc.server.Journal();
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].path, kUnique);
+  }
+}
+
 TEST(CustomerCommands, BadInputFailsBeforeAnyRequest) {
   struct Case {
     std::vector<std::string> args;
