@@ -74,7 +74,7 @@ Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& use
 
 Result<std::string> buildAllocRequestBody(cmdutil::Factory& f, const TaskAllocOptions& opts) {
   if (!opts.File.empty() || !opts.Data.empty()) {
-    return cmdutil::ParseOptionalBodyFlags(opts.Data, opts.File);
+    return cmdutil::ParseBodyFlags(opts.Data, opts.File, nullptr);
   }
   if (opts.TaskID.empty()) return Fail("--task-id is required (or use --data/--file)");
   auto executor = resolveExecutorID(f, opts);

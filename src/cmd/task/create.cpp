@@ -55,7 +55,7 @@ void printTaskFieldPreview(std::ostream& out, std::string_view templateID,
 Result<std::string> buildCreateBody(const TaskCreateOptions& opts) {
   const TaskFieldFlags& in = opts.Fields;
   if (!in.File.empty() || !in.Data.empty())
-    return cmdutil::ParseOptionalBodyFlags(in.Data, in.File);
+    return cmdutil::ParseBodyFlags(in.Data, in.File, nullptr);
   if (opts.TemplateID.empty()) return Fail("--template-id is required (or use --data/--file)");
   if (opts.TemplateName.empty()) return Fail("--template-name is required (or use --data/--file)");
   boost::json::object attribute;

@@ -37,7 +37,7 @@ void setGiven(json::object& o, std::string_view key, const std::string& flag) {
 
 // The --data/--file body; with a task id, that id is set in its "task".
 Result<std::string> bodyFromFlags(const TaskUpdateOptions& opts) {
-  auto body = cmdutil::ParseOptionalBodyFlags(opts.Fields.Data, opts.Fields.File);
+  auto body = cmdutil::ParseBodyFlags(opts.Fields.Data, opts.Fields.File, nullptr);
   if (!body || opts.TaskID.empty()) return body;
   auto parsed = kit::ParseObject(*body);
   if (!parsed) return FailWrap(parsed.error(), "parse request body");

@@ -250,6 +250,29 @@ TEST(TaskCreateSubmit, QuickBodyPartsHoldOnlyTheGivenKeys) {
   }
 }
 
+// A blank --data is no body: the task writes refuse it and send nothing, with or without the
+// flags that would otherwise let it through (--no-approve, --task-id).
+TEST(TaskWrites, BlankBodiesSendNothing) {
+  test::TestServer server;
+  qor::testing::SignedInHome home(server.BaseURL());
+  const std::vector<std::vector<std::string>> commands = {
+      {"task", "create", "submit"}, {"task", "create", "submit", "--no-approve"},
+      {"task", "update", "submit"}, {"task", "update", "submit", "--task-id", "X"},
+      {"task", "alloc", "submit"},
+  };
+  for (const auto& command : commands) {
+    for (const char* blank : {"   ", "\n\t"}) {
+      std::vector<std::string> args = command;
+      args.insert(args.end(), {"--data", blank});
+      SCOPED_TRACE(qor::testing::JoinArgs(args));
+      auto r = qor::testing::RunCLI(args, home.Env());
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "Error: missing request body, pass --data or --file\n");
+    }
+  }
+  EXPECT_TRUE(server.Journal().empty());
+}
+
 TEST(TaskCreateSubmit, ShowFieldsPreviewsTheTypesDefinitionsThenCreates) {
   test::TestServer server;
   server.Reply("GET", "/setting/taskType/getCommon", 200,
