@@ -13,7 +13,8 @@ Result<void> runLogout(cmdutil::Factory& f) {
   if (!ctx) return std::unexpected(ctx.error());
   ctx->profile().ClearAuth();
   if (auto ok = ctx->store.Save(ctx->file); !ok) return ok;
-  *f.io.out << "Profile " << text::Quote(ctx->profileName) << " logged out\n";
+  if (f.io.err != nullptr)
+    *f.io.err << "Profile " << text::Quote(ctx->profileName) << " logged out\n";
   boost::json::object record;
   record["profile"] = ctx->profileName;
   record["status"] = "logged_out";

@@ -72,8 +72,8 @@ Result<std::string> buildEventCreateBody(const EventCreateOptions& opts) {
 Result<void> runEventCreate(const EventCreateOptions& opts, cmdutil::Factory& f) {
   auto body = buildEventCreateBody(opts);
   if (!body) return std::unexpected(body.error());
-  if (opts.ShowFields && !opts.TemplateID.empty() && f.io.out != nullptr) {
-    kit::PrintFieldPreview(*f.io.out, "📋 Event Fields for template '" + opts.TemplateID + "':",
+  if (opts.ShowFields && !opts.TemplateID.empty() && f.io.err != nullptr) {
+    kit::PrintFieldPreview(*f.io.err, "📋 Event Fields for template '" + opts.TemplateID + "':",
                            loadEventFormatFieldMetas(f, opts.TemplateID));
   }
   auto answer = kit::CallMethod(f, kCreateMethod, std::nullopt, *body);

@@ -45,8 +45,8 @@ void fillID(json::object& user) {
   }
 }
 
-// The candidates as rows "index" (from 1, as text), "id" and "name", on the output stream: a
-// table in table format, indented JSON otherwise.
+// The candidates as rows "index" (from 1, as text), "id" and "name", on the error stream (they
+// are a notice, not the command's data): a table in table format, indented JSON otherwise.
 Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& users) {
   kit::PrintStatus(f, "📋 Search Results:");
   dataformat::common::Result view;
@@ -60,8 +60,8 @@ Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& use
                      {"name", dataformat::common::ValueAt(users[i], "displayName")}});
   }
   if (f.io.outputFormat == "table") {
-    if (f.io.out == nullptr) return Fail("write output failed: no output stream");
-    return dataformat::common::WriteTable(*f.io.out, view);
+    if (f.io.err == nullptr) return {};
+    return dataformat::common::WriteTable(*f.io.err, view);
   }
   json::array rows;
   for (auto& row : view.Rows)

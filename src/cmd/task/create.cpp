@@ -83,8 +83,8 @@ Result<std::string> buildCreateBody(const TaskCreateOptions& opts) {
 Result<void> runTaskCreate(const TaskCreateOptions& opts, cmdutil::Factory& f) {
   auto body = buildCreateBody(opts);
   if (!body) return std::unexpected(body.error());
-  if (opts.ShowFields && !opts.TemplateID.empty() && f.io.out != nullptr) {
-    printTaskFieldPreview(*f.io.out, opts.TemplateID, loadTaskFormatFieldMetas(f, opts.TemplateID));
+  if (opts.ShowFields && !opts.TemplateID.empty() && f.io.err != nullptr) {
+    printTaskFieldPreview(*f.io.err, opts.TemplateID, loadTaskFormatFieldMetas(f, opts.TemplateID));
   }
   if (!opts.NoApprove) {
     auto goOn = checkApproval(f, *body);
