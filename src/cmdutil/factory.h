@@ -53,6 +53,9 @@ struct CommandInfo {
   bool flagsInOrder = false;
   // Exact number of positional arguments, when the command checks it.
   std::optional<int> exactArgs;
+  // The most positional arguments the action takes; none unless the command says so
+  // (TakesArgs), std::nullopt for any number.
+  std::optional<std::size_t> maxArgs = 0;
   // How many leading positional arguments hold secrets (a token): the execution log shows
   // them masked.
   std::size_t secretArgs = 0;

@@ -87,6 +87,7 @@ CLI::App* newTokenImportCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::Info(f, cmd).use = "[token]";
   cmdutil::SecretFlag(
       f, cmdutil::StringFlag(cmd, f, "--token", opts->Token, "business token to import"));
+  cmdutil::TakesArgs(f, cmd, 1);
   cmdutil::SecretArgs(f, cmd, 1);
   cmdutil::BoolFlag(cmd, f, "--with-token", opts->WithToken, "read the token from standard input");
   cmdutil::SetRun(cmd, f, [opts, &f](const std::vector<std::string>& args) {

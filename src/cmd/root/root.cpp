@@ -174,6 +174,7 @@ std::unique_ptr<CLI::App> NewAgentStubCommand(cmdutil::Factory& f) {
   stub->set_help_flag();
   stub->allow_extras();
   cmdutil::Info(f, stub.get()).flagsAsArgs = true;
+  cmdutil::TakesArgs(f, stub.get(), std::nullopt);
   cmdutil::SetRun(stub.get(), f, [](const std::vector<std::string>&) -> Result<void> {
     return Fail(
         "this qor-cli binary was built without AI chat support (noagent build); install the full "

@@ -403,7 +403,7 @@ TEST(AuthLogout, ClearsSignIn) {
 
 TEST(Config, ReportsProfileAndTokenCheck) {
   Sandbox s;
-  auto anonymous = s.run({"config", "init"});  // positional arguments are ignored
+  auto anonymous = s.run({"config"});
   ASSERT_EQ(anonymous.status, 0) << anonymous.err;
   auto record = parse(anonymous.out);
   EXPECT_EQ(record["authenticated"], false);
