@@ -107,6 +107,9 @@ class Factory {
   std::function<Result<void>(const std::string& url)> openBrowser;
   // The wait between polls of a CLI authorization session; tests shorten it.
   std::chrono::nanoseconds loginPollInterval = std::chrono::seconds(2);
+  // The command that is running (set just before its action runs), for the checks that hold it
+  // to what it declares.
+  const CLI::App* running = nullptr;
   // Set once the configuration's load warnings (profiles without their stored token) have been
   // written: the execution log loads the configuration a second time and must not repeat them.
   bool configWarningsShown = false;

@@ -297,6 +297,7 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
     return {};
   }
   if (auto r = checkArgCount(info, cmd, positional); !r) return r;
+  f.running = cmd;
   if (outputFlags.jq) return runFiltered(f, info, positional, *outputFlags.jq);
   if (outputFlags.bom) return runWithBOM(f, info, positional);
   return info.run(positional);

@@ -6,6 +6,7 @@
 #include "cmd/task/task_fields.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
 #include "dataformat/common/write_table.h"
@@ -187,6 +188,7 @@ CLI::App* taskAllocSubmitCmd(CLI::App& parent, cmdutil::Factory& f) {
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "submit",
                                       "Submit allot (combined confirm + do) - checks approval "
                                       "requirement and executes if no approval needed");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::StringFlag(cmd, f, "--task-id", opts->TaskID,
                       "task ID (required without --data/--file)");
   cmdutil::StringFlag(
