@@ -129,6 +129,10 @@ void SetRun(CLI::App* cmd, Factory& f,
   Info(f, cmd).run = std::move(run);
 }
 
+void TakesArgs(Factory& f, CLI::App* cmd, std::optional<std::size_t> max) {
+  Info(f, cmd).maxArgs = max;
+}
+
 CLI::Option* StringFlag(CLI::App* cmd, Factory& f, const std::string& names, std::string& target,
                         const std::string& help) {
   CLI::Option* opt = cmd->add_option(names, target, help);

@@ -7,6 +7,8 @@ constexpr std::string_view kMethodKeys[] = {"qor.method.service", "qor.method.re
                                             "qor.method.name",    "qor.method.http",
                                             "qor.method.path",    "qor.method.safety"};
 constexpr std::string_view kOutputs = "qor.outputs";
+constexpr std::string_view kEffect = "qor.effect";
+constexpr std::string_view kCalls = "qor.calls";
 constexpr std::string_view kAllowedPrefix = "qor.allowed.";
 
 std::vector<std::string> split(const std::string& s, char sep) {
@@ -58,6 +60,61 @@ std::optional<CatalogueMethod> DeclaredMethod(Factory& f, const CLI::App* cmd) {
     if (it != a.end()) *values[i] = it->second;
   }
   return m;
+}
+
+std::string_view EffectName(Effect effect) {
+  switch (effect) {
+    case Effect::Read:
+      return "read";
+    case Effect::Write:
+      return "write";
+    case Effect::Destructive:
+      return "destructive";
+  }
+  return "read";
+}
+
+Effect SafetyEffect(std::string_view safety, std::string_view httpMethod) {
+  if (safety == "destructive") return Effect::Destructive;
+  if (safety == "write") return Effect::Write;
+  if (safety == "read") return Effect::Read;
+  return httpMethod == "GET" || httpMethod == "get" ? Effect::Read : Effect::Write;
+}
+
+void DeclareEffect(Factory& f, const CLI::App* cmd, Effect effect) {
+  annotations(f, cmd)[std::string(kEffect)] = std::string(EffectName(effect));
+}
+
+std::optional<Effect> DeclaredEffect(Factory& f, const CLI::App* cmd) {
+  const auto& a = annotations(f, cmd);
+  auto it = a.find(std::string(kEffect));
+  if (it == a.end()) return std::nullopt;
+  for (Effect e : {Effect::Read, Effect::Write, Effect::Destructive}) {
+    if (it->second == EffectName(e)) return e;
+  }
+  return std::nullopt;
+}
+
+void DeclareCalls(Factory& f, const CLI::App* cmd, const MethodName& method) {
+  std::vector<MethodName> calls = DeclaredCalls(f, cmd);
+  for (const MethodName& m : calls) {
+    if (m == method) return;
+  }
+  std::string& list = annotations(f, cmd)[std::string(kCalls)];
+  if (!list.empty()) list += '\n';
+  list += method.service + ' ' + method.resource + ' ' + method.method;
+}
+
+std::vector<MethodName> DeclaredCalls(Factory& f, const CLI::App* cmd) {
+  const auto& a = annotations(f, cmd);
+  auto it = a.find(std::string(kCalls));
+  std::vector<MethodName> out;
+  if (it == a.end()) return out;
+  for (const std::string& line : split(it->second, '\n')) {
+    std::vector<std::string> words = split(line, ' ');
+    if (words.size() == 3) out.push_back({words[0], words[1], words[2]});
+  }
+  return out;
 }
 
 void DeclareOutput(Factory& f, const CLI::App* cmd, std::string_view shape) {

@@ -7,6 +7,7 @@
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "cmdutil/context.h"
+#include "cmdutil/declared.h"
 #include "core/invoke.h"
 #include "text/ascii.h"
 #include "text/quote.h"
@@ -50,6 +51,7 @@ Result<void> runAPICall(const callOptions& opts, cmdutil::Factory& f) {
 CLI::App* apiCallCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto opts = std::make_shared<callOptions>();
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "call", "Call a raw QOR API endpoint");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Destructive);
   cmdutil::StringFlag(cmd, f, "--service", opts->Service, "service name: user or paas");
   cmdutil::StringFlag(cmd, f, "--method", opts->Method, "http method");
   cmdutil::StringFlag(cmd, f, "--path", opts->Path,

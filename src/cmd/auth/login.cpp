@@ -5,6 +5,7 @@
 #include "cmd/auth/sign_in.h"
 #include "cmdutil/command.h"
 #include "cmdutil/context.h"
+#include "cmdutil/declared.h"
 #include "config/environment.h"
 #include "output/mask.h"
 #include "output/write.h"
@@ -78,6 +79,7 @@ CLI::App* newLoginCmd(CLI::App& parent, cmdutil::Factory& f) {
       "(e.g. after token expiry or logout).\n\n"
       "For first-time setup (configuring env, language, and authenticating together),\n"
       "use: qor-cli config init");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   CLI::Option* env = cmdutil::StringFlag(cmd, f, "--env", opts->Env,
                                          "login environment: dingtalk, lark, standalone, wecom");
   cmdutil::HideFlag(f, cmdutil::StringFlag(cmd, f, "--org-code", opts->OrgCode,

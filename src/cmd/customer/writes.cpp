@@ -5,6 +5,7 @@
 
 #include "cmd/customer/methods.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/common/decode.h"
 #include "dataformat/common/value_text.h"
 #include "kit/json_body.h"
@@ -96,6 +97,7 @@ CLI::App* customerCreateCmd(CLI::App& parent, cmdutil::Factory& f) {
       "field values as a JSON object, e.g.:\n  --attr "
       "'{\"industry\":\"tech\",\"level\":\"VIP\"}'\n\nUse --data or --file to pass the full JSON "
       "body (overrides all other flags).");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::StringFlag(cmd, f, "--name", opts->Name, "customer name (required, max 50 chars)");
   cmdutil::StringFlag(cmd, f, "--lm-phone", opts->LmPhone,
                       "contact phone number (lm-phone or lm-email required)");
@@ -179,6 +181,7 @@ CLI::App* customerUpdateCmd(CLI::App& parent, cmdutil::Factory& f) {
       "behavior.\n\nUse --attr to pass custom field values as a JSON object, e.g.:\n  --attr "
       "'{\"industry\":\"tech\",\"level\":\"VIP\"}'\n\nUse --data or --file to pass the full JSON "
       "body (overrides all other flags).");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::StringFlag(cmd, f, "--id", opts->ID, "customer ID (UUID) to update (required)");
   cmdutil::StringFlag(cmd, f, "--name", opts->Name, "customer name");
   cmdutil::StringFlag(cmd, f, "--serial-number", opts->SerialNumber, "customer serial number");

@@ -6,6 +6,7 @@
 #include "cmd/event/mutation.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/common/decode.h"
 #include "dataformat/common/value_int.h"
 #include "dataformat/common/value_lookup.h"
@@ -161,6 +162,7 @@ CLI::App* eventUpdateSubmitCmd(CLI::App& parent, cmdutil::Factory& f) {
       "set plus your overrides, so omitted\nfields are preserved rather than cleared.\n\nEvents "
       "currently in approval (inApprove==1) are rejected by the backend with\n\"审批中事件无法修改"
       "\".");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::StringFlag(cmd, f, "--event-id", opts->EventID,
                       "event ID (UUID) to update (required without --data/--file)");

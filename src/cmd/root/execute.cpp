@@ -22,6 +22,7 @@
 #include "output/prefixed.h"
 #include "output/stream.h"
 #include "text/controls.h"
+#include "text/quote.h"
 #include "text/utf8.h"
 
 namespace qor::cmd::root {
@@ -161,6 +162,21 @@ std::string unknownCommandMessage(cmdutil::Factory& f, CLI::App* cmd, const std:
   return msg;
 }
 
+// Refuses positional arguments beyond what the command takes.
+Result<void> checkArgCount(const cmdutil::CommandInfo& info, const CLI::App* cmd,
+                           const std::vector<std::string>& positional) {
+  if (info.exactArgs) {
+    if (static_cast<int>(positional.size()) == *info.exactArgs) return {};
+    return Failf("accepts {} arg(s), received {}", *info.exactArgs, positional.size());
+  }
+  if (!info.maxArgs || positional.size() <= *info.maxArgs) return {};
+  if (*info.maxArgs == 0) {
+    return Failf("unexpected argument {} for \"{}\": it takes no positional arguments",
+                 text::Quote(positional.front()), cmdutil::CommandPath(cmd));
+  }
+  return Failf("accepts at most {} arg(s), received {}", *info.maxArgs, positional.size());
+}
+
 std::string unknownFlagMessage(const std::string& word) {
   std::string name = word;
   if (auto eq = name.find('='); eq != std::string::npos) name.resize(eq);
@@ -252,7 +268,9 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
 
   CLI::App* cmd = deepestSelected(&app);
   // Words the parser did not take: positional arguments and unknown flags.
+  const cmdutil::CommandInfo& info = cmdutil::Info(f, cmd);
   std::vector<std::string> positional;
+  std::optional<std::string> unknownFlag;
   bool afterDash = false;
   for (CLI::App* c = &app; c != nullptr;) {
     for (const std::string& w : c->remaining()) {
@@ -260,26 +278,26 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
         afterDash = true;
         continue;
       }
-      if (!afterDash && cmdutil::IsFlagWord(w) && !cmdutil::Info(f, cmd).flagsAsArgs) {
-        return Fail(unknownFlagMessage(w));
+      if (!afterDash && cmdutil::IsFlagWord(w) && !info.flagsAsArgs) {
+        if (!unknownFlag) unknownFlag = w;
+        continue;
       }
       positional.push_back(w);
     }
     auto subs = c->get_subcommands();
     c = subs.empty() ? nullptr : subs.front();
   }
-
-  const cmdutil::CommandInfo& info = cmdutil::Info(f, cmd);
+  // A group holds commands only: a word under it is a mistyped command, whatever flags follow.
+  if (!info.run && !positional.empty()) {
+    return Fail(unknownCommandMessage(f, cmd, positional.front()));
+  }
+  if (unknownFlag) return Fail(unknownFlagMessage(*unknownFlag));
   if (!info.run) {
-    if (cmd == &app && !positional.empty() && !cmdutil::VisibleChildren(f, cmd).empty()) {
-      return Fail(unknownCommandMessage(f, cmd, positional.front()));
-    }
     *f.io.out << cmdutil::RenderHelp(f, cmd);
     return {};
   }
-  if (info.exactArgs && static_cast<int>(positional.size()) != *info.exactArgs) {
-    return Failf("accepts {} arg(s), received {}", *info.exactArgs, positional.size());
-  }
+  if (auto r = checkArgCount(info, cmd, positional); !r) return r;
+  f.running = cmd;
   if (outputFlags.jq) return runFiltered(f, info, positional, *outputFlags.jq);
   if (outputFlags.bom) return runWithBOM(f, info, positional);
   return info.run(positional);

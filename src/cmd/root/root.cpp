@@ -7,6 +7,7 @@
 #include "cmd/help/help.h"
 #include "cmd/root/registry.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 
 namespace qor::cmd::root {
 namespace {
@@ -104,7 +105,8 @@ std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only
 
   cmdutil::StringFlag(root.get(), f, "--profile", f.root.Profile, "profile name in local config");
   cmdutil::StringFlag(root.get(), f, "-o,--output", f.root.Output,
-                      "output format: json (default), raw, yaml, table");
+                      "output format: json (default), raw, yaml, table, csv");
+  cmdutil::AllowedValues(f, root.get(), "--output", {"json", "raw", "yaml", "table", "csv"});
   // The parser keeps the values of these two; Execute reads them (ParsedOutputFlags).
   f.flags[root->add_option("--jq", kJQHelp)] = cmdutil::FlagInfo{"string", ""};
   const std::string bomHelp =
@@ -174,6 +176,7 @@ std::unique_ptr<CLI::App> NewAgentStubCommand(cmdutil::Factory& f) {
   stub->set_help_flag();
   stub->allow_extras();
   cmdutil::Info(f, stub.get()).flagsAsArgs = true;
+  cmdutil::TakesArgs(f, stub.get(), std::nullopt);
   cmdutil::SetRun(stub.get(), f, [](const std::vector<std::string>&) -> Result<void> {
     return Fail(
         "this qor-cli binary was built without AI chat support (noagent build); install the full "

@@ -6,6 +6,7 @@
 #include "cmd/task/methods.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/common/value_lookup.h"
 #include "kit/call.h"
 #include "kit/json_body.h"
@@ -166,6 +167,7 @@ CLI::App* taskUpdateSubmitCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto opts = std::make_shared<TaskUpdateOptions>();
   CLI::App* cmd = cmdutil::AddCommand(
       parent, f, "submit", "Submit task update - fetches current state then applies changes");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::StringFlag(cmd, f, "--task-id", opts->TaskID,
                       "task ID (UUID) to update (required without --data/--file)");

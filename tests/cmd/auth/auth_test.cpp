@@ -391,9 +391,8 @@ TEST(AuthLogout, ClearsSignIn) {
   ASSERT_NE(readAll(s.dir.file("credentials.json")).find(kLongToken), std::string::npos);
   auto r = s.run({"auth", "logout"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "Profile \"default\" logged out\n{\n  \"profile\": \"default\",\n  \"status\": "
-            "\"logged_out\"\n}\n");
+  EXPECT_EQ(r.out, "{\n  \"profile\": \"default\",\n  \"status\": \"logged_out\"\n}\n");
+  EXPECT_EQ(r.err, "Profile \"default\" logged out\n");
   auto profile = s.savedProfile();
   EXPECT_FALSE(profile.contains("token_ref"));
   EXPECT_FALSE(profile.contains("last_login_at"));
@@ -404,7 +403,7 @@ TEST(AuthLogout, ClearsSignIn) {
 
 TEST(Config, ReportsProfileAndTokenCheck) {
   Sandbox s;
-  auto anonymous = s.run({"config", "init"});  // positional arguments are ignored
+  auto anonymous = s.run({"config"});
   ASSERT_EQ(anonymous.status, 0) << anonymous.err;
   auto record = parse(anonymous.out);
   EXPECT_EQ(record["authenticated"], false);

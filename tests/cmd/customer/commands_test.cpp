@@ -128,8 +128,8 @@ TEST(CustomerCommands, QueriesOfReadsUpdatesAndTheUniquenessCheck) {
   r = svc.run({"update", "submit", "--data", R"({"id":"c7","name":"n"})"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(svc.server.Requests("POST", kUpdate).back().query, "id=c7");
-  EXPECT_EQ(r.out.substr(0, r.out.find("{")),
-            "✓ Updating customer...\n✓ Customer updated successfully\n");
+  EXPECT_EQ(r.out.find("✓"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "✓ Updating customer...\n✓ Customer updated successfully\n");
 
   // Without a serial number, or with --force, nothing is checked.
   ASSERT_EQ(svc.run({"create", "--name", "n", "--lm-phone", "1"}).status, 0);

@@ -181,7 +181,10 @@ TEST(HelpJSON, DeclaredFacts) {
   EXPECT_EQ(tasks.at("qor-cli task search").at("outputs"), json::parse(R"(["raw","Result"])"));
   EXPECT_EQ(tasks.at("qor-cli task detail").at("outputs"),
             json::parse(R"(["raw","DetailResult"])"));
-  EXPECT_TRUE(tasks.at("qor-cli task search").at("writes").is_null());
+  EXPECT_EQ(tasks.at("qor-cli task search").at("writes"), false);
+  EXPECT_EQ(tasks.at("qor-cli task search").at("effect"), "read");
+  EXPECT_EQ(tasks.at("qor-cli task create submit").at("writes"), true);
+  EXPECT_TRUE(tasks.at("qor-cli task create").at("writes").is_null());
   // Values a command checks itself are listed with the flag.
   for (const json::value& fl : tasks.at("qor-cli task review search").at("flags").as_array()) {
     if (fl.at("name") == "survey-mode") {

@@ -165,8 +165,19 @@ TEST(OutputFlags, ProgressDisplayByTerminalAndEnvironment) {
       {"lines forced on a terminal", true, {{"QOR_CLI_PROGRESS", "lines"}}, false, true},
       {"off on a terminal", true, {{"QOR_CLI_PROGRESS", "off"}}, false, false},
       {"off without terminal", false, {{"QOR_CLI_PROGRESS", "off"}}, false, false},
-      {"NO_COLOR", true, {{"NO_COLOR", "1"}}, false, true},
+      {"NO_COLOR on a terminal only turns colour off: live line",
+       true,
+       {{"NO_COLOR", "1"}, {"TERM", "xterm"}},
+       true,
+       false},
+      {"NO_COLOR without terminal: protocol lines", false, {{"NO_COLOR", "1"}}, false, true},
+      {"NO_COLOR and lines forced",
+       true,
+       {{"NO_COLOR", "1"}, {"QOR_CLI_PROGRESS", "lines"}},
+       false,
+       true},
       {"dumb terminal", true, {{"TERM", "dumb"}}, false, true},
+      {"dumb terminal with NO_COLOR", true, {{"TERM", "dumb"}, {"NO_COLOR", "1"}}, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -281,12 +281,11 @@ TEST_F(GeneratedTest, BrokenSpecDirectoryYieldsNoGeneratedCommands) {
   auto help = run({"service", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.find("  task "), std::string::npos) << help.out;
-  // Without its generated groups, `service` takes the words as arguments and shows its help.
+  // Without its generated groups, `service` knows no command "task".
   auto r = run({"service", "task", "demo", "list"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(r.out.starts_with("Advanced service layer")) << r.out;
-  EXPECT_EQ(r.out, help.out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("Error: unknown command \"task\" for \"qor-cli service\"", 0), 0u) << r.err;
+  EXPECT_EQ(r.out, "");
   EXPECT_TRUE(server.Journal().empty());
   auto catalog = run({"service", "catalog"});
   EXPECT_EQ(catalog.status, 1);

@@ -53,7 +53,10 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
                        R"(,"isCreateAndAllot":false})"},
         {kApprovePath, kMinimal},
         {kCreatePath, kMinimal}},
-       kCreating + kDone + kCreatedOut},
+       kCreatedOut,
+       "",
+       "raw",
+       kCreating + kDone},
       {"every quick flag",
        {"task",
         "create",
@@ -112,13 +115,19 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
          R"("level":"high","planEndTime":"3","planStartTime":"2","planTime":"1",)"
          R"("serviceContent":"上门","serviceProviderQualification":"P","serviceType":"维修",)"
          R"("taskEstimatedMileage":"12.5","templateId":"T","templateName":"N"},"tick":1})"}},
-       kCreating + kDone + kCreatedOut},
+       kCreatedOut,
+       "",
+       "raw",
+       kCreating + kDone},
       {"a tick that is no integer is sent as 0",
        with({"--no-approve", "--tick", "x"}),
        {},
        {kCreatePath},
        {{kCreatePath, R"({"task":{"attribute":{},"templateId":"T","templateName":"N"},"tick":0})"}},
-       kCreating + kDone + kCreatedOut},
+       kCreatedOut,
+       "",
+       "raw",
+       kCreating + kDone},
       {"custom fields given as a list",
        with({"--custom-fields", "[1]"}),
        {},
@@ -145,23 +154,30 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
        {},
        {kCreatePath},
        {{kCreatePath, "[1]"}},
-       kCreating + kDone + kCreatedOut},
+       kCreatedOut,
+       "",
+       "raw",
+       kCreating + kDone},
       {"VIP approval needed: the answer is shown, nothing created",
        base,
        {{kVipPath, Envelope(R"({"message":"vip","needVipApprove":true,"succ":true})")}},
        {kVipPath, kApprovePath},
        {},
-       "⚠️  VIP Approval required. Please check the following information:\n"
        R"({"message":"vip","needVipApprove":true,"succ":true})"
-       "\n"},
+       "\n",
+       "",
+       "raw",
+       "⚠️  VIP Approval required. Please check the following information:\n"},
       {"approval needed: the answer is shown, nothing created",
        base,
        {{kApprovePath, Envelope(R"({"needApprove":true,"succ":true})")}},
        {kVipPath, kApprovePath},
        {},
-       "⚠️  Approval required. Please check the following information:\n"
        R"({"needApprove":true,"succ":true})"
-       "\n"},
+       "\n",
+       "",
+       "raw",
+       "⚠️  Approval required. Please check the following information:\n"},
       {"a failed VIP check with its message",
        base,
        {{kVipPath, Envelope(R"({"succ":false,"message":"客户已停用"})")}},
@@ -188,7 +204,10 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
        {{kVipPath, Envelope("null")}, {kApprovePath, Envelope(R"("ok")")}},
        {kVipPath, kApprovePath, kCreatePath},
        {},
-       kCreating + kDone + kCreatedOut},
+       kCreatedOut,
+       "",
+       "raw",
+       kCreating + kDone},
       {"a check call that fails creates nothing",
        base,
        {{kApprovePath, "HTTP 500"}},
@@ -208,8 +227,10 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
        {{kCreatePath, R"({"success":false,"code":400,"message":"工单类型不存在"})"}},
        {kCreatePath},
        {},
-       kCreating,
-       "task api error [400]: 工单类型不存在"},
+       "",
+       "task api error [400]: 工单类型不存在",
+       "raw",
+       kCreating},
   };
   server.Run(cases);
 }
@@ -296,7 +317,8 @@ TEST(TaskCreateSubmit, ShowFieldsPreviewsTheTypesDefinitionsThenCreates) {
   printTaskFieldPreview(preview, "T1",
                         {{.FieldName = "level", .DisplayName = "优先级", .IsSystem = true},
                          {.FieldName = "field_sn", .DisplayName = "序列号"}});
-  EXPECT_EQ(r.out, preview.str() + kCreating + kDone + kCreatedOut);
+  EXPECT_EQ(r.out, kCreatedOut);
+  EXPECT_EQ(r.err, preview.str() + kCreating + kDone);
   std::vector<std::string> paths;
   for (const auto& req : server.Journal())
     paths.push_back(req.path + "?" + req.query);
@@ -312,7 +334,8 @@ TEST(TaskCreateSubmit, ShowFieldsPreviewsTheTypesDefinitionsThenCreates) {
   auto plain = qor::testing::RunCLI(
       {"-o", "raw", "task", "create", "submit", "--data", "{}", "--no-approve", "--show-fields"},
       home.Env());
-  EXPECT_EQ(plain.out, kCreating + kDone + kCreatedOut);
+  EXPECT_EQ(plain.out, kCreatedOut);
+  EXPECT_EQ(plain.err, kCreating + kDone);
   EXPECT_EQ(server.Journal().size(), paths.size() + 1);
 }
 
