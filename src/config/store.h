@@ -18,6 +18,10 @@ namespace qor::config {
 inline constexpr std::string_view kConfigPathVar = "QOR_CLI_CONFIG";
 inline constexpr std::string_view kCredentialBackendVar = "QOR_CLI_CREDENTIAL_BACKEND";
 inline constexpr std::string_view kCredentialFileVar = "QOR_CLI_CREDENTIAL_FILE";
+// Read by the commands: the profile when --profile is not given, and this run's token for the
+// active profile (never stored).
+inline constexpr std::string_view kProfileVar = "QOR_CLI_PROFILE";
+inline constexpr std::string_view kTokenVar = "QOR_CLI_TOKEN";
 
 // The configuration path: QOR_CLI_CONFIG trimmed, used as it stands, when not empty; else
 // $HOME/.config/qor-cli/config.json. Fails with "resolve home dir: ..." when HOME is unset.
