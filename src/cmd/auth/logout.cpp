@@ -13,6 +13,9 @@ Result<void> runLogout(cmdutil::Factory& f) {
   if (!ctx) return std::unexpected(ctx.error());
   ctx->profile().ClearAuth();
   if (auto ok = ctx->store.Save(ctx->file); !ok) return ok;
+  if (ctx->tokenFromEnvironment) {
+    *f.io.err << "warning: QOR_CLI_TOKEN is set: later runs use its token until it is unset\n";
+  }
   *f.io.out << "Profile " << text::Quote(ctx->profileName) << " logged out\n";
   boost::json::object record;
   record["profile"] = ctx->profileName;
