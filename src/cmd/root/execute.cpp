@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "client/redact.h"
+#include "client/trust.h"
 #include "cmd/completion/completion.h"
 #include "cmd/root/error_report.h"
 #include "cmd/root/root.h"
@@ -356,6 +357,7 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
 int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Environment env,
             const std::function<void(cmdutil::Factory&)>& setup) {
   cmdutil::Factory f(io, std::move(env));
+  client::UseTrustStore(client::TrustStoreFrom(f.env));
   if (setup) setup(f);
   if (!args.empty()) f.programPath = args[0];
   std::vector<std::string> rest;
