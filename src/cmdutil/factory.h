@@ -35,6 +35,8 @@ struct ConfigContext;
 struct RootOptions {
   std::string Profile;  // --profile: empty means the configuration file's current profile
   std::string Output;   // --output/-o: applied to the output writer before any command runs
+  // --error-format: "text" or "json"; nothing when not given (QOR_CLI_ERROR_FORMAT decides)
+  std::optional<std::string> ErrorFormat;
 };
 
 // What the command tree knows of a command beyond what the flag parser keeps.

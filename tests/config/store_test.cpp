@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -154,6 +155,64 @@ TEST_F(StoreTest, SaveStoresTokensOutsideTheConfig) {
   auto again = s.Load();
   ASSERT_TRUE(again.has_value()) << again.error().message();
   EXPECT_EQ(again->Profiles.at("default")->Token, "tok-123");
+}
+
+// A token from QOR_CLI_TOKEN is this run's only: a save that changes the profile otherwise (or
+// another profile) keeps the stored token, and the run keeps using the variable's.
+TEST_F(StoreTest, SaveNeverStoresTheEnvironmentToken) {
+  Store s = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}});
+  auto f = s.Load();
+  ASSERT_TRUE(f.has_value());
+  f->ActiveProfile("").second->SetToken("tok-stored");
+  f->ActiveProfile("work").second->SetToken("tok-work");
+  ASSERT_TRUE(s.Save(*f).has_value());
+  const std::string credentials = readAll(credentialsPath);
+
+  struct Case {
+    std::string name;
+    std::function<void(File&)> change;
+  };
+  std::vector<Case> cases = {
+      {"nothing else", [](File&) {}},
+      {"the same profile", [](File& file) { file.Profiles.at("default")->Language = "en"; }},
+      {"another profile", [](File& file) { file.Profiles.at("work")->Language = "en"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto loaded = s.Load();
+    ASSERT_TRUE(loaded.has_value());
+    Profile* p = loaded->ActiveProfile("").second;
+    EXPECT_EQ(p->Token, "tok-stored");
+    p->UseEnvironmentToken(" tok-env \n");
+    EXPECT_EQ(p->Token, "tok-env");
+    c.change(*loaded);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(s.Save(*loaded).has_value());
+      EXPECT_EQ(readAll(credentialsPath), credentials);
+      EXPECT_EQ(readAll(configPath).find("tok-"), std::string::npos);
+      EXPECT_EQ(p->Token, "tok-env");
+      EXPECT_TRUE(p->tokenFromEnvironment);
+    }
+    auto again = s.Load();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->Profiles.at("default")->Token, "tok-stored");
+  }
+
+  // A sign-in's token is stored, also when it is the variable's; a sign-out deletes the stored one.
+  auto loaded = s.Load();
+  ASSERT_TRUE(loaded.has_value());
+  Profile* p = loaded->ActiveProfile("").second;
+  p->UseEnvironmentToken("tok-env");
+  p->SetToken("tok-env");
+  ASSERT_TRUE(s.Save(*loaded).has_value());
+  EXPECT_EQ(s.Load()->Profiles.at("default")->Token, "tok-env");
+  loaded = s.Load();
+  p = loaded->ActiveProfile("").second;
+  p->UseEnvironmentToken("tok-other");
+  p->ClearAuth();
+  ASSERT_TRUE(s.Save(*loaded).has_value());
+  EXPECT_EQ(s.Load()->Profiles.at("default")->Token, "");
+  EXPECT_EQ(s.Load()->Profiles.at("work")->Token, "tok-work");
 }
 
 TEST_F(StoreTest, KeyringUnavailableFallsBackToTheFile) {

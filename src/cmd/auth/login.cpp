@@ -14,7 +14,7 @@
 namespace qor::cmd::auth {
 
 Result<void> runLogin(const LoginOptions& opts, cmdutil::Factory& f) {
-  auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile);
+  auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile, cmdutil::ProfileUse::MayCreate);
   if (!ctx) return std::unexpected(ctx.error());
   qor::config::Profile* profile = &ctx->profile();
 

@@ -14,8 +14,11 @@ Result<void> runLogout(cmdutil::Factory& f) {
   if (!ctx) return std::unexpected(ctx.error());
   ctx->profile().ClearAuth();
   if (auto ok = ctx->store.Save(ctx->file); !ok) return ok;
-  if (f.io.err != nullptr)
+  if (f.io.err != nullptr) {
     *f.io.err << "Profile " << text::Quote(ctx->profileName) << " logged out\n";
+    if (ctx->tokenFromEnvironment)
+      *f.io.err << "warning: QOR_CLI_TOKEN is set: later runs use its token until it is unset\n";
+  }
   boost::json::object record;
   record["profile"] = ctx->profileName;
   record["status"] = "logged_out";

@@ -58,7 +58,7 @@ Result<void> runSwitchTenant(const SwitchTenantOptions& opts, cmdutil::Factory& 
                                          opts.TenantIndex, f.io.in, f.io.err);
   if (!session) return std::unexpected(session.error());
 
-  profile->Token = session->Token;
+  profile->SetToken(session->Token);
   profile->UserID = session->UserID;
   profile->Language = session->Language;
   profile->TenantID = session->TenantID;

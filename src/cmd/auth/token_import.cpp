@@ -64,10 +64,10 @@ Result<void> runTokenImport(const TokenImportOptions& opts, const std::vector<st
     auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7f) return Fail("token must not contain control characters");
   }
-  auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile);
+  auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile, cmdutil::ProfileUse::MayCreate);
   if (!ctx) return std::unexpected(ctx.error());
   qor::config::Profile* profile = &ctx->profile();
-  profile->Token = token;
+  profile->SetToken(token);
   profile->TenantID.clear();
   profile->TenantName.clear();
   profile->UserID.clear();

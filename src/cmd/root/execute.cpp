@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "client/redact.h"
+#include "client/trust.h"
 #include "cmd/completion/completion.h"
+#include "cmd/root/error_report.h"
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
 #include "cmdutil/flag_words.h"
@@ -262,6 +264,9 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
     return Fail(e.what());
   }
   if (auto r = checkForeignFlags(f, &app, deepestSelected(&app)); !r) return r;
+  if (f.root.ErrorFormat && !ParseErrorFormat(*f.root.ErrorFormat)) {
+    return Failf("invalid --error-format {}: use text or json", text::Quote(*f.root.ErrorFormat));
+  }
   f.io.outputFormat = output::NormalizeFormat(f.root.Output);
   const OutputFlags outputFlags = ParsedOutputFlags(app);
   if (auto r = checkOutputFlags(f, outputFlags); !r) return r;
@@ -322,13 +327,19 @@ Result<void> settleOutput(sys::IOStreams& io, Result<void> result) {
   return result;
 }
 
-// Prints the run's error, if any, as the one line "Error: <message>" (control characters in it
-// escaped: the message may quote a service's text) and returns the exit status.
-int reportOutcome(sys::IOStreams& io, const Result<void>& result) {
+// Prints the run's error, if any, as one line in the run's error format ("Error: <message>"
+// with control characters escaped, or a JSON record) and returns the exit status.
+int reportOutcome(cmdutil::Factory& f, const Result<void>& result,
+                  const std::vector<std::string>& args) {
   if (result) return 0;
-  *io.err << "Error: " << text::EscapeControls(result.error().message()) << "\n";
-  io.err->flush();
-  return ExitStatusFor(result.error());
+  const int status = ExitStatusFor(result.error());
+  // The flag's value when the arguments parsed; else as it stands among them.
+  const std::optional<std::string> flag =
+      f.root.ErrorFormat ? f.root.ErrorFormat : ErrorFormatWord(args);
+  WriteError(*f.io.err, ChosenErrorFormat(flag, f.env), result.error(), status, f.env,
+             f.root.Profile);
+  f.io.err->flush();
+  return status;
 }
 
 }  // namespace
@@ -363,6 +374,7 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
 int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Environment env,
             const std::function<void(cmdutil::Factory&)>& setup) {
   cmdutil::Factory f(io, std::move(env));
+  client::UseTrustStore(client::TrustStoreFrom(f.env));
   if (setup) setup(f);
   if (!args.empty()) f.programPath = args[0];
   std::vector<std::string> rest;
@@ -380,7 +392,7 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
     std::unique_ptr<CLI::App> app = NewRootCommandFor(f, settled);
     completion::RunComplete(f, *app, words, descriptions);
     if (f.endsProcess) (void)app.release();
-    return reportOutcome(f.io, settleOutput(f.io, {}));
+    return reportOutcome(f, settleOutput(f.io, {}), {});
   }
   std::unique_ptr<CLI::App> app = agent ? NewAgentStubCommand(f) : NewRootCommandFor(f, cmdArgs);
 
@@ -392,7 +404,7 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
   // The output is flushed here, before the exit status is decided and before the report is
   // waited on, so it reaches its reader at once.
   Result<void> result = settleOutput(f.io, runCommand(f, *app, parseArgs));
-  int status = reportOutcome(f.io, result);
+  int status = reportOutcome(f, result, cmdArgs);
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now() - start)
                      .count();

@@ -54,7 +54,10 @@ RootWords scanRootWords(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (a == "--") break;
     if (a.size() > 1 && a[0] == '-') {
-      if (a == "--profile" || a == "-o" || a == "--output" || a == "--jq") ++i;
+      if (a == "--profile" || a == "-o" || a == "--output" || a == "--jq" ||
+          a == "--error-format") {
+        ++i;
+      }
       w.version = w.version || a == "-v" || a == "--version";
       w.help = w.help || a == "-h" || a == "--help";
       continue;
@@ -112,6 +115,12 @@ std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only
   const std::string bomHelp =
       "start -o csv output with a UTF-8 byte order mark (for spreadsheet programs)";
   f.flags[root->add_flag("--bom", bomHelp)] = cmdutil::FlagInfo{"bool", ""};
+  {
+    CLI::Option* o = root->add_option(
+        "--error-format", f.root.ErrorFormat,
+        "how a failure is reported on standard error: text (default) or json (one line)");
+    f.flags[o] = cmdutil::FlagInfo{"string", ""};
+  }
 
   const auto& ctors = Constructors();
   build("config", ctors.config, *root, kRecommended);
