@@ -20,9 +20,11 @@ namespace qor::dataformat::common {
 qor::Result<void> WriteTable(std::ostream& out, const Result& result);
 
 // Writes the same header and cells as CSV (output::WriteCSV): the header line, then one line per
-// row (the header line alone when there are no rows; nothing when there are no columns). Fails
-// with the cell text's error (the lines before the failing row are written) or with "write
-// output failed" when out reports an error.
+// row (the header line alone when there are no rows; nothing when there are no columns). A
+// string is written as it stands and any other value as its CSV cell text (output::CSVCellText:
+// numbers exactly, lists and objects as compact JSON). Fails with the cell text's error (the
+// lines before the failing row are written) or with "write output failed" when out reports an
+// error.
 qor::Result<void> WriteCSV(std::ostream& out, const Result& result);
 
 }  // namespace qor::dataformat::common

@@ -197,8 +197,9 @@ TEST(APICall, PrintsNumbersAndControlsSafely) {
   }
   auto table =
       RunCLI({"-o", "table", "api", "call", "--service", "task", "--path", "/x"}, home.Env());
-  EXPECT_NE(table.out.find("| id  | 18446744073709551617 |"), std::string::npos) << table.out;
-  EXPECT_NE(table.out.find("| v   | 1e400"), std::string::npos) << table.out;
+  // A table cell shows the exact value in the cell's number form.
+  EXPECT_NE(table.out.find("| id  | 1.8446744073709551617e+19 |"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("| v   | 1e+400"), std::string::npos) << table.out;
 }
 
 TEST(APICall, StatusErrorsGiveExitStatus41) {
