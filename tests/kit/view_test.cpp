@@ -23,7 +23,7 @@ TEST(WriteView, TableInTableFormatRecordOtherwise) {
   };
   const std::string table =
       "+----------+-------+\n"
-      "| 工单编号 | state |\n"
+      "| 工单编号 | STATE |\n"
       "+----------+-------+\n"
       "| T1       | done  |\n"
       "+----------+-------+\n";

@@ -68,12 +68,9 @@ qor::Result<void> visitRows(const Result& result, ValueText valueText,
 
 qor::Result<void> WriteTable(std::ostream& out, const Result& result) {
   if (result.Columns.empty() || result.Rows.empty()) return output::WriteAll(out, "(empty)\n");
-  return output::RenderTableViews(
-      out, headerOf(result),
-      [&](const output::RowViewVisitor& visit) {
-        return visitRows(result, output::CellText, visit);
-      },
-      output::HeaderStyle::AsGiven);
+  return output::RenderTableViews(out, headerOf(result), [&](const output::RowViewVisitor& visit) {
+    return visitRows(result, output::CellText, visit);
+  });
 }
 
 qor::Result<void> WriteCSV(std::ostream& out, const Result& result) {

@@ -69,7 +69,7 @@ TEST(TaskAllocSubmit, ExecutorConfirmationAndAllotment) {
        {},
        "📋 Search Results:\n"
        "+---+---------+------+\n"
-       "| # | User ID | 名字 |\n"
+       "| # | USER ID | 名字 |\n"
        "+---+---------+------+\n"
        "| 1 | a1      | A    |\n"
        "+---+---------+------+\n"
