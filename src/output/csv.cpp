@@ -2,8 +2,9 @@
 
 #include <unordered_map>
 
-#include "output/cell.h"
 #include "output/stream.h"
+#include "text/json.h"
+#include "text/utf8.h"
 
 namespace qor::output {
 namespace {
@@ -34,7 +35,67 @@ Error shapeError(const std::string& what) {
   return Error("-o csv needs a list of objects or a formatted view, and this output is " + what);
 }
 
+bool isJSONSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Appends the JSON text raw without the white space between its tokens.
+void appendCompact(std::string& out, std::string_view raw) {
+  std::size_t mark = out.size();
+  bool inString = false;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (inString) {
+      out.push_back(c);
+      if (c == '\\' && i + 1 < raw.size()) {
+        out.push_back(raw[++i]);
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (isJSONSpace(c)) continue;
+    if (c == '"') inString = true;
+    out.push_back(c);
+  }
+  std::string_view added(out.data() + mark, out.size() - mark);
+  if (!text::IsValidUTF8(added)) {
+    std::string valid = text::ToValidUTF8(added);
+    out.resize(mark);
+    out += valid;
+  }
+}
+
 }  // namespace
+
+void AppendCSVCellText(std::string& out, const text::JSONView& v) {
+  switch (v.kind()) {
+    case Kind::Null:
+      break;
+    case Kind::Bool:
+      out += v.Boolean() ? "true" : "false";
+      break;
+    case Kind::Number:
+      out += v.raw();
+      break;
+    case Kind::String:
+      v.AppendText(out);
+      break;
+    case Kind::Array:
+    case Kind::Object:
+      appendCompact(out, v.raw());
+      break;
+  }
+}
+
+Result<std::string> CSVCellText(const boost::json::value& v) {
+  if (const auto* s = v.if_string()) return text::ToValidUTF8(std::string_view(*s));
+  auto json = text::EncodeJSON(v, {.indent = 0});
+  if (!json) return std::unexpected(json.error());
+  std::string out;
+  AppendCSVCellText(out, text::JSONView::Of(*json));
+  return out;
+}
 
 void AppendCSVField(std::string& out, std::string_view field) {
   if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -105,8 +166,7 @@ Result<void> WriteCSVFormat(std::ostream& out, const text::JSONView& v) {
         c.clear();
       row.Members(members);
       for (const auto& m : members) {
-        std::string& cell = cells[column.at(m.key)];
-        if (auto r = AppendCellText(cell, m.value); !r) return r;
+        AppendCSVCellText(cells[column.at(m.key)], m.value);
       }
       for (std::size_t i = 0; i < cells.size(); ++i)
         views[i] = cells[i];

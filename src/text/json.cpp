@@ -773,6 +773,9 @@ class Transcoder : public HandlerBase {
 // Runs parser over the whole of text; fails with ParseJSON's messages.
 template <class Handler>
 Result<void> run(json::basic_parser<Handler>& parser, std::string_view text) {
+  // An unpaired surrogate escape reads as U+FFFD rather than failing the whole text.
+  std::optional<std::string> mended = MendLoneSurrogates(text);
+  if (mended) text = *mended;
   error_code ec;
   std::size_t n = parser.write_some(false, text.data(), text.size(), ec);
   if (!ec && n < text.size()) ec = json::error::extra_data;

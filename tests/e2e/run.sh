@@ -193,7 +193,7 @@ run task detail --id "$new_id" --format-data -o table
 expect_status "task detail in a table" 0
 expect_in "task detail shows the order's description" "$out" "e2e 已改"
 run task type list --format-data -o table
-expect_in "task type list shows the simplified table" "$out" "List Type"
+expect_in "task type list shows the simplified table" "$out" "LIST TYPE"
 run task review search --format-data -o json
 expect_status "task review search --format-data" 0
 expect_in "task review search shows the review state column" "$out" '"回访状态"'

@@ -157,7 +157,8 @@ Result<void> outputReviewInit(cmdutil::Factory& f, const std::string& data) {
                                       std::make_move_iterator(view.Rows.end()));
   o["taskTypesHavePerType"] = perType;
   o["evaluateConfig"] = dataformat::common::ValueAt(*answer, "evaluateConfig");
-  return output::JSON(f.io, std::move(o));
+  // The record is a map, written as maps are: keys in ascending order, at every depth.
+  return output::JSON(f.io, text::SortedKeys(o));
 }
 
 // The body of the quick flags, keys in ascending order. Fails with the flags' messages.

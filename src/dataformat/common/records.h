@@ -36,7 +36,7 @@ struct Result {
   PageInfo Page;                // "page", always written as an object
   std::vector<Column> Columns;  // "columns"
   // "rows": each row maps a column's Field to its formatted value (in practice a string), in the
-  // order the view put them (the column order).
+  // order the view put them (the column order); written as a map, keys in ascending order.
   std::vector<boost::json::object> Rows;
   // "rawRows", left out when absent: the unformatted rows as the service sent them.
   std::optional<boost::json::value> RawRows;
@@ -47,17 +47,23 @@ struct Result {
 // One formatted record.
 struct DetailResult {
   std::vector<Column> Columns;  // "columns"
-  boost::json::object Row;      // "row": a column's Field to its formatted value
+  boost::json::object Row;      // "row": a column's Field to its formatted value (written as
+                                // a map, keys in ascending order)
 
   bool operator==(const DetailResult&) const = default;
 };
 
-// The JSON values of the records, keys in the order above (boost::json::value_from finds them).
-// Never fail.
+// The JSON values of the records, keys in the order above (boost::json::value_from finds them);
+// a row is a map and is written with its keys in ascending byte order, at every depth. Never
+// fail.
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Column& c);
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const PageInfo& p);
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Result& r);
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const DetailResult& d);
+
+// Rows written as the maps they are (keys in ascending byte order, at every depth), made by moving
+// the rows' values in; rows is left empty. Never fails.
+boost::json::array SortedRows(std::vector<boost::json::object>&& rows);
 
 // The JSON value of r as value_from gives it, made by moving r's rows (and raw rows) in rather
 // than copying them: the value lives in the rows' memory.

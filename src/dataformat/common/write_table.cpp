@@ -22,12 +22,16 @@ const boost::json::value* cellValue(const boost::json::object& row, std::size_t 
   return row.if_contains(field);
 }
 
-// The text of a cell: a view of the row's string, or the cell text of another value kept in
-// scratch.
-qor::Result<std::string_view> cellText(const boost::json::value* v, std::string& scratch) {
+// The text of a value that is no string: output::CellText in a table, output::CSVCellText in
+// CSV.
+using ValueText = qor::Result<std::string> (*)(const boost::json::value&);
+
+// The text of a cell: a view of the row's string, or the text of another value kept in scratch.
+qor::Result<std::string_view> cellText(const boost::json::value* v, ValueText valueText,
+                                       std::string& scratch) {
   if (v == nullptr || v->is_null()) return std::string_view();
   if (const auto* s = v->if_string()) return std::string_view(s->data(), s->size());
-  auto text = output::CellText(*v);
+  auto text = valueText(*v);
   if (!text) return std::unexpected(text.error());
   scratch = std::move(*text);
   return std::string_view(scratch);
@@ -42,15 +46,16 @@ std::vector<std::string> headerOf(const Result& result) {
   return header;
 }
 
-// Calls visit with the cells of each row in turn: views of the row's strings, the cell text of
-// other values.
-qor::Result<void> visitRows(const Result& result, const output::RowViewVisitor& visit) {
+// Calls visit with the cells of each row in turn: views of the row's strings, valueText of other
+// values.
+qor::Result<void> visitRows(const Result& result, ValueText valueText,
+                            const output::RowViewVisitor& visit) {
   std::size_t n = result.Columns.size();
   std::vector<std::string_view> cells(n);
   std::vector<std::string> scratch(n);
   for (const auto& row : result.Rows) {
     for (std::size_t col = 0; col < n; ++col) {
-      auto text = cellText(cellValue(row, col, result.Columns[col].Field), scratch[col]);
+      auto text = cellText(cellValue(row, col, result.Columns[col].Field), valueText, scratch[col]);
       if (!text) return std::unexpected(text.error());
       cells[col] = *text;
     }
@@ -63,16 +68,15 @@ qor::Result<void> visitRows(const Result& result, const output::RowViewVisitor& 
 
 qor::Result<void> WriteTable(std::ostream& out, const Result& result) {
   if (result.Columns.empty() || result.Rows.empty()) return output::WriteAll(out, "(empty)\n");
-  return output::RenderTableViews(
-      out, headerOf(result),
-      [&](const output::RowViewVisitor& visit) { return visitRows(result, visit); },
-      output::HeaderStyle::AsGiven);
+  return output::RenderTableViews(out, headerOf(result), [&](const output::RowViewVisitor& visit) {
+    return visitRows(result, output::CellText, visit);
+  });
 }
 
 qor::Result<void> WriteCSV(std::ostream& out, const Result& result) {
   if (result.Columns.empty()) return {};
   return output::WriteCSV(out, headerOf(result), [&](const output::RowViewVisitor& visit) {
-    return visitRows(result, visit);
+    return visitRows(result, output::CSVCellText, visit);
   });
 }
 

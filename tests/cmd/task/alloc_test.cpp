@@ -81,7 +81,7 @@ TEST(TaskAllocSubmit, ExecutorConfirmationAndAllotment) {
        "table",
        "📋 Search Results:\n"
        "+---+---------+------+\n"
-       "| # | User ID | 名字 |\n"
+       "| # | USER ID | 名字 |\n"
        "+---+---------+------+\n"
        "| 1 | a1      | A    |\n"
        "+---+---------+------+\n"

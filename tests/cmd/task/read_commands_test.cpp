@@ -68,7 +68,7 @@ TEST(TaskReadCommands, RequestsAndOutput) {
        R"({"columns":[{"field":"taskNo","label":"工单编号","formType":"text","source":"system"},)"
        R"({"field":"state","label":"工单状态","formType":"text","source":"system"},)"
        R"({"field":"field_a","label":"甲","formType":"text","source":"task"}],)"
-       R"("row":{"taskNo":"T-1","state":"暂停中","field_a":""}})"
+       R"("row":{"field_a":"","state":"暂停中","taskNo":"T-1"}})"
        "\n",
        "",
        ""},
@@ -85,8 +85,8 @@ TEST(TaskReadCommands, RequestsAndOutput) {
       {{"task", "type", "list", "--list-type", "missing", "-o", "raw"}, "[]\n", "", ""},
       {{"task", "type", "list", "--list-type", "missing", "-o", "table"}, "(empty)\n", "", ""},
       {{"task", "type", "list", "--format-data", "--list-type", "writeList", "-o", "raw"},
-       R"([{"listType":"writeList","id":"T1","name":"维修","enabled":1,)"
-       R"("modifyUserName":"王","modifyTime":"2024-03-05 08:09:10"}])"
+       R"([{"enabled":1,"id":"T1","listType":"writeList",)"
+       R"("modifyTime":"2024-03-05 08:09:10","modifyUserName":"王","name":"维修"}])"
        "\n",
        "",
        ""},
