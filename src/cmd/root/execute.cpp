@@ -22,6 +22,7 @@
 #include "output/jq_filter.h"
 #include "output/prefixed.h"
 #include "output/stream.h"
+#include "registry/registry.h"
 #include "text/controls.h"
 #include "text/quote.h"
 #include "text/utf8.h"
@@ -77,12 +78,43 @@ CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, std::vector<std::st
   return cur;
 }
 
+// Says once per run, on standard error, that the spec directory ./specs replaces the built-in
+// catalogue, as soon as both are known: that the directory is consulted (also when the command
+// tree was built from it) and that the command that runs did not name it with --spec-root.
+class LocalSpecsNotice {
+ public:
+  explicit LocalSpecsNotice(std::ostream* err) : err_(err) {}
+  // The directory was consulted.
+  void Consulted() {
+    consulted_ = true;
+    if (armed_) say();
+  }
+  // The command that runs is known; specRootGiven: it names its spec directory itself.
+  void Arm(bool specRootGiven) {
+    if (specRootGiven) return;
+    armed_ = true;
+    if (consulted_) say();
+  }
+
+ private:
+  void say() {
+    if (said_ || err_ == nullptr) return;
+    said_ = true;
+    *err_ << "using spec files from ./specs instead of the built-in catalogue\n";
+  }
+  std::ostream* err_;
+  bool consulted_ = false;
+  bool armed_ = false;
+  bool said_ = false;
+};
+
 // What the parse of a run's arguments leaves for the execution report.
 struct ParsedRun {
   bool parsed = false;  // the arguments named a command and every word was taken
   // The values of the secret flags given (SecretFlag) and of the secret positional arguments
   // (SecretArgs) of the command that ran.
   std::vector<std::string> secrets;
+  LocalSpecsNotice* notice = nullptr;
 };
 
 // The arguments joined by blanks as the execution log reports them: nothing when they did not
@@ -304,6 +336,10 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
   if (auto r = checkArgCount(info, cmd, positional); !r) return r;
   parsed.parsed = true;
   parsed.secrets = parsedSecrets(f, cmd, positional);
+  if (parsed.notice != nullptr) {
+    const CLI::Option* specRoot = cmd->get_option_no_throw("--spec-root");
+    parsed.notice->Arm(specRoot != nullptr && specRoot->count() > 0);
+  }
   f.running = cmd;
   if (outputFlags.jq) return runFiltered(f, info, positional, *outputFlags.jq);
   if (outputFlags.bom) return runWithBOM(f, info, positional);
@@ -389,6 +425,8 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
     if (f.endsProcess) (void)app.release();
     return reportOutcome(f.io, settleOutput(f.io, {}));
   }
+  LocalSpecsNotice notice(f.io.err);
+  registry::LocalSpecsObserver observer([&notice] { notice.Consulted(); });
   std::unique_ptr<CLI::App> app = agent ? NewAgentStubCommand(f) : NewRootCommandFor(f, cmdArgs);
 
   auto start = std::chrono::steady_clock::now();
@@ -399,6 +437,7 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
   // The output is flushed here, before the exit status is decided and before the report is
   // waited on, so it reaches its reader at once.
   ParsedRun parsed;
+  parsed.notice = &notice;
   Result<void> result = settleOutput(f.io, runCommand(f, *app, parseArgs, parsed));
   int status = reportOutcome(f.io, result);
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
