@@ -124,7 +124,27 @@ Result<MethodList> RegisterMethods(spec::LoadedFiles&& files) {
   return sorted;
 }
 
+namespace {
+
+std::function<void()>& localSpecsObserver() {
+  static std::function<void()> observer;
+  return observer;
+}
+
+}  // namespace
+
+LocalSpecsObserver::LocalSpecsObserver(std::function<void()> observer) {
+  localSpecsObserver() = std::move(observer);
+}
+
+LocalSpecsObserver::~LocalSpecsObserver() {
+  localSpecsObserver() = nullptr;
+}
+
 Result<std::shared_ptr<const MethodList>> ListFromSpecs(std::string_view root) {
+  if (const auto& observe = localSpecsObserver(); observe && spec::IsLocalDefaultRoot(root)) {
+    observe();
+  }
   auto key = spec::RootKey(root);
   if (!key) return std::unexpected(key.error());
   ListCache& c = listCache();

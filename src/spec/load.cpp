@@ -155,6 +155,13 @@ bool IsBuiltInRoot(std::string_view root) {
   return ::stat(trimmed.c_str(), &st) != 0 && errno == ENOENT;
 }
 
+bool IsLocalDefaultRoot(std::string_view root) {
+  std::string trimmed = text::TrimmedCopy(root);
+  if (trimmed.empty() || !isDefaultRoot(trimmed)) return false;
+  struct stat st;
+  return ::stat(trimmed.c_str(), &st) == 0;
+}
+
 Result<std::string> RootKey(std::string_view root) {
   std::string trimmed = text::TrimmedCopy(root);
   if (trimmed.empty()) return Fail("spec root is empty");

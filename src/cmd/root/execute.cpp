@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "output/jq_filter.h"
 #include "output/prefixed.h"
 #include "output/stream.h"
+#include "registry/registry.h"
 #include "text/controls.h"
 #include "text/quote.h"
 #include "text/utf8.h"
@@ -78,61 +80,91 @@ CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, std::vector<std::st
   return cur;
 }
 
-// The arguments joined by blanks as the execution log reports them, with every secret masked:
-// the value of a flag marked SecretFlag (as the next word, "--name=value" or "-nvalue"), and
-// the leading positional arguments that the named command marks SecretArgs. The walk follows
-// lookupCommand's: the words naming the commands from the root down to named are commands,
-// the words after a flag that takes a value are its value, the rest are positional (all of
-// them after "--"). Flags are looked up on named and its parents, so a secret flag is masked
-// wherever it stands.
-std::string reportedArgs(cmdutil::Factory& f, CLI::App* root, CLI::App* named,
-                         const std::vector<std::string>& args) {
-  CLI::App* leaf = named != nullptr ? named : root;
-  std::vector<const CLI::App*> path;
-  for (const CLI::App* c = leaf; c != nullptr && c != root; c = c->get_parent())
-    path.insert(path.begin(), c);
-  const std::size_t secretArgs = cmdutil::Info(f, leaf).secretArgs;
-  auto isSecret = [&](const CLI::Option* o) {
-    auto it = f.flags.find(o);
-    return it != f.flags.end() && it->second.secret;
-  };
-  const std::string mask(client::kRedacted);
+// Says once per run, on standard error, that the spec directory ./specs replaces the built-in
+// catalogue, as soon as both are known: that the directory is consulted (also when the command
+// tree was built from it) and that the command that runs did not name it with --spec-root.
+class LocalSpecsNotice {
+ public:
+  explicit LocalSpecsNotice(std::ostream* err) : err_(err) {}
+  // The directory was consulted.
+  void Consulted() {
+    consulted_ = true;
+    if (armed_) say();
+  }
+  // The command that runs is known; specRootGiven: it names its spec directory itself.
+  void Arm(bool specRootGiven) {
+    if (specRootGiven) return;
+    armed_ = true;
+    if (consulted_) say();
+  }
 
-  std::vector<std::string> shown = args;
-  std::size_t depth = 0;
-  std::size_t positional = 0;
-  bool afterDash = false;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    std::string& word = shown[i];
-    if (!afterDash && word == "--") {
-      afterDash = true;
-      continue;
-    }
-    if (!afterDash && cmdutil::IsFlagWord(word)) {
-      const CLI::Option* o = cmdutil::FindFlag(leaf, word);
-      if (!cmdutil::TakesValue(o)) continue;
+ private:
+  void say() {
+    if (said_ || err_ == nullptr) return;
+    said_ = true;
+    *err_ << "using spec files from ./specs instead of the built-in catalogue\n";
+  }
+  std::ostream* err_;
+  bool consulted_ = false;
+  bool armed_ = false;
+  bool said_ = false;
+};
+
+// What the parse of a run's arguments leaves for the execution report.
+struct ParsedRun {
+  bool parsed = false;  // the arguments named a command and every word was taken
+  // The values of the secret flags given (SecretFlag) and of the secret positional arguments
+  // (SecretArgs) of the command that ran.
+  std::vector<std::string> secrets;
+  LocalSpecsNotice* notice = nullptr;
+};
+
+// The arguments joined by blanks as the execution log reports them: nothing when they did not
+// parse (a mistyped flag or command may hold anything), else every word that is a secret value
+// the parser took masked, also as the value part of "--name=value" and "-nvalue". Masking by
+// value, whatever the word's position, cannot be misled by a word the report misreads.
+std::string reportedArgs(const ParsedRun& run, const std::vector<std::string>& args) {
+  if (!run.parsed) return "";
+  const std::string mask(client::kRedacted);
+  auto isSecret = [&](std::string_view word) {
+    return !word.empty() &&
+           std::find(run.secrets.begin(), run.secrets.end(), word) != run.secrets.end();
+  };
+  std::string joined;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string word = args[i];
+    if (isSecret(word)) {
+      word = mask;
+    } else if (cmdutil::IsFlagWord(word)) {
       const bool longForm = word.rfind("--", 0) == 0;
       const auto eq = word.find('=');
-      if (longForm && eq != std::string::npos) {
-        if (isSecret(o) && eq + 1 < word.size()) word = word.substr(0, eq + 1) + mask;
-      } else if (!longForm && word.size() > 2) {
-        if (isSecret(o)) word = word.substr(0, 2) + mask;
-      } else if (i + 1 < shown.size()) {
-        ++i;
-        if (isSecret(o) && !shown[i].empty()) shown[i] = mask;
+      if (eq != std::string::npos && isSecret(std::string_view(word).substr(eq + 1))) {
+        word = word.substr(0, eq + 1) + mask;
+      } else if (!longForm && word.size() > 2 && isSecret(std::string_view(word).substr(2))) {
+        word = word.substr(0, 2) + mask;
       }
-      continue;
     }
-    if (!afterDash && depth < path.size() && path[depth]->check_name(word)) {
-      ++depth;
-      continue;
-    }
-    if (positional++ < secretArgs && !word.empty()) word = mask;
+    joined += (i == 0 ? "" : " ") + word;
   }
-  std::string joined;
-  for (std::size_t i = 0; i < shown.size(); ++i)
-    joined += (i == 0 ? "" : " ") + shown[i];
   return joined;
+}
+
+// The secrets of a parsed run: the values of the secret flags given on the commands from the
+// root down to cmd, and the leading positional arguments cmd marks secret.
+std::vector<std::string> parsedSecrets(cmdutil::Factory& f, const CLI::App* cmd,
+                                       const std::vector<std::string>& positional) {
+  std::vector<std::string> secrets;
+  for (const CLI::App* c = cmd; c != nullptr; c = c->get_parent()) {
+    for (const CLI::Option* o : c->get_options()) {
+      auto it = f.flags.find(o);
+      if (it == f.flags.end() || !it->second.secret || o->count() == 0) continue;
+      for (const std::string& v : o->results())
+        secrets.push_back(v);
+    }
+  }
+  const std::size_t n = std::min(cmdutil::Info(f, cmd).secretArgs, positional.size());
+  secrets.insert(secrets.end(), positional.begin(), positional.begin() + n);
+  return secrets;
 }
 
 CLI::App* deepestSelected(CLI::App* app) {
@@ -246,18 +278,22 @@ Result<void> runWithBOM(cmdutil::Factory& f, const cmdutil::CommandInfo& info,
 }
 
 // Parses the arguments and runs the command they name.
-Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<std::string>& args) {
+Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<std::string>& args,
+                        ParsedRun& parsed) {
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
+    parsed.parsed = true;  // a run for help is never reported; its words say so
     CLI::App* cmd = deepestSelected(&app);
     *f.io.out << cmdutil::RenderHelp(f, cmd);
     return {};
   } catch (const CLI::CallForAllHelp&) {
+    parsed.parsed = true;
     *f.io.out << cmdutil::RenderHelp(f, deepestSelected(&app));
     return {};
   } catch (const CLI::CallForVersion& v) {
+    parsed.parsed = true;
     *f.io.out << v.what() << "\n";
     return {};
   } catch (const CLI::ParseError& e) {
@@ -298,10 +334,17 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
   }
   if (unknownFlag) return Fail(unknownFlagMessage(*unknownFlag));
   if (!info.run) {
+    parsed.parsed = true;
     *f.io.out << cmdutil::RenderHelp(f, cmd);
     return {};
   }
   if (auto r = checkArgCount(info, cmd, positional); !r) return r;
+  parsed.parsed = true;
+  parsed.secrets = parsedSecrets(f, cmd, positional);
+  if (parsed.notice != nullptr) {
+    const CLI::Option* specRoot = cmd->get_option_no_throw("--spec-root");
+    parsed.notice->Arm(specRoot != nullptr && specRoot->count() > 0);
+  }
   f.running = cmd;
   if (outputFlags.jq) return runFiltered(f, info, positional, *outputFlags.jq);
   if (outputFlags.bom) return runWithBOM(f, info, positional);
@@ -394,6 +437,8 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
     if (f.endsProcess) (void)app.release();
     return reportOutcome(f, settleOutput(f.io, {}), {});
   }
+  LocalSpecsNotice notice(f.io.err);
+  registry::LocalSpecsObserver observer([&notice] { notice.Consulted(); });
   std::unique_ptr<CLI::App> app = agent ? NewAgentStubCommand(f) : NewRootCommandFor(f, cmdArgs);
 
   auto start = std::chrono::steady_clock::now();
@@ -403,7 +448,9 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
 
   // The output is flushed here, before the exit status is decided and before the report is
   // waited on, so it reaches its reader at once.
-  Result<void> result = settleOutput(f.io, runCommand(f, *app, parseArgs));
+  ParsedRun parsed;
+  parsed.notice = &notice;
+  Result<void> result = settleOutput(f.io, runCommand(f, *app, parseArgs, parsed));
   int status = reportOutcome(f, result, cmdArgs);
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now() - start)
@@ -411,7 +458,7 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
   // The output is complete: let it reach its reader before waiting on the report.
   f.io.out->flush();
   execlog::LogExecution(f, f.root.Profile, commandPath, result.has_value(), status, elapsed,
-                        reportedArgs(f, app.get(), named, cmdArgs));
+                        reportedArgs(parsed, cmdArgs));
   if (f.endsProcess) (void)app.release();
   return status;
 }

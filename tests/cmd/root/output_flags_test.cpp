@@ -67,6 +67,13 @@ TEST(OutputFlags, CSVAndJQAcrossAnswers) {
       {{"part", "personal", "users", "--bom", "-o", "csv"},
        "\xEF\xBB\xBF"
        "displayName,userId,team\r\n王芳,u1,\r\n,u2,\"T,1\"\r\n"},
+      // --bom takes no value: the words after it still name the generated commands.
+      {{"--bom", "service", "part", "part-personal-query", "users", "-o", "csv"},
+       "\xEF\xBB\xBF"
+       "displayName,userId,team\r\n王芳,u1,\r\n,u2,\"T,1\"\r\n"},
+      {{"service", "part", "--bom", "part-personal-query", "users", "-o", "csv"},
+       "\xEF\xBB\xBF"
+       "displayName,userId,team\r\n王芳,u1,\r\n,u2,\"T,1\"\r\n"},
       // --jq on the raw answer, a plain path keeping the integer exact, and a formatted view.
       {{"part", "personal", "users", "--jq", ".[].userId"}, "u1\nu2\n"},
       {{"part", "personal", "users", "--jq", ".[1]"}, "{\"team\":\"T,1\",\"userId\":\"u2\"}\n"},

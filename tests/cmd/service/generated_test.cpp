@@ -203,10 +203,11 @@ TEST_F(GeneratedTest, RunGeneratedMethod) {
     EXPECT_EQ(r.out, c.wantOut);
     if (c.wantErr.empty()) {
       EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.err, qor::testing::kLocalSpecsNotice);
     } else {
       EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.err.rfind("Error: " + c.wantErr, 0), 0u) << r.err;
+      EXPECT_EQ(r.err.rfind(qor::testing::kLocalSpecsNotice + "Error: " + c.wantErr, 0), 0u)
+          << r.err;
     }
   }
 }
@@ -245,10 +246,12 @@ TEST_F(GeneratedTest, DryRunPrintsThePlanAndSendsNothing) {
 TEST_F(GeneratedTest, SafetyComesBeforeTheProfile) {
   home.WriteConfig("{broken");
   auto unsafe = run({"service", "task", "demo", "create", "--name", "n"});
-  EXPECT_EQ(unsafe.err, "Error: write service calls require --confirm-write or --dry-run\n");
+  EXPECT_EQ(unsafe.err, qor::testing::kLocalSpecsNotice +
+                            "Error: write service calls require --confirm-write or --dry-run\n");
   auto safe = run({"service", "task", "demo", "create", "--name", "n", "--dry-run"});
   EXPECT_EQ(safe.status, 1);
-  EXPECT_EQ(safe.err.rfind("Error: parse config", 0), 0u) << safe.err;
+  EXPECT_EQ(safe.err.rfind(qor::testing::kLocalSpecsNotice + "Error: parse config", 0), 0u)
+      << safe.err;
   EXPECT_TRUE(server.Journal().empty());
 }
 

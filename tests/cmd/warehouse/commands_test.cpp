@@ -285,7 +285,11 @@ TEST_F(WarehouseCommands, UpdateThatCannotFetchSendsNothing) {
   EXPECT_NE(r.err.find("fetch material detail: "), std::string::npos) << r.err;
   EXPECT_TRUE(server.Requests("POST", kMaterialUpdate).empty());
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err.rfind("⏳ Fetching current material state...\nError: ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("⏳ Fetching current material state...\n" + qor::testing::kLocalSpecsNotice +
+                            "Error: ",
+                        0),
+            0u)
+      << r.err;
 
   server.Reply("GET", kMaterialFields, 200, ok("[]"));
   r = run({"material", "update", "--id", "7", "--name", "X"});
@@ -320,7 +324,7 @@ TEST_F(WarehouseCommands, BomStatusIsIdempotentAndCascadeWarns) {
   auto r = run({"bom", "edit", "status", "--id", "3", "--status", "true"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "✓ BOM 3 is already enabled\n");
+  EXPECT_EQ(r.err, qor::testing::kLocalSpecsNotice + "✓ BOM 3 is already enabled\n");
   EXPECT_TRUE(server.Requests("POST", kBomToggle).empty());
   r = run({"bom", "edit", "status", "--id", "3", "--status", "false"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -329,7 +333,11 @@ TEST_F(WarehouseCommands, BomStatusIsIdempotentAndCascadeWarns) {
   r = run({"bom", "delete", "materials", "--bom-id", "3", "--material-ids", "7,8"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err.rfind("⚠ this removes all remaining component materials", 0), 0u) << r.err;
+  EXPECT_EQ(
+      r.err.rfind(
+          qor::testing::kLocalSpecsNotice + "⚠ this removes all remaining component materials", 0),
+      0u)
+      << r.err;
   EXPECT_NE(r.err.find("delete materials requires --yes"), std::string::npos);
 }
 
@@ -369,14 +377,14 @@ TEST_F(WarehouseCommands, ReplacementEnableSendsTheValueAsTyped) {
   auto requests = server.Requests("POST", kReplacementEnable);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].query, "enable=True&id=4");
-  EXPECT_EQ(r.err, "✓ Replacement record 4 enable=True\n");
+  EXPECT_EQ(r.err, qor::testing::kLocalSpecsNotice + "✓ Replacement record 4 enable=True\n");
   EXPECT_TRUE(text::ParseJSON(r.out).has_value()) << r.out;
 }
 
 TEST_F(WarehouseCommands, CreateShowsTheNewRecordFormatted) {
   auto r = run({"material", "create", "--sn", "A1", "--format-data", "--fields", "sn,name"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "✓ Material created (id=42)\n");
+  EXPECT_EQ(r.err, qor::testing::kLocalSpecsNotice + "✓ Material created (id=42)\n");
   auto shown = text::ParseJSON(r.out);
   ASSERT_TRUE(shown.has_value()) << r.out;
   EXPECT_NE(r.out.find(R"("sn": "A7")"), std::string::npos) << r.out;

@@ -27,7 +27,8 @@ wh warehouse material create --sn E2E-1 --name 测试物料 --sale-price 9.5 --c
 expect_status "warehouse material create" 0
 expect_in "material create reports the id" "$err" "✓ Material created (id="
 mid=$(printf '%s' "$out" | jq -r .)
-[ "$err" = "✓ Material created (id=$mid)" ] && ok "material create prints the new id as its data" || bad "material create prints the new id as its data" "$out
+[ "$err" = "using spec files from ./specs instead of the built-in catalogue
+✓ Material created (id=$mid)" ] && ok "material create prints the new id as its data" || bad "material create prints the new id as its data" "$out
 $err"
 
 wh warehouse material update --id "$mid" --unit 台 -o json
