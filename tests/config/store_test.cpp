@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -510,6 +511,46 @@ TEST_F(StoreTest, SaveKeepsWhatOthersSavedSinceLoad) {
   EXPECT_EQ(merged->Profiles.at("two")->UserID, "u2b");
   EXPECT_EQ(merged->Profiles.at("shared")->Token, "shared-2");
   EXPECT_EQ(parsed(credentialsPath).at("entries").as_object().size(), 3u);
+}
+
+// A sign-out in one process stays signed out when another process, which loaded the file before
+// it, saves a change of another profile, also when the signed-out profile holds a number that
+// only its text holds.
+TEST_F(StoreTest, SignOutSurvivesAnotherSaveWithKeptNumbers) {
+  auto vars = std::map<std::string, std::string>{{"QOR_CLI_CREDENTIAL_BACKEND", "file"}};
+  for (const std::string lit : {"1", "8.0", "1e400", "4444444444444444444.4444444"}) {
+    SCOPED_TRACE(lit);
+    std::filesystem::remove_all(dir.file("cfg"));
+    {
+      File seed;
+      seed.EnsureProfile("a")->SetToken("tok-a");
+      seed.EnsureProfile("b")->SetToken("tok-b");
+      ASSERT_TRUE(store(vars).Save(seed).has_value());
+    }
+    std::string text = readAll(configPath);
+    const std::string marker = "\"name\": \"a\",";
+    ASSERT_NE(text.find(marker), std::string::npos) << text;
+    text.replace(text.find(marker), marker.size(), marker + " \"x_kept\": " + lit + ",");
+    writeAll(configPath, text);
+
+    Store signingIn = store(vars), signingOut = store(vars);
+    auto stale = signingIn.Load();
+    auto f = signingOut.Load();
+    ASSERT_TRUE(stale && f);
+    f->Profiles.at("a")->ClearAuth();
+    ASSERT_TRUE(signingOut.Save(*f).has_value());
+    stale->Profiles.at("b")->SetToken("tok-b2");
+    ASSERT_TRUE(signingIn.Save(*stale).has_value());
+
+    auto after = store(vars).Load();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->Profiles.at("a")->Token, "");
+    EXPECT_EQ(after->Profiles.at("a")->TokenRef, "");
+    EXPECT_EQ(after->Profiles.at("b")->Token, "tok-b2");
+    EXPECT_EQ(readAll(credentialsPath).find("tok-a"), std::string::npos);
+    EXPECT_NE(readAll(configPath).find("\"x_kept\": " + lit + "\n"), std::string::npos)
+        << readAll(configPath);
+  }
 }
 
 TEST_F(StoreTest, SaveKeepsUnknownKeysInPlace) {
