@@ -106,7 +106,7 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view data, mod
 }
 
 Result<std::optional<std::string>> readFileIfExists(const std::string& path) {
-  auto content = sys::ReadFile(path);
+  auto content = sys::ReadRegularFile(path, sys::kOwnFileLimit);
   if (content) return std::optional<std::string>(std::move(*content));
   const auto* why = content.error().payload<sys::FileError>();
   if (why != nullptr && why->Op == "open" && why->Code == ENOENT) {

@@ -20,8 +20,10 @@ namespace qor::config {
 // on failure the temporary file is removed and the previous file is left as it was.
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode);
 
-// The whole content of the file at path, or nothing when it does not exist. Fails with
-// "open <path>: ..." or "read <path>: ..." on other errors.
+// The whole content of the regular file at path (links followed), or nothing when it does not
+// exist. Fails with "open <path>: ..." or "read <path>: ..." on other errors, a path that is no
+// regular file ("read <path>: not a regular file (a FIFO)") and a file above 16 MB included
+// (sys::ReadRegularFile).
 Result<std::optional<std::string>> readFileIfExists(const std::string& path);
 
 // Creates dir and its missing parents with mode (less the umask); existing directories are left
