@@ -553,6 +553,67 @@ TEST_F(StoreTest, SignOutSurvivesAnotherSaveWithKeptNumbers) {
   }
 }
 
+// A configuration or credentials file that is a symbolic link (a dotfile manager's) stays a
+// link: the file it points to gets the new content, replaced in its own directory.
+TEST_F(StoreTest, SaveReplacesTheFileALinkPointsTo) {
+  namespace fs = std::filesystem;
+  struct Case {
+    std::string name;
+    // Makes the link at linkPath to a file in dir "dots"; returns the file it ends at.
+    std::function<std::string(const std::string& linkPath, const std::string& base)> link;
+  };
+  std::vector<Case> cases = {
+      {"relative link",
+       [&](const std::string& l, const std::string& base) {
+         writeAll(dir.file("dots/" + base), "");
+         fs::create_symlink("../dots/" + base, l);
+         return dir.file("dots/" + base);
+       }},
+      {"absolute link to a link",
+       [&](const std::string& l, const std::string& base) {
+         writeAll(dir.file("dots/real/" + base), "");
+         fs::create_symlink("real/" + base, dir.file("dots/" + base));
+         fs::create_symlink(dir.file("dots/" + base), l);
+         return dir.file("dots/real/" + base);
+       }},
+      {"dangling link",
+       [&](const std::string& l, const std::string& base) {
+         fs::create_directories(dir.file("dots"));
+         fs::create_symlink("../dots/" + base, l);
+         return dir.file("dots/" + base);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir.file("cfg"));
+    fs::remove_all(dir.file("dots"));
+    fs::create_directories(dir.file("cfg"));
+    const std::string configTarget = c.link(configPath, "config.json");
+    const std::string credentialsTarget = c.link(credentialsPath, "credentials.json");
+
+    Store s = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}});
+    for (const std::string token : {"tok-1", "tok-2"}) {
+      auto f = s.Load();
+      ASSERT_TRUE(f.has_value()) << f.error().message();
+      f->ActiveProfile("").second->SetToken(token);
+      f->ActiveProfile("").second->UserID = "u-" + token;
+      ASSERT_TRUE(s.Save(*f).has_value());
+      EXPECT_TRUE(fs::is_symlink(configPath));
+      EXPECT_TRUE(fs::is_symlink(credentialsPath));
+      EXPECT_NE(readAll(configTarget).find("u-" + token), std::string::npos);
+      EXPECT_NE(readAll(credentialsTarget).find(token), std::string::npos);
+      EXPECT_EQ(permissions(configTarget), 0600u);
+    }
+    EXPECT_EQ(s.Load()->Profiles.at("default")->Token, "tok-2");
+    // No temporary file is left beside the links or the files.
+    for (const auto& d : {dir.file("cfg"), dir.file("dots"), dir.file("dots/real")}) {
+      if (!fs::exists(d)) continue;
+      for (const std::string& name : listDir(d))
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << d << "/" << name;
+    }
+  }
+}
+
 TEST_F(StoreTest, SaveKeepsUnknownKeysInPlace) {
   writeAll(configPath, R"({"schema":3,"current_profile":"default","profiles":{"default":)"
                        R"({"name":"default","sso":{"cache":true},"user_id":"u"}}})");
