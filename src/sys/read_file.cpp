@@ -38,7 +38,7 @@ std::string kindOf(mode_t mode) {
 #ifdef S_ISBLK
   if (S_ISBLK(mode)) return "a block device";
 #endif
-  return "not a file";
+  return "a special file";
 }
 
 std::string megabytes(std::size_t n) {

@@ -23,7 +23,6 @@
 #include "output/jq_filter.h"
 #include "output/prefixed.h"
 #include "output/stream.h"
-#include "text/controls.h"
 #include "text/quote.h"
 #include "text/utf8.h"
 
