@@ -10,8 +10,17 @@
 
 #include "errors/error.h"
 #include "sys/iostreams.h"
+#include "text/json.h"
 
 namespace qor::config {
+
+// The keys of a JSON object as read (keepKeys), compared by text::JSONEqual: a kept number
+// literal equals itself, so a profile holding one is not taken as changed by every save.
+struct KeptKeys : boost::json::object {
+  KeptKeys() = default;
+  KeptKeys(boost::json::object o) : boost::json::object(std::move(o)) {}  // NOLINT: implicit
+  friend bool operator==(const KeptKeys& a, const KeptKeys& b) { return text::JSONEqual(a, b); }
+};
 
 // A named login context. Fields are written to the configuration file under the JSON keys in
 // the comments (in this order, omitted when empty), except Token, which never reaches that
@@ -37,7 +46,7 @@ struct Profile {
   bool tokenFromEnvironment = false;
   std::string storedToken;
   // The profile's keys as read (keepKeys): keys a newer version wrote are written back in place.
-  boost::json::object keptKeys;
+  KeptKeys keptKeys;
 
   // Makes token (from QOR_CLI_TOKEN) this run's token; a save keeps the stored one. A blank
   // token changes nothing.

@@ -119,11 +119,11 @@ TreeResult readTree(const std::string& root) {
 }  // namespace
 
 Result<LoadedFile> LoadFile(const std::string& path) {
-  auto data = sys::ReadFile(path);
+  auto data = sys::ReadRegularFile(path, sys::kOwnFileLimit);
   if (!data) {
     // The message names the path once: "read spec file <path>: <reason>".
     const auto* why = data.error().payload<sys::FileError>();
-    Error reason = why != nullptr ? Error(sys::ErrnoText(why->Code)) : data.error();
+    Error reason = why != nullptr ? Error(why->Reason) : data.error();
     return FailWrap(std::move(reason), "read spec file " + path);
   }
   auto file = decode(*data);

@@ -57,6 +57,8 @@ struct Loaded {
   std::string path;
   std::string loadWarnings;
   cmdutil::ProfileChoice choice;  // the profile --profile or QOR_CLI_PROFILE names
+  bool profileMissing = false;    // which the configuration does not hold
+  Error missingError;             // and what a command says then
 };
 
 // The configuration file: where, readable, private, valid. Loads it into loaded on the way.
@@ -87,6 +89,9 @@ Check checkConfig(cmdutil::Factory& f, Loaded& loaded) {
                 "fix the file, or move it away and sign in again with `qor-cli auth login`");
   }
   loaded.choice = cmdutil::ChooseProfile(f, f.root.Profile);
+  loaded.profileMissing =
+      !loaded.choice.name.empty() && !file->Profiles.contains(loaded.choice.name);
+  if (loaded.profileMissing) loaded.missingError = cmdutil::ProfileNotFound(loaded.choice, *file);
   auto [name, profile] = file->ActiveProfile(loaded.choice.name);
   const std::string envToken = f.env.Get(std::string(config::kTokenVar));
   profile->UseEnvironmentToken(envToken);
@@ -129,9 +134,8 @@ Check checkProfile(cmdutil::Factory& f, const Loaded& loaded, std::string& baseU
     }
     message += " (set by QOR_CLI_API_BASE_URL, which overrides every profile)";
   }
-  if (!loaded.choice.name.empty() && loaded.file &&
-      !loaded.file->Profiles.contains(loaded.choice.name)) {
-    return fail("profile", cmdutil::ProfileNotFound(loaded.choice, *loaded.file).message(),
+  if (loaded.profileMissing) {
+    return fail("profile", loaded.missingError.message(),
                 loaded.choice.fromEnvironment ? "fix or unset QOR_CLI_PROFILE"
                                               : "name one of the profiles with --profile");
   }
@@ -216,7 +220,10 @@ Check checkNetwork(const std::string& baseURL, std::chrono::milliseconds limit,
     c.details["failedPhase"] = client::PhaseName(r.reached);
     c.message = fmt::format("{} unreachable: {} failed after {}: {}", baseURL,
                             client::PhaseName(r.reached), ms(r.total), r.failure);
-    c.hint = "check the network, proxy variables and QOR_CLI_API_BASE_URL";
+    c.hint = r.reached == client::ProbePhase::TLS
+                 ? "for a private certificate authority, set SSL_CERT_FILE (a PEM bundle) or "
+                   "SSL_CERT_DIR (a hashed directory)"
+                 : "check the network, proxy variables and QOR_CLI_API_BASE_URL";
     return c;
   }
   c.details["httpStatus"] = r.status;

@@ -136,6 +136,22 @@ TEST(ProfileByName, ConfigNamesTheActiveProfile) {
   }
 }
 
+TEST(ProfileByName, DoctorFailsForAMissingProfile) {
+  TwoProfiles t;
+  sys::Environment env = t.home.Env();
+  env.Set("QOR_CLI_PROFILE", "nosuch");
+  auto r = RunCLI({"doctor"}, env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("✗ profile: profile \"nosuch\" (from QOR_CLI_PROFILE) does not exist "
+                       "(profiles: \"default\", \"work\")"),
+            std::string::npos)
+      << r.out;
+  env.Set("QOR_CLI_PROFILE", "work");
+  auto ok = RunCLI({"doctor"}, env);
+  EXPECT_NE(ok.out.find("✓ profile: profile \"work\", environment"), std::string::npos) << ok.out;
+  EXPECT_NE(ok.out.find("(chosen by QOR_CLI_PROFILE)"), std::string::npos) << ok.out;
+}
+
 // A sign-in creates the profile it names; the first run with it needs no such profile.
 TEST(ProfileByName, SignInCreatesTheNamedProfile) {
   TwoProfiles t;
