@@ -171,7 +171,8 @@ TEST(HelpJSON, DeclaredFacts) {
   EXPECT_EQ(call.at("args").as_array().size(), 3u);
   EXPECT_EQ(call.at("writes"), true);
   EXPECT_TRUE(call.at("method").is_null());
-  EXPECT_EQ(call.at("inheritedFlags"), json::parse(R"(["--profile","--output","--jq","--bom"])"));
+  EXPECT_EQ(call.at("inheritedFlags"),
+            json::parse(R"(["--profile","--output","--jq","--bom","--csv-raw"])"));
 
   json::object task = schemaOf({"help", "--json", "task"});
   std::map<std::string, json::object> tasks;
