@@ -101,27 +101,11 @@ bool isPlainNumber(std::string_view s) {
   return i == s.size();
 }
 
-// field as a terminal may show it: each line's control characters as escapes, the line breaks
-// kept (a CR before a line break dropped, as tables do).
-std::string terminalText(std::string_view field) {
-  std::string out;
-  while (true) {
-    auto nl = field.find('\n');
-    std::string_view line = field.substr(0, nl);
-    if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    out += text::EscapeControls(line);
-    if (nl == std::string_view::npos) break;
-    out.push_back('\n');
-    field.remove_prefix(nl + 1);
-  }
-  return out;
-}
-
 // Appends field to line as one CSV field in style, escaped for a terminal when the style asks.
 void appendField(std::string& line, std::string_view field, const CSVStyle& style) {
   // A line break inside a field is part of CSV; every other control is shown as an escape.
   if (style.escapeControls && text::HasControls(field)) {
-    AppendCSVField(line, terminalText(field));
+    AppendCSVField(line, text::EscapeControlsInLines(field));
     return;
   }
   AppendCSVField(line, field);
