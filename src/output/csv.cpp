@@ -40,17 +40,36 @@ bool isJSONSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Appends the JSON text raw without the white space between its tokens.
+// The character that the HTML-safe escape at s (\u003c, \u003e or \u0026) stands for, or 0.
+char htmlEscaped(std::string_view s) {
+  if (s.size() < 6 || s[1] != 'u' || s[2] != '0' || s[3] != '0') return 0;
+  char hi = s[4], lo = static_cast<char>(s[5] | 0x20);
+  if (hi == '3' && lo == 'c') return '<';
+  if (hi == '3' && lo == 'e') return '>';
+  if (hi == '2' && lo == '6') return '&';
+  return 0;
+}
+
+// Appends the JSON text raw without the white space between its tokens, and with <, > and &
+// as themselves (the service's answers come HTML-escaped), as the JSON writer writes compactly.
 void appendCompact(std::string& out, std::string_view raw) {
   std::size_t mark = out.size();
   bool inString = false;
   for (std::size_t i = 0; i < raw.size(); ++i) {
     char c = raw[i];
     if (inString) {
-      out.push_back(c);
       if (c == '\\' && i + 1 < raw.size()) {
+        if (char h = htmlEscaped(raw.substr(i))) {
+          out.push_back(h);
+          i += 5;
+          continue;
+        }
+        out.push_back(c);
         out.push_back(raw[++i]);
-      } else if (c == '"') {
+        continue;
+      }
+      out.push_back(c);
+      if (c == '"') {
         inString = false;
       }
       continue;
