@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "text/ascii.h"
+#include "text/controls.h"
 #include "text/duration.h"
 
 namespace qor::cmdutil {
@@ -301,7 +302,8 @@ std::string RenderHelp(Factory& f, CLI::App* cmd) {
   if (!children.empty()) {
     out << "\nUse \"" << path << " [command] --help\" for more information about a command.\n";
   }
-  return out.str();
+  // Texts from spec files (summaries, descriptions, flag help) cannot steer the terminal.
+  return text::EscapeControlsInLines(out.str());
 }
 
 std::vector<std::string> Suggestions(const std::string& word,

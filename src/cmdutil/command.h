@@ -66,7 +66,7 @@ std::vector<CLI::App*> VisibleChildren(Factory& f, CLI::App* cmd);
 // Builds the lazily created children of cmd, if any, once.
 void EnsureChildren(Factory& f, CLI::App* cmd);
 
-// The help text of cmd.
+// The help text of cmd, control characters (from spec files) shown as escapes.
 std::string RenderHelp(Factory& f, CLI::App* cmd);
 
 // The names from `candidates` closest to `word` (for "did you mean" suggestions).

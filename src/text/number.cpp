@@ -97,6 +97,13 @@ std::optional<Decimal> parseDecimal(std::string_view s) {
 }  // namespace
 
 std::string FormatNumberLiteral(std::string_view text) {
+  // Most numbers in a table are integers of up to six digits, shown as they are written.
+  std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+  std::size_t length = text.size() - start;
+  if (length >= 1 && length <= 6 && (text[start] != '0' || (length == 1 && start == 0)) &&
+      text.find_first_not_of("0123456789", start) == std::string_view::npos) {
+    return std::string(text);
+  }
   auto d = parseDecimal(text);
   if (!d) return std::string(text);
   if (d->digits.empty()) return d->negative && !d->integerForm ? "-0" : "0";

@@ -105,6 +105,7 @@ TEST(CSV, CellsAreTheValuesExactly) {
       {R"("\u4e2d\n")", "\"中\n\""},
       {R"([1, "a b", 9007199254740993])", R"("[1,""a b"",9007199254740993]")"},
       {R"({ "y" : 2 , "x" : {"z": [ ] } })", R"("{""y"":2,""x"":{""z"":[]}}")"},
+      {R"(["\u003ca\u003e \u0026", "<b>"])", R"("[""<a> &"",""<b>""]")"},
       {R"([])", "[]"},
       {R"({})", "{}"},
       {"[\"\\\" ,\"]", R"("[""\"" ,""]")"},
@@ -143,6 +144,63 @@ TEST(CSV, FormattedViewsByColumnLabels) {
   std::ostringstream header;
   ASSERT_TRUE(dataformat::common::WriteCSV(header, view));
   EXPECT_EQ(header.str(), "编号,name,N\r\n");
+}
+
+TEST(CSV, FormulaGuard) {
+  struct Case {
+    std::string text;
+    bool guarded;
+  };
+  std::vector<Case> cases = {
+      {"=1+1", true},    {"+1+cmd", true},    {"-2-3", true}, {"@SUM(A1)", true}, {"\tx", true},
+      {"\rx", true},     {"-", true},         {"+", true},    {"-5", false},      {"+3", false},
+      {"-12.50", false}, {"-1,234.5", false}, {"-.5", false}, {"-1e5", false},    {"-1e", true},
+      {"-1,", true},     {"plain", false},    {"", false},    {" =1", false},     {"1=1", false},
+      {"中=", false},    {"\n=1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(NeedsCSVGuard(c.text), c.guarded);
+    std::string out;
+    AppendGuardedCSVText(out, c.text);
+    EXPECT_EQ(out, (c.guarded ? "'" : "") + c.text);
+  }
+}
+
+// A formatted view's labels come from the service's field definitions and its cells from its
+// records: both guarded, and escaped for a terminal; numbers as they are.
+TEST(CSV, FormattedViewsGuardedAndEscaped) {
+  dataformat::common::Result view;
+  view.Columns = {{.Field = "a", .Label = "=cmd|' /C calc'!A0"},
+                  {.Field = "b", .Label = "名\x1b[2J"},
+                  {.Field = "n", .Label = "n"}};
+  view.Rows.push_back({{"a", "@SUM(1+1)"}, {"b", "x\x1b]0;t\x07"}, {"n", -5}});
+  view.Rows.push_back({{"a", "-5"}, {"b", "l1\r\nl2"}, {"n", boost::json::array{"=x"}}});
+  struct Case {
+    std::string name;
+    CSVStyle style;
+    std::string want;
+  };
+  std::vector<Case> cases = {
+      {"file",
+       {},
+       "'=cmd|' /C calc'!A0,名\x1b[2J,n\r\n'@SUM(1+1),x\x1b]0;t\x07,-5\r\n"
+       "-5,\"l1\r\nl2\",\"[\"\"=x\"\"]\"\r\n"},
+      {"terminal",
+       {.escapeControls = true},
+       "'=cmd|' /C calc'!A0,名\\x1b[2J,n\r\n'@SUM(1+1),x\\x1b]0;t\\a,-5\r\n"
+       "-5,\"l1\nl2\",\"[\"\"=x\"\"]\"\r\n"},
+      {"raw",
+       {.guardFormulas = false},
+       "=cmd|' /C calc'!A0,名\x1b[2J,n\r\n@SUM(1+1),x\x1b]0;t\x07,-5\r\n"
+       "-5,\"l1\r\nl2\",\"[\"\"=x\"\"]\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    ASSERT_TRUE(dataformat::common::WriteCSV(out, view, c.style));
+    EXPECT_EQ(out.str(), c.want);
+  }
 }
 
 TEST(PrefixedStream, PrefixOnlyBeforeOutput) {

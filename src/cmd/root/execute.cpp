@@ -237,6 +237,7 @@ Result<void> checkForeignFlags(cmdutil::Factory& f, const CLI::App* root, const 
 Result<void> checkOutputFlags(cmdutil::Factory& f, const OutputFlags& flags) {
   const std::string& format = f.io.outputFormat;
   if (flags.bom && format != "csv") return Fail("--bom only applies to -o csv");
+  if (flags.csvRaw && format != "csv") return Fail("--csv-raw only applies to -o csv");
   if (!flags.jq) return {};
   if (format != "json" && format != "raw") {
     return Failf("--jq filters JSON output and cannot be used with -o {}", format);
@@ -306,6 +307,7 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
   f.io.outputFormat = output::NormalizeFormat(f.root.Output);
   const OutputFlags outputFlags = ParsedOutputFlags(app);
   if (auto r = checkOutputFlags(f, outputFlags); !r) return r;
+  f.io.csvRaw = outputFlags.csvRaw;
 
   CLI::App* cmd = deepestSelected(&app);
   // Words the parser did not take: positional arguments and unknown flags.

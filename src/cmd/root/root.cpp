@@ -115,6 +115,10 @@ std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only
   const std::string bomHelp =
       "start -o csv output with a UTF-8 byte order mark (for spreadsheet programs)";
   f.flags[root->add_flag("--bom", bomHelp)] = cmdutil::FlagInfo{"bool", ""};
+  const std::string csvRawHelp =
+      "write -o csv text cells as they are, without the ' that keeps spreadsheets from running "
+      "text beginning with = + - @ as a formula";
+  f.flags[root->add_flag("--csv-raw", csvRawHelp)] = cmdutil::FlagInfo{"bool", ""};
   {
     CLI::Option* o = root->add_option(
         "--error-format", f.root.ErrorFormat,
@@ -176,6 +180,8 @@ OutputFlags ParsedOutputFlags(const CLI::App& root) {
   if (jq != nullptr && jq->count() > 0) flags.jq = jq->as<std::string>();
   const CLI::Option* bom = root.get_option_no_throw("--bom");
   flags.bom = bom != nullptr && bom->count() > 0 && bom->as<bool>();
+  const CLI::Option* csvRaw = root.get_option_no_throw("--csv-raw");
+  flags.csvRaw = csvRaw != nullptr && csvRaw->count() > 0 && csvRaw->as<bool>();
   return flags;
 }
 

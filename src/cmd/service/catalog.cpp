@@ -14,7 +14,8 @@
 namespace qor::cmd::service {
 
 Result<void> WriteCatalogue(std::ostream& out, const registry::MethodList& methods,
-                            std::string_view listFormat, std::string_view outputFormat) {
+                            std::string_view listFormat, std::string_view outputFormat,
+                            const output::CSVStyle& csv) {
   if (listFormat == "table") {
     std::vector<std::map<std::string, std::string>> rows;
     rows.reserve(methods.size());
@@ -36,7 +37,7 @@ Result<void> WriteCatalogue(std::ostream& out, const registry::MethodList& metho
   arr.reserve(methods.size());
   for (const auto& m : methods)
     arr.emplace_back(registry::ToJSON(m, &arena));
-  return output::Write(out, outputFormat, list);
+  return output::Write(out, outputFormat, list, csv);
 }
 
 Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f) {
@@ -58,7 +59,7 @@ Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f) 
   }
   auto methods = registry::ListFromSpecs(root);
   if (!methods) return std::unexpected(methods.error());
-  return WriteCatalogue(*f.io.out, **methods, format, f.io.outputFormat);
+  return WriteCatalogue(*f.io.out, **methods, format, f.io.outputFormat, output::CSVStyleOf(f.io));
 }
 
 CLI::App* serviceCatalogCmd(CLI::App& parent, cmdutil::Factory& f) {

@@ -1,5 +1,6 @@
 #include "dataformat/common/write_table.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,16 +23,27 @@ const boost::json::value* cellValue(const boost::json::object& row, std::size_t 
   return row.if_contains(field);
 }
 
-// The text of a value that is no string: output::CellText in a table, output::CSVCellText in
-// CSV.
-using ValueText = qor::Result<std::string> (*)(const boost::json::value&);
+// How the cells of a view are written: the text of a value that is no string (output::CellText
+// in a table, output::CSVCellText in CSV), and whether a string that a spreadsheet would read as
+// a formula is guarded (CSV).
+struct CellRules {
+  std::function<qor::Result<std::string>(const boost::json::value&)> valueText;
+  bool guardText = false;
+};
 
-// The text of a cell: a view of the row's string, or the text of another value kept in scratch.
-qor::Result<std::string_view> cellText(const boost::json::value* v, ValueText valueText,
+// The text of a cell: a view of the row's string, or the text of another value (or of a guarded
+// string) kept in scratch.
+qor::Result<std::string_view> cellText(const boost::json::value* v, const CellRules& rules,
                                        std::string& scratch) {
   if (v == nullptr || v->is_null()) return std::string_view();
-  if (const auto* s = v->if_string()) return std::string_view(s->data(), s->size());
-  auto text = valueText(*v);
+  if (const auto* s = v->if_string()) {
+    std::string_view text(s->data(), s->size());
+    if (!rules.guardText || !output::NeedsCSVGuard(text)) return text;
+    scratch.clear();
+    output::AppendGuardedCSVText(scratch, text);
+    return std::string_view(scratch);
+  }
+  auto text = rules.valueText(*v);
   if (!text) return std::unexpected(text.error());
   scratch = std::move(*text);
   return std::string_view(scratch);
@@ -46,16 +58,16 @@ std::vector<std::string> headerOf(const Result& result) {
   return header;
 }
 
-// Calls visit with the cells of each row in turn: views of the row's strings, valueText of other
-// values.
-qor::Result<void> visitRows(const Result& result, ValueText valueText,
+// Calls visit with the cells of each row in turn: views of the row's strings, the rules' text of
+// other values.
+qor::Result<void> visitRows(const Result& result, const CellRules& rules,
                             const output::RowViewVisitor& visit) {
   std::size_t n = result.Columns.size();
   std::vector<std::string_view> cells(n);
   std::vector<std::string> scratch(n);
   for (const auto& row : result.Rows) {
     for (std::size_t col = 0; col < n; ++col) {
-      auto text = cellText(cellValue(row, col, result.Columns[col].Field), valueText, scratch[col]);
+      auto text = cellText(cellValue(row, col, result.Columns[col].Field), rules, scratch[col]);
       if (!text) return std::unexpected(text.error());
       cells[col] = *text;
     }
@@ -69,15 +81,18 @@ qor::Result<void> visitRows(const Result& result, ValueText valueText,
 qor::Result<void> WriteTable(std::ostream& out, const Result& result) {
   if (result.Columns.empty() || result.Rows.empty()) return output::WriteAll(out, "(empty)\n");
   return output::RenderTableViews(out, headerOf(result), [&](const output::RowViewVisitor& visit) {
-    return visitRows(result, output::CellText, visit);
+    return visitRows(result, {.valueText = output::CellText}, visit);
   });
 }
 
-qor::Result<void> WriteCSV(std::ostream& out, const Result& result) {
+qor::Result<void> WriteCSV(std::ostream& out, const Result& result, const output::CSVStyle& style) {
   if (result.Columns.empty()) return {};
-  return output::WriteCSV(out, headerOf(result), [&](const output::RowViewVisitor& visit) {
-    return visitRows(result, output::CSVCellText, visit);
-  });
+  CellRules rules{
+      .valueText = [&style](const boost::json::value& v) { return output::CSVCellText(v, style); },
+      .guardText = style.guardFormulas};
+  return output::WriteCSV(
+      out, headerOf(result),
+      [&](const output::RowViewVisitor& visit) { return visitRows(result, rules, visit); }, style);
 }
 
 }  // namespace qor::dataformat::common

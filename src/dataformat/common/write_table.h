@@ -5,6 +5,7 @@
 
 #include "dataformat/common/records.h"
 #include "errors/error.h"
+#include "output/csv.h"
 
 namespace qor::dataformat::common {
 
@@ -23,10 +24,13 @@ qor::Result<void> WriteTable(std::ostream& out, const Result& result);
 
 // Writes the same header and cells as CSV (output::WriteCSV): the header line, then one line per
 // row (the header line alone when there are no rows; nothing when there are no columns). A
-// string is written as it stands and any other value as its CSV cell text (output::CSVCellText:
-// numbers exactly, lists and objects as compact JSON). Fails with the cell text's error (the
+// string is written as it stands (guarded against formulas when style.guardFormulas is set:
+// output::AppendGuardedCSVText) and any other value as its CSV cell text (output::CSVCellText:
+// numbers exactly, lists and objects as compact JSON); style.escapeControls escapes the
+// control characters of every field. Fails with the cell text's error (the
 // lines before the failing row are written) or with "write output failed" when out reports an
 // error.
-qor::Result<void> WriteCSV(std::ostream& out, const Result& result);
+qor::Result<void> WriteCSV(std::ostream& out, const Result& result,
+                           const output::CSVStyle& style = {});
 
 }  // namespace qor::dataformat::common

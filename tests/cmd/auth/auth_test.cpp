@@ -654,6 +654,27 @@ TEST(AuthSwitchTenant, Switches) {
   }
 }
 
+// A tenant name that carries control characters is shown with them as escapes: the list asks
+// the person at the terminal, whom the service's text must not steer.
+TEST(AuthSwitchTenant, TenantListShowsControlsAsEscapes) {
+  Sandbox s;
+  ASSERT_EQ(s.run({"auth", "token-import", kLongToken}).status, 0);
+  serveTenants(s.server);
+  s.server.Reply("GET", std::string(kUser) + "/multi/is", 200,
+                 R"({"status":0,"data":{"tempToken":"tt","isMulti":true,"tenantList":[)"
+                 R"({"tenantName":"A\u001b]0;pwned\u0007\u001b[2J","tempCode":"c1"},)"
+                 R"({"tenantName":"B\u009b31m","tempCode":"c2","currentLoginTenant":true}]}})");
+  auto r = s.run({"auth", "switch-tenant"}, "1\npw\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("  1. A\\x1b]0;pwned\\a\\x1b[2J\n  2. B\\u009b31m [当前]\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  auto table = s.run({"auth", "switch-tenant", "--list", "-o", "table"});
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.out.find('\x1b'), std::string::npos) << table.out;
+}
+
 TEST(AuthSwitchTenant, ChecksBeforeAnyRequest) {
   Sandbox s;
   auto noToken = s.run({"auth", "switch-tenant", "--list"});

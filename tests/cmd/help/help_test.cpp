@@ -172,7 +172,7 @@ TEST(HelpJSON, DeclaredFacts) {
   EXPECT_EQ(call.at("writes"), true);
   EXPECT_TRUE(call.at("method").is_null());
   EXPECT_EQ(call.at("inheritedFlags"),
-            json::parse(R"(["--profile","--output","--jq","--bom","--error-format"])"));
+            json::parse(R"(["--profile","--output","--jq","--bom","--csv-raw","--error-format"])"));
 
   json::object task = schemaOf({"help", "--json", "task"});
   std::map<std::string, json::object> tasks;

@@ -278,6 +278,35 @@ TEST_F(GeneratedTest, HelpShowsTheTree) {
   EXPECT_NE(service.out.find("task service methods"), std::string::npos) << service.out;
 }
 
+// Summaries and flag help come from the spec files: shown with their control characters as
+// escapes.
+TEST_F(GeneratedTest, HelpShowsControlsAsEscapes) {
+  work.write("specs/task/hostile.yaml", R"(service: task
+resource: hostile
+base_path: /api/hostile/
+methods:
+  get:
+    http_method: GET
+    path: get
+    summary: "Get\e]0;pwned\a\e[2J it"
+    safety: read
+    input:
+      query:
+        id: {type: string, description: "the id\e[2J"}
+)");
+  registry::ClearCache();
+  auto group = run({"service", "task", "hostile", "--help"});
+  ASSERT_EQ(group.status, 0) << group.err;
+  auto method = run({"service", "task", "hostile", "get", "--help"});
+  ASSERT_EQ(method.status, 0) << method.err;
+  for (const auto& r : {group, method}) {
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+  }
+  EXPECT_NE(group.out.find("Get\\x1b]0;pwned\\a\\x1b[2J it"), std::string::npos) << group.out;
+  EXPECT_NE(method.out.find("the id\\x1b[2J"), std::string::npos) << method.out;
+}
+
 TEST_F(GeneratedTest, BrokenSpecDirectoryYieldsNoGeneratedCommands) {
   work.write("specs/task/broken.yaml", "service: [\n");
   registry::ClearCache();
