@@ -5,6 +5,7 @@
 #include "cmd/auth/sign_in.h"
 #include "cmdutil/command.h"
 #include "cmdutil/context.h"
+#include "cmdutil/declared.h"
 #include "config/environment.h"
 #include "output/mask.h"
 #include "output/write.h"
@@ -80,6 +81,12 @@ CLI::App* newLoginCmd(CLI::App& parent, cmdutil::Factory& f) {
       "use: qor-cli config init");
   CLI::Option* env = cmdutil::StringFlag(cmd, f, "--env", opts->Env,
                                          "login environment: dingtalk, lark, standalone, wecom");
+  {
+    std::vector<std::string> keys;
+    for (const auto& e : config::EnvironmentOptions())
+      keys.push_back(e.Key);
+    cmdutil::CompletionValues(f, cmd, "--env", keys);
+  }
   cmdutil::HideFlag(f, cmdutil::StringFlag(cmd, f, "--org-code", opts->OrgCode,
                                            "tenant org code used to fetch exclusive SSO config"));
   cmdutil::HideFlag(f, cmdutil::StringFlag(cmd, f, "--domain", opts->Domain,

@@ -7,6 +7,7 @@
 #include "cmd/help/help.h"
 #include "cmd/root/registry.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 
 namespace qor::cmd::root {
 namespace {
@@ -105,6 +106,7 @@ std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only
   cmdutil::StringFlag(root.get(), f, "--profile", f.root.Profile, "profile name in local config");
   cmdutil::StringFlag(root.get(), f, "-o,--output", f.root.Output,
                       "output format: json (default), raw, yaml, table");
+  cmdutil::CompletionValues(f, root.get(), "--output", {"json", "raw", "yaml", "table", "csv"});
   // The parser keeps the values of these two; Execute reads them (ParsedOutputFlags).
   f.flags[root->add_option("--jq", kJQHelp)] = cmdutil::FlagInfo{"string", ""};
   const std::string bomHelp =
