@@ -14,6 +14,7 @@
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
 #include "cmdutil/flag_words.h"
+#include "errors/hint.h"
 #include "errors/payloads.h"
 #include "execlog/execlog.h"
 #include "output/csv.h"
@@ -309,6 +310,9 @@ Result<void> settleOutput(sys::IOStreams& io, Result<void> result) {
 int reportOutcome(sys::IOStreams& io, const Result<void>& result) {
   if (result) return 0;
   *io.err << "Error: " << text::EscapeControls(result.error().message()) << "\n";
+  if (const Hint* hint = FindHint(result.error())) {
+    *io.err << "hint: " << text::EscapeControls(hint->text) << "\n";
+  }
   io.err->flush();
   return ExitStatusFor(result.error());
 }

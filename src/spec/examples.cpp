@@ -1,0 +1,44 @@
+#include "spec/examples.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "spec/embedded.h"
+#include "sys/executable_path.h"
+
+namespace qor::spec {
+
+bool BuiltInHasService(std::string_view service) {
+  for (const EmbeddedFile& f : EmbeddedFiles()) {
+    if (f.Service == service) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> InstalledExampleSpecs() {
+  std::string exe = sys::ExecutablePath();
+  if (exe.empty()) return std::nullopt;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = fs::path(exe).parent_path().parent_path() / "share" / "qor-cli" / "specs";
+  if (!fs::is_directory(dir, ec)) return std::nullopt;
+  fs::path clean = fs::weakly_canonical(dir, ec);
+  return (ec ? dir : clean).string();
+}
+
+std::string MissingServiceHint(std::string_view service) {
+  if (BuiltInHasService(service)) return "";
+  std::string hint = "the " + std::string(service) +
+                     " service is not in the built-in catalogue; run the command where ./specs "
+                     "declares it, or give service commands --spec-root <dir> (";
+  if (auto dir = InstalledExampleSpecs()) {
+    std::string parent = std::filesystem::path(*dir).parent_path().string();
+    return hint + "the warehouse and label spec files are in " + *dir + ": cd " + parent +
+           " to use them)";
+  }
+  return hint +
+         "the warehouse and label spec files ship in share/qor-cli/specs of the installation, "
+         "examples/specs in the sources)";
+}
+
+}  // namespace qor::spec
