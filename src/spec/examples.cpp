@@ -28,17 +28,24 @@ std::optional<std::string> InstalledExampleSpecs() {
 
 std::string MissingServiceHint(std::string_view service) {
   if (BuiltInHasService(service)) return "";
-  std::string hint = "the " + std::string(service) +
-                     " service is not in the built-in catalogue; run the command where ./specs "
-                     "declares it, or give service commands --spec-root <dir> (";
-  if (auto dir = InstalledExampleSpecs()) {
-    std::string parent = std::filesystem::path(*dir).parent_path().string();
-    return hint + "the warehouse and label spec files are in " + *dir + ": cd " + parent +
-           " to use them)";
+  namespace fs = std::filesystem;
+  std::string head = "the " + std::string(service) + " service is not in the built-in catalogue; ";
+  auto dir = InstalledExampleSpecs();
+  std::error_code ec;
+  // The example files keep one directory per service.
+  if (dir && !service.empty() && fs::is_directory(fs::path(*dir) / fs::path(service), ec)) {
+    return head + "spec files that declare it are in " + *dir +
+           ": run the command where ./specs holds them (cd " +
+           fs::path(*dir).parent_path().string() + "), or give service commands --spec-root " +
+           *dir;
   }
-  return hint +
-         "the warehouse and label spec files ship in share/qor-cli/specs of the installation, "
-         "examples/specs in the sources)";
+  std::string where = dir ? *dir
+                          : "share/qor-cli/specs of the installation, examples/specs in the "
+                            "sources";
+  return head +
+         "run the command where ./specs declares it, or give service commands --spec-root "
+         "<dir> (example spec files: " +
+         where + ")";
 }
 
 }  // namespace qor::spec

@@ -16,8 +16,9 @@ bool BuiltInHasService(std::string_view service);
 std::optional<std::string> InstalledExampleSpecs();
 
 // The one-line hint for a method of service that no spec file declares, when service is not in
-// the built-in catalogue: where spec files that declare it are and how to use them. Empty for a
-// service of the built-in catalogue.
+// the built-in catalogue: how spec files are used, and where the installed example files are
+// (naming them as the service's when they have a directory of that name). Empty for a service
+// of the built-in catalogue.
 std::string MissingServiceHint(std::string_view service);
 
 }  // namespace qor::spec

@@ -105,11 +105,12 @@ TEST_F(LabelListTest, TheBuiltInCatalogueHasNoLabelService) {
   auto r = run({"--biz-type", "task"}, /*inWork=*/false);
   EXPECT_EQ(r.status, 1);
   // The message stays as it is; a second line says where spec files for the service are.
-  EXPECT_EQ(r.err.substr(0, r.err.find('(')),
+  // (The test program is installed nowhere: the hint names the places in general.)
+  EXPECT_EQ(r.err,
             "Error: service method not found: label label-query list\n"
             "hint: the label service is not in the built-in catalogue; run the command where "
-            "./specs declares it, or give service commands --spec-root <dir> ");
-  EXPECT_NE(r.err.find("examples/specs in the sources)\n"), std::string::npos) << r.err;
+            "./specs declares it, or give service commands --spec-root <dir> (example spec "
+            "files: share/qor-cli/specs of the installation, examples/specs in the sources)\n");
   EXPECT_TRUE(server.Journal().empty());
 }
 
