@@ -5,6 +5,7 @@
 
 #include "cmd/product/methods.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/product/tables.h"
 #include "kit/json_body.h"
 #include "kit/table_view.h"
@@ -223,6 +224,7 @@ CLI::App* productCatalogCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(list, f, "--num", opts->Num, "catalog type number");
   CLI::Option* conData =
       cmdutil::IntFlag(list, f, "--con-data", opts->ConData, "filter by type: 0=directory, 1=type");
+  cmdutil::CompletionValues(f, list, "--con-data", {"0", "1"});
   addPageFlags(list, f, opts->Page, opts->PageSize);
   addDataFlags(list, f, opts->Data, opts->File);
   cmdutil::KeepFlagOrder(f, list);
