@@ -10,6 +10,7 @@ constexpr std::string_view kOutputs = "qor.outputs";
 constexpr std::string_view kEffect = "qor.effect";
 constexpr std::string_view kCalls = "qor.calls";
 constexpr std::string_view kAllowedPrefix = "qor.allowed.";
+constexpr std::string_view kCompletionPrefix = "qor.complete.";
 
 std::vector<std::string> split(const std::string& s, char sep) {
   std::vector<std::string> out;
@@ -142,6 +143,20 @@ std::vector<std::string> DeclaredAllowedValues(Factory& f, const CLI::App* cmd,
                                                std::string_view flag) {
   const auto& a = annotations(f, cmd);
   auto it = a.find(allowedKey(flag));
+  return it == a.end() ? std::vector<std::string>{} : split(it->second, '\n');
+}
+
+void CompletionValues(Factory& f, const CLI::App* cmd, std::string_view flag,
+                      const std::vector<std::string>& values) {
+  annotations(f, cmd)[std::string(kCompletionPrefix) + std::string(flag)] = join(values, '\n');
+}
+
+std::vector<std::string> DeclaredCompletionValues(Factory& f, const CLI::App* cmd,
+                                                  std::string_view flag) {
+  std::vector<std::string> allowed = DeclaredAllowedValues(f, cmd, flag);
+  if (!allowed.empty()) return allowed;
+  const auto& a = annotations(f, cmd);
+  auto it = a.find(std::string(kCompletionPrefix) + std::string(flag));
   return it == a.end() ? std::vector<std::string>{} : split(it->second, '\n');
 }
 

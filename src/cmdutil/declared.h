@@ -72,4 +72,14 @@ void AllowedValues(Factory& f, const CLI::App* cmd, std::string_view flag,
 std::vector<std::string> DeclaredAllowedValues(Factory& f, const CLI::App* cmd,
                                                std::string_view flag);
 
+// Records the values that completion offers for the flag of cmd named flag when the command
+// takes other values too (an unknown --output word means json) or checks them where the schema
+// does not show it. Only completion reads them; AllowedValues are offered as well.
+void CompletionValues(Factory& f, const CLI::App* cmd, std::string_view flag,
+                      const std::vector<std::string>& values);
+// What completion offers for the flag: the allowed values, else the completion values; empty
+// when neither was recorded.
+std::vector<std::string> DeclaredCompletionValues(Factory& f, const CLI::App* cmd,
+                                                  std::string_view flag);
+
 }  // namespace qor::cmdutil

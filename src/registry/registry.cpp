@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "errors/hint.h"
+#include "spec/examples.h"
 #include "spec/load.h"
 #include "text/ascii.h"
 #include "text/json.h"
@@ -167,7 +169,10 @@ Result<RegisteredMethod> LookupFromSpecs(std::string_view root, std::string_view
   for (const RegisteredMethod& m : **list) {
     if (m.Service == service && m.Resource == resource && m.Name == name) return m;
   }
-  return Failf("service method not found: {} {} {}", service, resource, name);
+  std::string message = fmt::format("service method not found: {} {} {}", service, resource, name);
+  std::string hint = spec::MissingServiceHint(service);
+  if (hint.empty()) return Fail(std::move(message));
+  return Fail(Error::WithPayload(std::move(message), Hint{std::move(hint)}));
 }
 
 void ClearCache() {

@@ -39,7 +39,8 @@ class LocalSpecsObserver {
 
 // A copy of the first listed method whose service, resource and name equal the given texts
 // exactly (letter case counts, no trimming). Fails with the listing's error, or with
-// "service method not found: %s %s %s" (service, resource, name).
+// "service method not found: %s %s %s" (service, resource, name), which carries a Hint to the
+// example spec files when the built-in catalogue lacks the service.
 Result<RegisteredMethod> LookupFromSpecs(std::string_view root, std::string_view service,
                                          std::string_view resource, std::string_view name);
 

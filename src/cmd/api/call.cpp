@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "client/api_client.h"
 #include "client/context.h"
 #include "client/url.h"
 #include "cmd/api/api.h"
@@ -54,6 +55,13 @@ CLI::App* apiCallCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Destructive);
   cmdutil::StringFlag(cmd, f, "--service", opts->Service, "service name: user or paas");
   cmdutil::StringFlag(cmd, f, "--method", opts->Method, "http method");
+  {
+    std::vector<std::string> services;
+    for (const auto& [name, def] : client::ServiceTable())
+      services.push_back(name);
+    cmdutil::CompletionValues(f, cmd, "--service", services);
+    cmdutil::CompletionValues(f, cmd, "--method", {"GET", "POST", "PUT", "PATCH", "DELETE"});
+  }
   cmdutil::StringFlag(cmd, f, "--path", opts->Path,
                       "request path, for example /outside/checkToken");
   cmdutil::StringSliceFlag(cmd, f, "--query", opts->Query,

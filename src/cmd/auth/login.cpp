@@ -82,6 +82,12 @@ CLI::App* newLoginCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   CLI::Option* env = cmdutil::StringFlag(cmd, f, "--env", opts->Env,
                                          "login environment: dingtalk, lark, standalone, wecom");
+  {
+    std::vector<std::string> keys;
+    for (const auto& e : config::EnvironmentOptions())
+      keys.push_back(e.Key);
+    cmdutil::CompletionValues(f, cmd, "--env", keys);
+  }
   cmdutil::HideFlag(f, cmdutil::StringFlag(cmd, f, "--org-code", opts->OrgCode,
                                            "tenant org code used to fetch exclusive SSO config"));
   cmdutil::HideFlag(f, cmdutil::StringFlag(cmd, f, "--domain", opts->Domain,

@@ -225,6 +225,7 @@ CLI::App* productCatalogCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(list, f, "--num", opts->Num, "catalog type number");
   CLI::Option* conData =
       cmdutil::IntFlag(list, f, "--con-data", opts->ConData, "filter by type: 0=directory, 1=type");
+  cmdutil::CompletionValues(f, list, "--con-data", {"0", "1"});
   addPageFlags(list, f, opts->Page, opts->PageSize);
   addDataFlags(list, f, opts->Data, opts->File);
   cmdutil::KeepFlagOrder(f, list);

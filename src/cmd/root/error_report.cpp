@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "config/store.h"
+#include "errors/hint.h"
 #include "errors/payloads.h"
 #include "text/ascii.h"
 #include "text/controls.h"
@@ -86,6 +87,8 @@ json::object ErrorRecord(const Error& err, int exitStatus, const sys::Environmen
     if (!record.contains("service_message")) addBodyDetails(record, http->body);
     if ((http->status | 2) == 403) record["hint"] = signInHint(env, profile);
   }
+  if (const Hint* hint = FindHint(err); hint != nullptr && !record.contains("hint"))
+    record["hint"] = hint->text;
   record["exit_status"] = exitStatus;
   record["message"] = err.message();
   return text::SortedKeys(json::value(std::move(record))).as_object();
@@ -102,6 +105,7 @@ void WriteError(std::ostream& out, ErrorFormat format, const Error& err, int exi
     }
   }
   out << "Error: " << text::EscapeControls(err.message()) << "\n";
+  if (const Hint* hint = FindHint(err)) out << "hint: " << text::EscapeControls(hint->text) << "\n";
 }
 
 }  // namespace qor::cmd::root

@@ -17,6 +17,7 @@
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
 #include "cmdutil/flag_words.h"
+#include "errors/hint.h"
 #include "errors/payloads.h"
 #include "execlog/execlog.h"
 #include "output/csv.h"

@@ -2,6 +2,7 @@
 #include "cmd/service/preview.h"
 #include "cmd/service/service.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "output/stream.h"
 #include "output/table.h"
 #include "output/write.h"
@@ -69,6 +70,7 @@ CLI::App* serviceCatalogCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--spec-root", opts->SpecRoot,
                       "spec root directory, default is ./specs");
   cmdutil::StringFlag(cmd, f, "--format", opts->Format, "output format: json or table");
+  cmdutil::CompletionValues(f, cmd, "--format", {"json", "table"});
   cmdutil::SetRun(
       cmd, f, [opts, &f](const std::vector<std::string>&) { return runServiceCatalog(*opts, f); });
   return cmd;

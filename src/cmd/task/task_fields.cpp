@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "text/json.h"
 
 namespace qor::cmd::task {
@@ -44,6 +45,7 @@ void addWorkFlags(CLI::App* cmd, cmdutil::Factory& f, TaskFieldFlags& flags,
   cmdutil::StringFlag(cmd, f, "--event-id", flags.EventID, help.eventID);
   cmdutil::StringFlag(cmd, f, "--event-no", flags.EventNo, "event number");
   cmdutil::StringFlag(cmd, f, "--tick", flags.Tick, "send SMS flag (1=yes, 0=no)");
+  cmdutil::CompletionValues(f, cmd, "--tick", {"1", "0"});
   cmdutil::StringFlag(cmd, f, "--custom-fields", flags.CustomFields,
                       "custom fields JSON merged into task.attribute, e.g. "
                       "'{\"field_xxx\":\"value\"}'");

@@ -191,8 +191,10 @@ TEST_F(ServiceCmdTest, Example) {
             R"("replace_me":true,"_required":true,"_format":"json"}})"
             "\n");
   auto missing = run({"service", "example", "Task", "demo", "list"});
-  EXPECT_EQ(missing.err,
-            qor::testing::kLocalSpecsNotice + "Error: service method not found: Task demo list\n");
+  EXPECT_EQ(missing.err.substr(0, missing.err.find(';')),
+            qor::testing::kLocalSpecsNotice +
+                "Error: service method not found: Task demo list\n"
+                "hint: the Task service is not in the built-in catalogue");
   auto args = run({"service", "example", "task", "demo"});
   EXPECT_EQ(args.err, "Error: accepts 3 arg(s), received 2\n");
 }
@@ -302,6 +304,7 @@ TEST(ServiceCall, ArgumentsNamingCommandsStayArguments) {
   registry::ClearCache();
   ChangeDir cd(work.path());  // no specs directory: the built-in catalogue
   auto missing = RunCLI({"service", "call", "customer", "task", "nosuch"});
+  // A service of the built-in catalogue: no hint about spec files.
   EXPECT_EQ(missing.err, "Error: service method not found: customer task nosuch\n");
   auto example =
       RunCLI({"-o", "raw", "service", "example", "customer", "customer-query", "field-list"});
