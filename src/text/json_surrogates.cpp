@@ -34,11 +34,38 @@ bool isLow(long u) {
   return u >= 0xDC00 && u <= 0xDFFF;
 }
 
+// Where the first escape of s lies that the mender rewrites, or that s leaves unfinished (so
+// that what it is depends on the next piece); npos when there is none, and s needs no mending.
+std::size_t firstToMend(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const void* found = std::memchr(s.data() + i, '\\', s.size() - i);
+    if (found == nullptr) return std::string_view::npos;
+    std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - s.data());
+    if (at + 1 >= s.size()) return at;
+    if (s[at + 1] != 'u') {
+      i = at + 2;
+      continue;
+    }
+    if (at + kEscape > s.size()) return at;
+    long u = unitAt(s, at);
+    i = at + kEscape;
+    if (u < 0) {
+      i = at + 2;
+      continue;
+    }
+    if (isLow(u)) return at;
+    if (!isHigh(u)) continue;
+    if (i + kEscape > s.size() || !isLow(unitAt(s, i))) return at;
+    i += kEscape;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
-std::string_view LoneSurrogateMender::run(std::string_view s, bool final) {
-  out_.clear();
-  std::size_t i = 0;
+std::string_view LoneSurrogateMender::run(std::string_view s, bool final, std::size_t from) {
+  out_.assign(s.substr(0, from));
+  std::size_t i = from;
   std::size_t held = s.size();  // where the bytes held back begin
   while (i < s.size()) {
     const void* found = std::memchr(s.data() + i, '\\', s.size() - i);
@@ -97,19 +124,23 @@ std::string_view LoneSurrogateMender::run(std::string_view s, bool final) {
 }
 
 std::string_view LoneSurrogateMender::Mend(std::string_view piece) {
-  if (pending_.empty() && std::memchr(piece.data(), '\\', piece.size()) == nullptr) return piece;
-  if (pending_.empty()) return run(piece, false);
+  if (pending_.empty()) {
+    // The usual piece needs nothing done and is passed on without a copy.
+    std::size_t from = firstToMend(piece);
+    if (from == std::string_view::npos) return piece;
+    return run(piece, false, from);
+  }
   std::string text = std::move(pending_);
   text.append(piece);
   pending_.clear();
-  return run(text, false);
+  return run(text, false, 0);
 }
 
 std::string_view LoneSurrogateMender::Finish() {
   if (pending_.empty()) return {};
   std::string text = std::move(pending_);
   pending_.clear();
-  return run(text, true);
+  return run(text, true, 0);
 }
 
 bool HasLoneSurrogate(std::string_view s) {

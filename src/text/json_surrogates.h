@@ -20,7 +20,7 @@ namespace qor::text {
 class LoneSurrogateMender {
  public:
   // The mended text of piece, after what earlier pieces held back: a view of piece itself when
-  // it holds no backslash and nothing was held back, otherwise of the mender's own buffer; valid
+  // it needs nothing done and nothing was held back, otherwise of the mender's own buffer; valid
   // until the next call. Never fails.
   std::string_view Mend(std::string_view piece);
   // The bytes held back at the end of the text, mended as a whole. Never fails.
@@ -29,7 +29,9 @@ class LoneSurrogateMender {
   bool Changed() const { return changed_; }
 
  private:
-  std::string_view run(std::string_view text, bool final);
+  // Mends text into out_, the bytes before from as they are (they need nothing done); holds
+  // back an unfinished escape at the end unless final.
+  std::string_view run(std::string_view text, bool final, std::size_t from);
 
   std::string pending_;
   std::string out_;
