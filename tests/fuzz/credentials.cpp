@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qor::config::fileCredentialStore store(inPath);
   auto loaded = store.loadFile();
   if (!loaded) {
-    QOR_FUZZ_CHECK(loaded.error().message().starts_with("parse credential file: "));
+    QOR_FUZZ_CHECK(loaded.error().message().starts_with("parse credential file " + inPath + ": "));
     // A failed read leaves the file as it was.
     QOR_FUZZ_CHECK(readAll(inPath) == in);
     return 0;
