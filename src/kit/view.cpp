@@ -2,6 +2,8 @@
 
 #include "dataformat/common/write_table.h"
 #include "output/write.h"
+#include "output/yaml.h"
+#include "text/json_view.h"
 
 namespace qor::kit {
 namespace {
@@ -31,12 +33,22 @@ bool WantsFormatted(const cmdutil::Factory& f, bool formatData) {
 
 Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::Result& view) {
   if (ShowsRows(f)) return writeRows(f, view);
-  return output::JSON(f.io, boost::json::value_from(view));
+  if (f.io.out == nullptr) return Fail("write output failed: no output stream");
+  // Row by row: a long list never becomes one document.
+  const std::string& format = f.io.outputFormat;
+  if (format == "yaml") {
+    auto text = dataformat::common::EncodeCompactText(view);
+    if (!text) return std::unexpected(text.error());
+    return output::WriteYAML(*f.io.out, text::JSONView::Of(*text));
+  }
+  if (format == "raw") {
+    return dataformat::common::WriteJSON(*f.io.out, view, {.indent = 0, .escapeHTML = true});
+  }
+  return dataformat::common::WriteJSON(*f.io.out, view, {});
 }
 
 Result<void> WriteView(cmdutil::Factory& f, dataformat::common::Result&& view) {
-  if (ShowsRows(f)) return writeRows(f, view);
-  return output::JSON(f.io, dataformat::common::ToValue(std::move(view)));
+  return WriteView(f, static_cast<const dataformat::common::Result&>(view));
 }
 
 Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::DetailResult& view) {

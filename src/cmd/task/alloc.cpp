@@ -63,9 +63,7 @@ Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& use
     if (f.io.out == nullptr) return Fail("write output failed: no output stream");
     return dataformat::common::WriteTable(*f.io.out, view);
   }
-  json::array rows;
-  for (auto& row : view.Rows)
-    rows.push_back(std::move(row));
+  json::array rows = view.Rows.ToArray();
   auto text = text::EncodeJSON(text::SortedKeys(rows), {.indent = 2});
   if (!text) return std::unexpected(text.error());
   kit::PrintStatus(f, *text);

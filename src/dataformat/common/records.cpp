@@ -45,15 +45,13 @@ void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Resu
 }
 
 boost::json::value ToValue(Result&& r) {
-  boost::json::storage_ptr storage =
-      r.Rows.empty() ? boost::json::storage_ptr() : r.Rows.front().storage();
-  boost::json::object o(storage);
+  boost::json::object o;
   o["page"] = boost::json::value_from(r.Page);
   o["columns"] = columnsJSON(r.Columns);
-  boost::json::array rows(storage);
+  boost::json::array rows;
   rows.reserve(r.Rows.size());
-  for (auto& row : r.Rows)
-    rows.emplace_back(std::move(row));
+  for (std::size_t i = 0; i < r.Rows.size(); ++i)
+    rows.emplace_back(r.Rows[i]);
   r.Rows.clear();
   o["rows"] = std::move(rows);
   if (r.RawRows) o["rawRows"] = std::move(*r.RawRows);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "dataformat/common/row_list.h"
+
 namespace qor::dataformat::common {
 
 // One column of a formatted view.
@@ -36,8 +38,8 @@ struct Result {
   PageInfo Page;                // "page", always written as an object
   std::vector<Column> Columns;  // "columns"
   // "rows": each row maps a column's Field to its formatted value (in practice a string), in the
-  // order the view put them (the column order).
-  std::vector<boost::json::object> Rows;
+  // order the view put them (the column order). Held compactly (RowList).
+  RowList Rows;
   // "rawRows", left out when absent: the unformatted rows as the service sent them.
   std::optional<boost::json::value> RawRows;
 

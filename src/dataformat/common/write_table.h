@@ -5,6 +5,7 @@
 
 #include "dataformat/common/records.h"
 #include "errors/error.h"
+#include "text/json.h"
 
 namespace qor::dataformat::common {
 
@@ -24,5 +25,14 @@ qor::Result<void> WriteTable(std::ostream& out, const Result& result);
 // with the cell text's error (the lines before the failing row are written) or with "write
 // output failed" when out reports an error.
 qor::Result<void> WriteCSV(std::ostream& out, const Result& result);
+
+// Writes the JSON of result (boost::json::value_from(result)) in style, followed by a line
+// break, as output::StreamJSONLine writes that value, but row by row: no document of the whole
+// view is made. Fails as the JSON writer does (nothing of a failing row is written) or with
+// "write output failed" when out reports an error.
+qor::Result<void> WriteJSON(std::ostream& out, const Result& result, text::JSONStyle style);
+
+// The compact JSON text of result, written row by row (no document of the whole view).
+qor::Result<std::string> EncodeCompactText(const Result& result);
 
 }  // namespace qor::dataformat::common
