@@ -9,7 +9,8 @@
 namespace qor {
 
 // An HTTP answer whose status is outside 200 to 299. Message: "http <status>: <body>", where the
-// service's client may show a one-line summary of a long body; `body` is the whole trimmed body.
+// service's client may show a one-line summary of a long body; `body` is the trimmed body (of a
+// huge one, its first 64 KB).
 struct HTTPStatusError {
   int status = 0;
   std::string body;
