@@ -2,7 +2,7 @@
 # Memory against hostile answers, side by side: the peak resident memory (/usr/bin/time -v) of
 # qor-cli against answers built to exhaust it, beside the answer's size and, where there is one,
 # the same work done by curl and jq. Three answers:
-#   rows:  1,000,000 empty records (`{}`) for `task search --format-data` in -o csv, json, table
+#   rows:  1,000,000 empty records (`{}`) for `task search --format-data` in -o csv, json, table, yaml
 #          (target: memory per row at most 3x the row's size plus a small constant);
 #   error: a 502 whose HTML page is QOR_BENCH_ERROR_MB megabytes (target: at most 1 MB above
 #          the run's base: only the first 64 KB are kept);
@@ -108,7 +108,7 @@ line() { # name peakKB baselineKB
     "$([ -n "$3" ] && printf '%.1f' "$(echo "$3 / 1024" | bc -l)" || echo -)"
 }
 echo "rows: $records empty records, answer $(echo "$rowsSize / 1048576" | bc -l | cut -c1-5) MB"
-for o in csv json table; do
+for o in csv json table yaml; do
   kb=$(at "$rowsPort" peak "$bin" task search --format-data -o "$o")
   old=""
   [ -n "$baseline" ] && old=$(at "$rowsPort" peak "$baseline" task search --format-data -o "$o")

@@ -2,8 +2,6 @@
 
 #include "dataformat/common/write_table.h"
 #include "output/write.h"
-#include "output/yaml.h"
-#include "text/json_view.h"
 
 namespace qor::kit {
 namespace {
@@ -36,11 +34,7 @@ Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::Result& vi
   if (f.io.out == nullptr) return Fail("write output failed: no output stream");
   // Row by row: a long list never becomes one document.
   const std::string& format = f.io.outputFormat;
-  if (format == "yaml") {
-    auto text = dataformat::common::EncodeCompactText(view);
-    if (!text) return std::unexpected(text.error());
-    return output::WriteYAML(*f.io.out, text::JSONView::Of(*text));
-  }
+  if (format == "yaml") return dataformat::common::WriteYAML(*f.io.out, view);
   if (format == "raw") {
     return dataformat::common::WriteJSON(*f.io.out, view, {.indent = 0, .escapeHTML = true});
   }

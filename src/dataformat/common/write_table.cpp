@@ -8,6 +8,7 @@
 #include "output/csv.h"
 #include "output/render_table.h"
 #include "output/stream.h"
+#include "output/yaml.h"
 
 namespace qor::dataformat::common {
 namespace {
@@ -131,15 +132,35 @@ qor::Result<void> WriteJSON(std::ostream& out, const Result& result, text::JSONS
   return output::WriteAll(out, "\n");
 }
 
-qor::Result<std::string> EncodeCompactText(const Result& result) {
-  std::string text;
-  auto written =
-      streamJSON(result, {.indent = 0, .keepDoubles = true}, [&text](std::string& piece) {
-        text += piece;
-        return true;
-      });
-  if (!written) return std::unexpected(written.error());
-  return text;
+qor::Result<void> WriteYAML(std::ostream& out, const Result& result) {
+  constexpr text::JSONStyle kText{.indent = 0, .keepDoubles = true};
+  auto textOf = [&](const boost::json::value& v) -> qor::Result<std::string> {
+    return text::EncodeJSON(v, kText);
+  };
+  std::vector<output::YAMLMember> members;
+  auto page = textOf(boost::json::value_from(result.Page));
+  if (!page) return std::unexpected(page.error());
+  members.push_back({"page", std::move(*page), {}});
+  boost::json::array columns;
+  for (const auto& c : result.Columns)
+    columns.push_back(boost::json::value_from(c));
+  auto columnsText = textOf(columns);
+  if (!columnsText) return std::unexpected(columnsText.error());
+  members.push_back({"columns", std::move(*columnsText), {}});
+  std::size_t next = 0;
+  members.push_back({"rows", "", [&](std::string& item) -> qor::Result<bool> {
+                       if (next == result.Rows.size()) return false;
+                       auto row = textOf(result.Rows[next++]);
+                       if (!row) return std::unexpected(row.error());
+                       item = std::move(*row);
+                       return true;
+                     }});
+  if (result.RawRows) {
+    auto raw = textOf(*result.RawRows);
+    if (!raw) return std::unexpected(raw.error());
+    members.push_back({"rawRows", std::move(*raw), {}});
+  }
+  return output::WriteYAMLMapping(out, std::move(members));
 }
 
 qor::Result<void> WriteTable(std::ostream& out, const Result& result) {

@@ -32,7 +32,9 @@ qor::Result<void> WriteCSV(std::ostream& out, const Result& result);
 // "write output failed" when out reports an error.
 qor::Result<void> WriteJSON(std::ostream& out, const Result& result, text::JSONStyle style);
 
-// The compact JSON text of result, written row by row (no document of the whole view).
-qor::Result<std::string> EncodeCompactText(const Result& result);
+// Writes result as YAML, as output::WriteYAML writes the compact JSON of
+// boost::json::value_from(result), but row by row: no document or text of the whole view is
+// made. Fails as the YAML writer does.
+qor::Result<void> WriteYAML(std::ostream& out, const Result& result);
 
 }  // namespace qor::dataformat::common

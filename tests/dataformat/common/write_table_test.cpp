@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "output/write.h"
-#include "output/yaml.h"
 #include "text/json.h"
-#include "text/json_view.h"
 
 namespace qor::dataformat::common {
 namespace {
@@ -114,7 +112,7 @@ TEST(WriteTable, Failures) {
 
 // Written row by row, a view reads as the document of the whole view written at once, in every
 // format that shows it as a document.
-TEST(WriteJSON, SameTextAsTheWholeDocument) {
+TEST(WriteJSONAndYAML, SameTextAsTheWholeDocument) {
   struct Case {
     std::string name;
     std::string rows;
@@ -142,9 +140,7 @@ TEST(WriteJSON, SameTextAsTheWholeDocument) {
       ASSERT_TRUE(output::Write(want, format, whole).has_value());
       std::ostringstream got;
       if (std::string_view(format) == "yaml") {
-        auto text = EncodeCompactText(r);
-        ASSERT_TRUE(text.has_value());
-        ASSERT_TRUE(output::WriteYAML(got, text::JSONView::Of(*text)).has_value());
+        ASSERT_TRUE(WriteYAML(got, r).has_value());
       } else {
         text::JSONStyle style;
         if (std::string_view(format) == "raw") style = {.indent = 0, .escapeHTML = true};
