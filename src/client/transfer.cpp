@@ -17,8 +17,9 @@ struct Sink {
   std::string* body;
   BodyConsumer* consumer = nullptr;
   bool outOfMemory = false;
-  bool decided = false;    // whether the body goes to the consumer is known
-  bool streaming = false;  // the body goes to the consumer
+  bool decided = false;      // whether the body goes to the consumer is known
+  bool streaming = false;    // the body goes to the consumer
+  bool errorAnswer = false;  // the status is outside 200..299: only the body's start is kept
   bool consumerStopped = false;
 };
 
@@ -31,6 +32,19 @@ size_t onData(char* data, size_t size, size_t count, void* userdata) {
     long status = 0;
     sink->api->easy_getinfo(sink->h, CURLINFO_RESPONSE_CODE, &status);
     sink->streaming = sink->consumer != nullptr && status >= 200 && status <= 299;
+    sink->errorAnswer = status < 200 || status > 299;
+  }
+  if (sink->errorAnswer) {
+    // An error page says what it has to say at its start: the rest is received and dropped, so
+    // a huge one costs no memory.
+    try {
+      std::size_t room = kMaxErrorBody - std::min(sink->body->size(), kMaxErrorBody);
+      sink->body->append(data, std::min(n, room));
+    } catch (const std::bad_alloc&) {
+      sink->outOfMemory = true;
+      return 0;
+    }
+    return n;
   }
   if (sink->streaming) {
     try {

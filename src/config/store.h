@@ -50,7 +50,8 @@ class Store {
   // rewritten without them. A profile whose token its store does not hold, or whose keyring
   // cannot be read, is loaded without a token, with one warning line on Warnings. Fails with
   // "read config: ...", "parse config: ..." (the file is left untouched), the lock's error, or
-  // the credential errors ("load token for profile \"p\" from file store: parse credential file:
+  // the credential errors ("load token for profile \"p\" from file store: parse credential file
+  // <path>:
   // ...", "auto-migrate token for profile \"p\": ...", "unsupported credential backend ...").
   Result<File> Load();
 

@@ -41,7 +41,7 @@ Result<void> writeTypeRows(cmdutil::Factory& f, const boost::json::object& answe
     }
   }
   if (ShowsRows(f)) return WriteView(f, view);
-  return output::JSON(f.io, dataformat::common::SortedRows(std::move(view.Rows)));
+  return output::JSON(f.io, dataformat::common::SortedRows(view.Rows));
 }
 
 }  // namespace

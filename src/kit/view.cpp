@@ -34,12 +34,18 @@ bool WantsFormatted(const cmdutil::Factory& f, bool formatData) {
 
 Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::Result& view) {
   if (ShowsRows(f)) return writeRows(f, view);
-  return output::JSON(f.io, boost::json::value_from(view));
+  if (f.io.out == nullptr) return Fail("write output failed: no output stream");
+  // Row by row: a long list never becomes one document.
+  const std::string& format = f.io.outputFormat;
+  if (format == "yaml") return dataformat::common::WriteYAML(*f.io.out, view);
+  if (format == "raw") {
+    return dataformat::common::WriteJSON(*f.io.out, view, {.indent = 0, .escapeHTML = true});
+  }
+  return dataformat::common::WriteJSON(*f.io.out, view, {});
 }
 
 Result<void> WriteView(cmdutil::Factory& f, dataformat::common::Result&& view) {
-  if (ShowsRows(f)) return writeRows(f, view);
-  return output::JSON(f.io, dataformat::common::ToValue(std::move(view)));
+  return WriteView(f, static_cast<const dataformat::common::Result&>(view));
 }
 
 Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::DetailResult& view) {

@@ -94,12 +94,18 @@ Result<MethodList> RegisterMethods(spec::LoadedFiles&& files) {
     }
     for (auto& [name, m] : f.Methods) {
       if (auto r = checkMethod(lf.Path, name, m); !r) return std::unexpected(r.error());
+      // The path goes below the profile's base path as written: a dot segment would climb out.
+      std::string path = joinPath(f.BasePath, m.Path);
+      if (auto r = validate::MethodPath(path); !r) {
+        std::string msg = fmt::format("{} method {}: {}", lf.Path, name, r.error().message());
+        return std::unexpected(WrapMessage(r.error(), std::move(msg)));
+      }
       methods.push_back(RegisteredMethod{
           .Service = f.Service,
           .Resource = f.Resource,
           .Name = name,
           .HTTPMethod = std::move(m.HTTPMethod),
-          .Path = joinPath(f.BasePath, m.Path),
+          .Path = std::move(path),
           .Summary = std::move(m.Summary),
           .Safety = std::move(m.Safety),
           .SourcePath = lf.Path,

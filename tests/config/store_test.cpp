@@ -93,7 +93,7 @@ TEST_F(StoreTest, UnparsableFilesFailAndStayUntouched) {
       {"config", "{\"profiles\": {", "", "parse config: "},
       {"config type", R"({"profiles":{"a":1}})", "", "parse config: cannot use number"},
       {"credentials", config, "{not json",
-       "load token for profile \"default\" from file store: parse credential file: "},
+       "load token for profile \"default\" from file store: parse credential file {credentials}: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,7 +101,11 @@ TEST_F(StoreTest, UnparsableFilesFailAndStayUntouched) {
     if (!c.credentials.empty()) writeAll(credentialsPath, c.credentials);
     auto f = store().Load();
     ASSERT_FALSE(f.has_value());
-    EXPECT_TRUE(f.error().message().starts_with(c.wantPrefix)) << f.error().message();
+    std::string want = c.wantPrefix;
+    if (auto at = want.find("{credentials}"); at != std::string::npos) {
+      want.replace(at, 13, credentialsPath);
+    }
+    EXPECT_TRUE(f.error().message().starts_with(want)) << f.error().message();
     EXPECT_EQ(readAll(configPath), c.config);
     if (!c.credentials.empty()) {
       EXPECT_EQ(readAll(credentialsPath), c.credentials);

@@ -255,6 +255,29 @@ TEST_F(ExecLogTest, LogExecutionIgnoresTheAnswer) {
   EXPECT_EQ(reports().size(), 2 * cases.size());
 }
 
+// A report redirected to another origin goes no further: its secret header, token and body
+// stay home; within the origin the redirect is followed.
+TEST_F(ExecLogTest, LogExecutionStaysWithTheOrigin) {
+  TestServer other;
+  other.Reply("POST", kReportPath, 200, R"({"status":0})");
+  server.Reply("POST", "/moved", 200, R"({"status":0})");
+  for (std::string target : {other.BaseURL() + kReportPath, std::string("/moved")}) {
+    SCOPED_TRACE(target);
+    server.On("POST", kReportPath, [target](const httplib::Request&, httplib::Response& res) {
+      res.status = 307;
+      res.set_header("Location", target);
+    });
+    auto r = RunCLI({"version"}, env);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_TRUE(other.Journal().empty());
+  auto moved = server.Requests("POST", "/moved");
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved.front().Header("token"), "tok-123");
+  EXPECT_FALSE(moved.front().Header("X-Cli-Secret").empty());
+}
+
 // A service that holds the report does not hold up the run: the run ends while the service
 // still holds its report (the report's deadline, not the answer, ends the wait).
 TEST_F(ExecLogTest, LogExecutionDoesNotWaitForAHeldReport) {

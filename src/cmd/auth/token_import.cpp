@@ -45,6 +45,10 @@ Result<void> runTokenImport(const TokenImportOptions& opts, const std::vector<st
     if (!read) return std::unexpected(read.error());
     token = std::move(*read);
   } else {
+    // Two tokens leave it open which one was meant.
+    if (!text::TrimSpace(opts.Token).empty() && !args.empty()) {
+      return Fail("--token cannot be combined with a token argument");
+    }
     token = opts.Token;
     if (text::TrimSpace(token).empty() && !args.empty()) token = args.front();
   }

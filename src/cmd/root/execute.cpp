@@ -263,7 +263,7 @@ Result<void> runFiltered(cmdutil::Factory& f, const cmdutil::CommandInfo& info,
   f.io.outFd = real.outFd;
   if (!ran) return ran;
   std::string text = std::move(held).str();
-  return output::FilterJQ(*f.io.out, text, jq);
+  return output::FilterJQ(*f.io.out, text, jq, f.io.err);
 }
 
 // Runs the command with its output behind a UTF-8 byte order mark, written only when some

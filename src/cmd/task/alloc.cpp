@@ -64,9 +64,7 @@ Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& use
     if (f.io.err == nullptr) return {};
     return dataformat::common::WriteTable(*f.io.err, view);
   }
-  json::array rows;
-  for (auto& row : view.Rows)
-    rows.push_back(std::move(row));
+  json::array rows = view.Rows.ToArray();
   auto text = text::EncodeJSON(text::SortedKeys(rows), {.indent = 2});
   if (!text) return std::unexpected(text.error());
   kit::PrintStatus(f, *text);

@@ -153,8 +153,7 @@ Result<void> outputReviewInit(cmdutil::Factory& f, const std::string& data) {
   o["reviewOnLabel"] = reviewOn;
   o["autoReviewOnLabel"] = autoReviewOn;
   o["reviewOnScope"] = "tenant";
-  o["taskTypes"] = boost::json::array(std::make_move_iterator(view.Rows.begin()),
-                                      std::make_move_iterator(view.Rows.end()));
+  o["taskTypes"] = view.Rows.ToArray();
   o["taskTypesHavePerType"] = perType;
   o["evaluateConfig"] = dataformat::common::ValueAt(*answer, "evaluateConfig");
   // The record is a map, written as maps are: keys in ascending order, at every depth.

@@ -49,14 +49,15 @@ boost::json::array columnsJSON(const std::vector<Column>& columns) {
 
 }  // namespace
 
-boost::json::array SortedRows(std::vector<boost::json::object>&& rows) {
-  boost::json::storage_ptr storage =
-      rows.empty() ? boost::json::storage_ptr() : rows.front().storage();
-  boost::json::array out(storage);
+boost::json::object SortedRow(boost::json::object&& row) {
+  return sortedRow(std::move(row));
+}
+
+boost::json::array SortedRows(const RowList& rows) {
+  boost::json::array out;
   out.reserve(rows.size());
-  for (auto& row : rows)
-    out.emplace_back(sortedRow(std::move(row)));
-  rows.clear();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    out.emplace_back(sortedRow(rows[i]));
   return out;
 }
 
@@ -92,12 +93,11 @@ void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Resu
 }
 
 boost::json::value ToValue(Result&& r) {
-  boost::json::storage_ptr storage =
-      r.Rows.empty() ? boost::json::storage_ptr() : r.Rows.front().storage();
-  boost::json::object o(storage);
+  boost::json::object o;
   o["page"] = boost::json::value_from(r.Page);
   o["columns"] = columnsJSON(r.Columns);
-  o["rows"] = SortedRows(std::move(r.Rows));
+  o["rows"] = SortedRows(r.Rows);
+  r.Rows.clear();
   if (r.RawRows) o["rawRows"] = std::move(*r.RawRows);
   return o;
 }

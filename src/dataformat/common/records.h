@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "dataformat/common/row_list.h"
+
 namespace qor::dataformat::common {
 
 // One column of a formatted view.
@@ -36,8 +38,9 @@ struct Result {
   PageInfo Page;                // "page", always written as an object
   std::vector<Column> Columns;  // "columns"
   // "rows": each row maps a column's Field to its formatted value (in practice a string), in the
-  // order the view put them (the column order); written as a map, keys in ascending order.
-  std::vector<boost::json::object> Rows;
+  // order the view put them (the column order); held compactly (RowList) and written as a map,
+  // keys in ascending order.
+  RowList Rows;
   // "rawRows", left out when absent: the unformatted rows as the service sent them.
   std::optional<boost::json::value> RawRows;
 
@@ -61,9 +64,11 @@ void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Page
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Result& r);
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const DetailResult& d);
 
-// Rows written as the maps they are (keys in ascending byte order, at every depth), made by moving
-// the rows' values in; rows is left empty. Never fails.
-boost::json::array SortedRows(std::vector<boost::json::object>&& rows);
+// row written as the map it is: keys in ascending byte order, at every depth. Never fails.
+boost::json::object SortedRow(boost::json::object&& row);
+
+// Rows written as the maps they are (SortedRow of each), in order. Never fails.
+boost::json::array SortedRows(const RowList& rows);
 
 // The JSON value of r as value_from gives it, made by moving r's rows (and raw rows) in rather
 // than copying them: the value lives in the rows' memory.

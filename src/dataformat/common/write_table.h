@@ -6,6 +6,7 @@
 #include "dataformat/common/records.h"
 #include "errors/error.h"
 #include "output/csv.h"
+#include "text/json.h"
 
 namespace qor::dataformat::common {
 
@@ -32,5 +33,16 @@ qor::Result<void> WriteTable(std::ostream& out, const Result& result);
 // error.
 qor::Result<void> WriteCSV(std::ostream& out, const Result& result,
                            const output::CSVStyle& style = {});
+
+// Writes the JSON of result (boost::json::value_from(result)) in style, followed by a line
+// break, as output::StreamJSONLine writes that value, but row by row: no document of the whole
+// view is made. Fails as the JSON writer does (nothing of a failing row is written) or with
+// "write output failed" when out reports an error.
+qor::Result<void> WriteJSON(std::ostream& out, const Result& result, text::JSONStyle style);
+
+// Writes result as YAML, as output::WriteYAML writes the compact JSON of
+// boost::json::value_from(result), but row by row: no document or text of the whole view is
+// made. Fails as the YAML writer does.
+qor::Result<void> WriteYAML(std::ostream& out, const Result& result);
 
 }  // namespace qor::dataformat::common

@@ -268,7 +268,7 @@ TEST(AuthTokenImport, StoresMaskedToken) {
     std::string wantErr{};
   };
   std::vector<Case> cases = {
-      {{"--token", " flag-token-1234567 ", "arg-token-7654321"}, "flag-t...4567"},
+      {{"--token", " flag-token-1234567 "}, "flag-t...4567"},
       {{"--token", " ", "arg-token-7654321"}, "arg-to...4321"},
       {{}, "", "Error: token is required\n"},
       {{"--token", "bad\x01token"}, "", "Error: token must not contain control characters\n"},
@@ -349,6 +349,18 @@ TEST(AuthTokenImport, WithTokenAndRefusedTokens) {
        "stdin-token\n",
        "",
        "Error: --with-token cannot be combined with --token or a token argument\n"},
+
+      // Two tokens: neither wins silently.
+      {"--token and an argument",
+       {"--token", "flag-token-1234567", "arg-token-7654321"},
+       "",
+       "",
+       "Error: --token cannot be combined with a token argument\n"},
+      {"an argument and --token=",
+       {"arg-token-7654321", "--token=flag-token-1234567"},
+       "",
+       "",
+       "Error: --token cannot be combined with a token argument\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

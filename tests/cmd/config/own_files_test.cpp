@@ -106,9 +106,13 @@ TEST(OwnFiles, SpecFilesMustBeRegularFiles) {
     auto r = RunCLI({"service", "catalog", "--spec-root", root.string()}, home.Env());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("read spec file " + path + ": " + hostile.reason(path) + "\n"),
-              std::string::npos)
-        << r.err;
+    // A link out of the spec tree is refused before it is read; the rest when they are read.
+    const std::string target = fs::weakly_canonical(path).string();
+    const bool leaves = target.rfind(fs::weakly_canonical(root).string() + "/", 0) != 0;
+    const std::string expected =
+        leaves ? path + ": symbolic link leads outside the spec root\n"
+               : "read spec file " + path + ": " + hostile.reason(path) + "\n";
+    EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
   }
 }
 
