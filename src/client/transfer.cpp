@@ -194,6 +194,9 @@ std::expected<TransferAnswer, TransferFailure> Transfer::Perform(const TransferR
   if (const std::string& caFile = caFileFromEnvironment(); !caFile.empty()) {
     api.SetStr(h_, CURLOPT_CAINFO, caFile.c_str());
   }
+  // Schannel also asks whether the certificate was revoked; a revocation server that cannot be
+  // reached (offline, a closed network) must not fail every request.
+  api.SetLong(h_, CURLOPT_SSL_OPTIONS, CURLSSLOPT_REVOKE_BEST_EFFORT);
 #else
   if (useHashedCertDir()) {
     api.SetPtr(h_, CURLOPT_CAINFO, nullptr);
