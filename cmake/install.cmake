@@ -22,14 +22,20 @@ endif()
 # shell looks for it.
 set(_qor_completion_dir ${CMAKE_BINARY_DIR}/completions)
 set(_qor_completions "")
-foreach(_shell_file IN ITEMS "bash|qor-cli" "zsh|_qor-cli" "fish|qor-cli.fish")
+if(WIN32)
+  set(_qor_completion_files "powershell|qor-cli.ps1")
+else()
+  set(_qor_completion_files "bash|qor-cli" "zsh|_qor-cli" "fish|qor-cli.fish")
+endif()
+foreach(_shell_file IN LISTS _qor_completion_files)
   string(REPLACE "|" ";" _pair "${_shell_file}")
   list(GET _pair 0 _shell)
   list(GET _pair 1 _file)
   add_custom_command(
     OUTPUT ${_qor_completion_dir}/${_shell}/${_file}
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:qor-cli> -DSHELL_NAME=${_shell}
-            -DOUT=${_qor_completion_dir}/${_shell}/${_file} -DHOME_DIR=${_qor_completion_dir}/home
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:qor-cli> "-DRUNNER=${QOR_TARGET_RUNNER}"
+            -DSHELL_NAME=${_shell} -DOUT=${_qor_completion_dir}/${_shell}/${_file}
+            -DHOME_DIR=${_qor_completion_dir}/home
             -P ${CMAKE_SOURCE_DIR}/cmake/write_completion.cmake
     DEPENDS qor-cli ${CMAKE_SOURCE_DIR}/cmake/write_completion.cmake
     COMMENT "Writing the ${_shell} completion"
@@ -43,7 +49,10 @@ add_custom_target(qor-completions ALL DEPENDS ${_qor_completions})
 # scripts/demo builds) finds them missing, or the program's own files older than the program:
 # it builds them first. (The changelog changes only with the version, so only its absence
 # counts.)
-set(_qor_written_files ${_qor_completions} ${CMAKE_BINARY_DIR}/man/pages.stamp)
+set(_qor_written_files ${_qor_completions})
+if(NOT WIN32)
+  list(APPEND _qor_written_files ${CMAKE_BINARY_DIR}/man/pages.stamp)
+endif()
 set(_qor_changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 install(CODE "
   set(_qor_stale FALSE)
@@ -63,20 +72,24 @@ install(CODE "
       message(FATAL_ERROR \"building qor-install-files failed\")
     endif()
   endif()")
-install(FILES ${_qor_completion_dir}/bash/qor-cli
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
-# zsh looks in share/zsh/site-functions of its own prefix (/usr/local by default); Debian's zsh
-# reads /usr/share/zsh/vendor-completions instead, so an install into /usr (the package) puts
-# the file there as well.
-install(FILES ${_qor_completion_dir}/zsh/_qor-cli
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/site-functions)
-install(CODE "
-  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
-    file(INSTALL \"${_qor_completion_dir}/zsh/_qor-cli\"
-         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions\")
-  endif()")
-install(FILES ${_qor_completion_dir}/fish/qor-cli.fish
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
+if(WIN32)
+  install(FILES ${_qor_completion_dir}/powershell/qor-cli.ps1 DESTINATION completions)
+else()
+  install(FILES ${_qor_completion_dir}/bash/qor-cli
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+  # zsh looks in share/zsh/site-functions of its own prefix (/usr/local by default); Debian's zsh
+  # reads /usr/share/zsh/vendor-completions instead, so an install into /usr (the package) puts
+  # the file there as well.
+  install(FILES ${_qor_completion_dir}/zsh/_qor-cli
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/site-functions)
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      file(INSTALL \"${_qor_completion_dir}/zsh/_qor-cli\"
+           DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions\")
+    endif()")
+  install(FILES ${_qor_completion_dir}/fish/qor-cli.fish
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
+endif()
 
 # The spec files of the services outside the built-in catalogue (warehouse, label): a working
 # directory whose ./specs holds them serves those commands (share/qor-cli itself is one).

@@ -10,6 +10,7 @@
 namespace qor::client {
 namespace {
 
+#if !defined(_WIN32)
 constexpr const char* kSystemCertDir = "/etc/ssl/certs";
 
 // OpenSSL looks certificates up by hash in /etc/ssl/certs, which is much cheaper than loading
@@ -31,6 +32,7 @@ bool useHashedCertDir() {
   }();
   return hashed;
 }
+#endif
 
 TrustStore& current() {
   static TrustStore trust;
@@ -69,6 +71,14 @@ void ApplyTrustStore(const CurlAPI& api, CURL* h) {
   api.SetLong(h, CURLOPT_SSL_VERIFYPEER, 1L);
   api.SetLong(h, CURLOPT_SSL_VERIFYHOST, 2L);
   const TrustStore& t = current();
+#if defined(_WIN32)
+  // Schannel verifies against the Windows certificate store unless a file is named; it has no
+  // directory of hashed certificates, so SSL_CERT_DIR has no effect here.
+  if (!t.file.empty()) api.SetStr(h, CURLOPT_CAINFO, t.file.c_str());
+  // Schannel also asks whether the certificate was revoked; a revocation server that cannot be
+  // reached (offline, a closed network) must not fail every request.
+  api.SetLong(h, CURLOPT_SSL_OPTIONS, CURLSSLOPT_REVOKE_BEST_EFFORT);
+#else
   const bool hashed = useHashedCertDir();
   // The file is read whole at the start of each connection; the directories (OpenSSL takes a
   // list separated by ':') are searched in order by hash, the system's last.
@@ -80,6 +90,7 @@ void ApplyTrustStore(const CurlAPI& api, CURL* h) {
   std::string dirs = t.dir;
   if (hashed) dirs += (dirs.empty() ? "" : ":") + std::string(kSystemCertDir);
   if (!dirs.empty()) api.SetStr(h, CURLOPT_CAPATH, dirs.c_str());
+#endif
 }
 
 std::string ExplainTrustFailure(CURLcode rc, std::string detail) {

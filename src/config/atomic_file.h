@@ -19,7 +19,9 @@ namespace qor::config {
 // "close temp for <path>: ...", "chmod temp for <path>: ..." or "rename temp to <path>: ...";
 // on failure the temporary file is removed and the previous file is left as it was. When path
 // is a symbolic link, the file at the end of its chain of links is replaced (in its own
-// directory, named in the messages) and the link stays.
+// directory, named in the messages) and the link stays. On Windows the chain is the system's
+// (a symbolic-link reparse point, resolved by opening it); a link whose end does not exist yet
+// is replaced by the new file there, and mode is not applied (the folder's permissions hold).
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode);
 
 // The whole content of the regular file at path (links followed), or nothing when it does not

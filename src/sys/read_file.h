@@ -29,7 +29,8 @@ Result<std::string> ReadFile(const std::string& path);
 // ReadFile does, and with "read <path>: not a regular file (a FIFO)" for anything but a regular
 // file or a directory ("(a link to /dev/zero, a character device)" when path is a link), and
 // "read <path>: larger than 16 MB (300.0 MB)" beyond maxBytes; opening a FIFO does not wait for a
-// writer, and a file is never read past maxBytes.
+// writer, and a file is never read past maxBytes. On Windows the kinds named are "a pipe" and
+// "a character device" (NUL, CON), and a link (reparse point) is named by its final path.
 Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes);
 
 // The limit of the configuration, credentials and spec files: 16 MB.

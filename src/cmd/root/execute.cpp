@@ -1,10 +1,7 @@
 #include "cmd/root/execute.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -26,6 +23,7 @@
 #include "output/prefixed.h"
 #include "output/stream.h"
 #include "registry/registry.h"
+#include "sys/process.h"
 #include "text/controls.h"
 #include "text/quote.h"
 #include "text/utf8.h"
@@ -391,16 +389,17 @@ int reportOutcome(cmdutil::Factory& f, const Result<void>& result,
 }  // namespace
 
 void Main(int argc, char** argv) {
-  std::signal(SIGPIPE, SIG_IGN);
+  // First: it gives the standard streams new buffers, which PrepareProcess may replace.
   std::ios::sync_with_stdio(false);
-  std::vector<std::string> args(argv, argv + argc);
+  sys::PrepareProcess();
+  std::vector<std::string> args = sys::ProcessArguments(argc, argv);
   sys::IOStreams io;
   io.in = &std::cin;
   io.out = &std::cout;
   io.err = &std::cerr;
-  io.inIsTerminal = isatty(0) == 1;
-  io.outIsTerminal = isatty(1) == 1;
-  io.errIsTerminal = isatty(2) == 1;
+  io.inIsTerminal = sys::IsTerminal(0);
+  io.outIsTerminal = sys::IsTerminal(1);
+  io.errIsTerminal = sys::IsTerminal(2);
   io.inFd = 0;
   io.outFd = 1;
   int status = Execute(args, io, sys::Environment::FromProcess(),
@@ -410,7 +409,7 @@ void Main(int argc, char** argv) {
   std::fflush(nullptr);
   // Every file the run wrote is complete and closed; the command tree and the caches need no
   // tearing down.
-  std::_Exit(status);
+  sys::EndProcess(status);
 }
 
 int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Environment env) {
