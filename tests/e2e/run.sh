@@ -5,11 +5,12 @@
 # QOR_E2E_RUNNER, when set, is the command that runs qor-cli: the Windows build runs under Wine
 # with QOR_E2E_RUNNER=scripts/wine-run (path/to/qor-cli.exe, the sandbox still a Linux build).
 set -uo pipefail
-cli="$1"
-sandbox="$2"
+here=$(cd "$(dirname "$0")" && pwd)
+cli=$(realpath "$1")
+sandbox=$(realpath "$2")
 work=$(mktemp -d)
 if [ -n "${QOR_E2E_RUNNER:-}" ]; then
-  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$QOR_E2E_RUNNER" "$(realpath "$cli")" >"$work/qor-cli"
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$QOR_E2E_RUNNER" "$cli" >"$work/qor-cli"
   chmod +x "$work/qor-cli"
   cli="$work/qor-cli"
 fi
@@ -19,6 +20,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The runs start in the scratch folder whatever the caller's working directory: a ./specs there
+# (the repository's root has one) would replace the built-in catalogue.
+cd "$work" || exit 1
 
 "$sandbox" --port 0 >"$work/sandbox.out" 2>"$work/sandbox.err" &
 pid=$!
@@ -218,7 +222,7 @@ expect_in "task review fields shows the survey fields" "$out" "字段名"
 
 # --- the other modules, one file each in modules/ (each sees the helpers above and a signed-in
 # profile)
-for section in "$(dirname "$0")"/modules/*.sh; do
+for section in "$here"/modules/*.sh; do
   [ -e "$section" ] || continue
   # shellcheck source=/dev/null
   source "$section"
