@@ -36,8 +36,8 @@ std::string DroppedColumnsNote(std::size_t dropped, std::size_t width) {
 // takes more lines than the screen has; then the pager gets it and what follows.
 class TerminalOutput::Paged : public std::streambuf {
  public:
-  Paged(std::ostream& real, sys::TerminalSize screen, std::string command)
-      : real_(real), screen_(screen), command_(std::move(command)), stream_(this) {
+  Paged(std::ostream& real, sys::TerminalSize screen, std::string command, const Environment& env)
+      : real_(real), screen_(screen), command_(std::move(command)), env_(env), stream_(this) {
     setp(buffer_, buffer_ + sizeof buffer_);
   }
 
@@ -94,7 +94,7 @@ class TerminalOutput::Paged : public std::streambuf {
     countLines();
     if (lines_ < screen_.rows) return true;
     // Longer than the screen: to the pager, or, when it cannot start, to the terminal.
-    pager_ = sys::StartPager(command_);
+    pager_ = sys::StartPager(command_, env_);
     if (!pager_) {
       plain_ = true;
       real_.write(held_.data(), static_cast<std::streamsize>(held_.size()));
@@ -125,6 +125,7 @@ class TerminalOutput::Paged : public std::streambuf {
   std::ostream& real_;
   sys::TerminalSize screen_;
   std::string command_;
+  const Environment& env_;
   std::ostream stream_;
   char buffer_[16 << 10];
   std::string held_;
@@ -140,7 +141,7 @@ TerminalOutput::TerminalOutput(Factory& f) : f_(f) {
   real_ = f.io.out;
   const sys::TerminalSize screen = sys::TerminalSizeOf(f.io.outFd, f.env);
   if (auto command = PagerCommand(f.env); command && screen.rows > 0) {
-    paged_ = std::make_unique<Paged>(*f.io.out, screen, std::move(*command));
+    paged_ = std::make_unique<Paged>(*f.io.out, screen, std::move(*command), f.env);
     f.io.out = &paged_->stream();
   }
   if (screen.columns > 0) {

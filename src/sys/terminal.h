@@ -38,8 +38,11 @@ class PagerProcess {
 };
 
 // Starts the pager that command names (its words split at blanks, with quotes and backslashes
-// as a shell reads them), with the environment of the process; nothing when it cannot start.
-std::unique_ptr<PagerProcess> StartPager(const std::string& command);
+// as a shell reads them, and looked up on the process's PATH), with the environment env and,
+// where env does not set them, LESS=FRX and LV=-c (a pager named without options then still quits
+// at once on output that fits, shows colours and leaves the screen as it was); nothing when it
+// cannot start.
+std::unique_ptr<PagerProcess> StartPager(const std::string& command, const Environment& env);
 
 // The words of a command line, split at blanks with '...', "..." and \ quoting as a shell does
 // (no other shell syntax). Never fails: an open quote runs to the end.

@@ -8,8 +8,6 @@
 
 #include "sys/terminal.h"
 
-extern char** environ;
-
 namespace qor::sys {
 namespace {
 
@@ -61,7 +59,7 @@ bool PagerByDefault() {
   return true;
 }
 
-std::unique_ptr<PagerProcess> StartPager(const std::string& command) {
+std::unique_ptr<PagerProcess> StartPager(const std::string& command, const Environment& env) {
   std::vector<std::string> words = SplitCommandLine(command);
   if (words.empty()) return nullptr;
   int fds[2];
@@ -73,8 +71,17 @@ std::unique_ptr<PagerProcess> StartPager(const std::string& command) {
   for (auto& w : words)
     argv.push_back(w.data());
   argv.push_back(nullptr);
+  std::vector<std::string> vars;
+  for (const auto& [name, value] : env.vars())
+    vars.push_back(name + "=" + value);
+  if (!env.Lookup("LESS")) vars.emplace_back("LESS=FRX");
+  if (!env.Lookup("LV")) vars.emplace_back("LV=-c");
+  std::vector<char*> envp;
+  for (auto& v : vars)
+    envp.push_back(v.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[0]);
   if (failed != 0) {

@@ -46,7 +46,7 @@ bool PagerByDefault() {
   return false;
 }
 
-std::unique_ptr<PagerProcess> StartPager(const std::string& command) {
+std::unique_ptr<PagerProcess> StartPager(const std::string& command, const Environment&) {
   if (SplitCommandLine(command).empty()) return nullptr;
   FILE* pipe = _popen(command.c_str(), "wb");
   if (pipe == nullptr) return nullptr;

@@ -76,7 +76,9 @@ struct FakePager {
   std::filesystem::path got = dir.path() / "got.txt";
   std::string command;
   FakePager() {
-    dir.write("pager.sh", "#!/bin/sh\ncat > '" + got.string() + "'\n");
+    dir.write("pager.sh", "#!/bin/sh\necho \"LESS=$LESS LV=$LV\" > '" +
+                              (dir.path() / "env.txt").string() + "'\ncat > '" + got.string() +
+                              "'\n");
     std::filesystem::permissions(dir.path() / "pager.sh", std::filesystem::perms::owner_all);
     command = (dir.path() / "pager.sh").string();
   }
@@ -106,6 +108,12 @@ TEST_F(TerminalOutputTest, LongOutputGoesThroughThePager) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(readFile(pager.got), plain.out) << "the table fits 200 columns: shown as it is";
+  EXPECT_EQ(readFile(pager.dir.path() / "env.txt"), "LESS=FRX LV=-c\n");
+  // Options of the user's own are kept.
+  env.Set("LESS", "-R");
+  r = RunCLI(kCatalogue, env, "", "qor-cli", onATerminal);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(pager.dir.path() / "env.txt"), "LESS=-R LV=-c\n");
 }
 
 TEST_F(TerminalOutputTest, NoPagerWhenNotNeededOrTurnedOff) {
