@@ -62,8 +62,9 @@ class MeasuredRow {
     return {lines_.data() + begin, cellEnds_[col] - begin};
   }
 
-  // Breaks every line wider than its column's width into lines that fit (at the last blank
-  // that leaves a piece within the width, else between characters); cells past widths are
+  // Breaks every line wider than its column's width into lines that fit (after the last blank,
+  // hyphen or slash that leaves a piece within the width, else between characters; the blanks
+  // at a break are not shown); cells past widths are
   // left as they are (they are not drawn).
   void Wrap(const std::vector<std::size_t>& widths) {
     wrapped_.clear();
@@ -96,7 +97,7 @@ class MeasuredRow {
     std::string_view s = line.text;
     std::size_t start = 0;
     std::size_t pieceWidth = 0;
-    std::size_t blankEnd = 0;  // the end of the piece's last blank, 0 when it has none
+    std::size_t blankEnd = 0;  // the end of the piece's last break point, 0 when it has none
     std::size_t blankWidth = 0;
     auto emit = [&](std::size_t end, std::size_t w) {
       std::string_view piece = s.substr(start, end - start);
@@ -125,7 +126,8 @@ class MeasuredRow {
       }
       pieceWidth += cpWidth;
       i += len;
-      if (cp == ' ') {
+      // A line may break after a blank, and after a hyphen or a slash within a word.
+      if (cp == ' ' || cp == '-' || cp == '/') {
         blankEnd = i;
         blankWidth = pieceWidth;
       }

@@ -52,7 +52,8 @@ struct TableFit {
 // While it lives, the tables RenderTable writes to fit.out are fitted to fit.width (tables to
 // other streams stay as they are): a table that is wider gets its widest columns narrowed
 // first, each down to its natural width or kMinColumnWidth, whichever is less, and their
-// longer lines wrapped inside the column by display width (at a blank where the line has one);
+// longer lines wrapped inside the column by display width (after a blank, hyphen or slash
+// where the line has one);
 // when even so the columns do not fit, the last ones are left out and fit.dropped is told how
 // many. At least one column is always shown. A table that fits is written unchanged.
 class FitTables {

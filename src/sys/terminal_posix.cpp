@@ -5,15 +5,43 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <iterator>
 
 #include "sys/terminal.h"
 
 namespace qor::sys {
 namespace {
 
+// The pager that is running, for the signal handler: a run stopped by a signal (Ctrl-C reaches
+// the pager too, which stays) ends the pager's input and waits for it to quit before it dies,
+// so that the shell does not take the terminal back from under the pager.
+volatile pid_t runningPid = -1;
+volatile int runningFd = -1;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction previous[std::size(kSignals)];
+
+void waitForPagerThenDie(int sig) {
+  if (runningFd >= 0) ::close(runningFd);
+  if (runningPid > 0) {
+    while (::waitpid(runningPid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
 class PosixPager : public PagerProcess {
  public:
-  PosixPager(pid_t pid, int fd) : pid_(pid), fd_(fd) {}
+  PosixPager(pid_t pid, int fd) : pid_(pid), fd_(fd) {
+    runningPid = pid;
+    runningFd = fd;
+    struct sigaction sa {};
+    sa.sa_handler = waitForPagerThenDie;
+    sigemptyset(&sa.sa_mask);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      ::sigaction(kSignals[i], &sa, &previous[i]);
+  }
   ~PosixPager() override { Finish(); }
 
   bool Write(std::string_view text) override {
@@ -28,6 +56,12 @@ class PosixPager : public PagerProcess {
   }
 
   void Finish() override {
+    if (runningPid == pid_ && pid_ > 0) {
+      for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        ::sigaction(kSignals[i], &previous[i], nullptr);
+      runningPid = -1;
+      runningFd = -1;
+    }
     if (fd_ >= 0) {
       ::close(fd_);
       fd_ = -1;

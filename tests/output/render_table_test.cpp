@@ -259,6 +259,26 @@ TEST(FitTables, WrapsChineseCellsInsideTheirColumns) {
   }
 }
 
+TEST(FitTables, BreaksAfterHyphensAndSlashesElseAnywhere) {
+  std::ostringstream out;
+  FitTables fit({&out, 27, {}});
+  ASSERT_TRUE(
+      RenderTable(out, {"k", "v"},
+                  {{"customer-mutation", "/customer/address/list"}, {"abcdefghijklmnop", "x"}})
+          .has_value());
+  EXPECT_EQ(out.str(),
+            "+------------+------------+\n"
+            "| K          | V          |\n"
+            "+------------+------------+\n"
+            "| customer-  | /customer/ |\n"
+            "| mutation   | address/   |\n"
+            "|            | list       |\n"
+            "+------------+------------+\n"
+            "| abcdefghij | x          |\n"
+            "| klmnop     |            |\n"
+            "+------------+------------+\n");
+}
+
 TEST(FitTables, LeavesOutTheColumnsPastTheWidth) {
   std::vector<std::string> header;
   std::vector<std::string> row;

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include <unistd.h>
 
 #include "spec/scratch_dir.h"
 #include "support/TestServer.h"
@@ -189,6 +192,56 @@ TEST(TerminalDisplay, LongOutputGoesThroughThePager) {
                         fx.run("QOR_CLI_PAGER=true", "part search --all -o table; echo status=$?"));
   EXPECT_NE(shown.find("status=0"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("Error"), std::string::npos) << shown;
+}
+
+// A terminal of tmux's, on a server of its own.
+class Tmux {
+ public:
+  Tmux(int columns, int rows, const std::string& command)
+      : socket_("qor-term-" + std::to_string(::getpid())) {
+    capture(tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+                 " " + shellQuote(command)));
+  }
+  ~Tmux() { capture(tmux("kill-server") + " 2>/dev/null"); }
+  void Keys(const std::string& keys) { capture(tmux("send-keys " + keys)); }
+  std::string Screen() { return capture(tmux("capture-pane -p")); }
+  // The screen once it shows text, waiting up to five seconds.
+  std::string WaitFor(const std::string& text) {
+    std::string screen;
+    for (int i = 0; i < 50; ++i) {
+      screen = Screen();
+      if (screen.find(text) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return screen;
+  }
+
+ private:
+  std::string tmux(const std::string& args) const {
+    return "LANG=C.UTF-8 tmux -u -L " + socket_ + " -f /dev/null " + args;
+  }
+  std::string socket_;
+};
+
+TEST(TerminalDisplay, TheDefaultPagerQuitsQuietly) {
+  if (capture("command -v tmux").empty() || capture("command -v less").empty()) {
+    GTEST_SKIP() << "tmux or less is not installed";
+  }
+  Fixture fx;
+  fx.scratch.write("status.txt", "");
+  const std::string status = (fx.scratch.path() / "status.txt").string();
+  Tmux term(80, 24,
+            fx.run("LANG=C.UTF-8", "part search --all -o table; echo status=$? > " +
+                                       shellQuote(status) + "; sleep 30"));
+  // less shows the first screen and waits.
+  std::string screen = term.WaitFor("| SP-0 ");
+  EXPECT_NE(screen.find("| 编号  |"), std::string::npos) << screen;
+  EXPECT_EQ(readFile(status), "");
+  term.Keys("q");
+  for (int i = 0; i < 50 && readFile(status).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(readFile(status), "status=0\n");
+  EXPECT_EQ(term.Screen().find("Error"), std::string::npos);
 }
 
 TEST(TerminalDisplay, ProgressLineFitsANarrowTerminal) {
