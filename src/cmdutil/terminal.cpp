@@ -92,7 +92,11 @@ class TerminalOutput::Paged : public std::streambuf {
     }
     held_.append(text);
     countLines();
-    if (lines_ < screen_.rows) return true;
+    // A line not ended yet counts too (one long line of compact JSON), by its bytes, which a
+    // line's display width never exceeds.
+    const std::size_t pending =
+        screen_.columns == 0 ? 0 : (held_.size() - counted_) / screen_.columns;
+    if (lines_ + pending < screen_.rows) return true;
     // Longer than the screen: to the pager, or, when it cannot start, to the terminal.
     pager_ = sys::StartPager(command_, env_);
     if (!pager_) {

@@ -224,7 +224,7 @@ std::vector<std::size_t> FitColumnWidths(const std::vector<std::size_t>& widths,
       sum += c + 3;
     return sum;
   };
-  if (tableWidth(widths) <= width) return widths;
+  if (widths.empty() || tableWidth(widths) <= width) return widths;
   std::vector<std::size_t> mins;
   for (std::size_t w : widths)
     mins.push_back(std::min(w, kMinColumnWidth));

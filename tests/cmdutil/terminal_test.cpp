@@ -143,6 +143,18 @@ TEST_F(TerminalOutputTest, NoPagerWhenNotNeededOrTurnedOff) {
   }
 }
 
+TEST_F(TerminalOutputTest, OneLongLinePagesToo) {
+  FakePager pager;
+  // Compact JSON: one line of about 130,000 bytes, far more than 40 lines of 200 columns.
+  sys::Environment env({{"QOR_CLI_PAGER", pager.command}, {"COLUMNS", "200"}, {"LINES", "40"}});
+  const std::vector<std::string> args = {"service", "catalog", "-o", "raw"};
+  const auto plain = RunCLI(args);
+  auto r = RunCLI(args, env, "", "qor-cli", onATerminal);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(readFile(pager.got), plain.out);
+}
+
 TEST_F(TerminalOutputTest, APagerQuitEndsTheRunQuietly) {
   // As the program does (Main): a write to a pager that quit fails instead of killing the run.
   auto* previous = std::signal(SIGPIPE, SIG_IGN);

@@ -213,6 +213,7 @@ TEST(FitColumnWidths, NarrowsTheWidestFirstAndDropsWhatCannotFit) {
        {9, 9, 8, 8, 8, 8, 8}},
       {"a narrow column keeps its width", {2, 50, 2}, 30, {2, 16, 2}},
       {"never less than one column", {50, 50}, 6, {2}},
+      {"no columns", {}, 0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
