@@ -15,6 +15,7 @@
 #include "dataformat/common/records.h"
 #include "dataformat/common/value_text.h"
 #include "dataformat/common/write_table.h"
+#include "output/render_table.h"
 #include "output/write.h"
 #include "text/json.h"
 
@@ -177,6 +178,31 @@ void BM_WriteTable_10000x16_CJK(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_WriteTable_10000x16_CJK)->Unit(benchmark::kMillisecond);
+
+// The same table fitted to a terminal of 80 columns (cells wrapped, columns left out) and of
+// 400 (cells wrapped, every column kept), side by side with the table as it is.
+void writeFitted(benchmark::State& state, std::size_t width) {
+  const auto& result = tableResult();
+  std::size_t bytes = 0;
+  std::size_t dropped = 0;
+  for (auto _ : state) {
+    CountingBuffer buffer;
+    std::ostream out(&buffer);
+    qor::output::FitTables fit({&out, width, [&dropped](std::size_t n) { dropped = n; }});
+    if (auto r = common::WriteTable(out, result); !r) state.SkipWithError("write failed");
+    bytes = buffer.count;
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["dropped"] = static_cast<double>(dropped);
+}
+void BM_WriteTable_10000x16_CJK_Fitted80(benchmark::State& state) {
+  writeFitted(state, 80);
+}
+BENCHMARK(BM_WriteTable_10000x16_CJK_Fitted80)->Unit(benchmark::kMillisecond);
+void BM_WriteTable_10000x16_CJK_Fitted400(benchmark::State& state) {
+  writeFitted(state, 400);
+}
+BENCHMARK(BM_WriteTable_10000x16_CJK_Fitted400)->Unit(benchmark::kMillisecond);
 
 void writeJSON(benchmark::State& state, const char* format) {
   const auto& rows = tableRowsJSON();

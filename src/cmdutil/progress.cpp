@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "cmdutil/pager.h"
+#include "text/utf8.h"
+#include "text/width.h"
 
 namespace qor::cmdutil {
 
@@ -15,6 +17,41 @@ ProgressMode ChooseProgressMode(bool errIsTerminal, const sys::Environment& env)
   // redraw a line gets the protocol lines.
   if (env.Get("TERM") == "dumb") return ProgressMode::Lines;
   return ProgressMode::Live;
+}
+
+namespace {
+
+// The longest start of s that takes no more than columns.
+std::string_view cutToWidth(std::string_view s, std::size_t columns) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    std::size_t len = text::DecodeRune(s, i, cp);
+    if (len == 0) len = 1;
+    std::size_t w = text::DisplayWidth(s.substr(i, len));
+    if (width + w > columns) return s.substr(0, i);
+    width += w;
+    i += len;
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string FitLiveLine(const std::string& label, const std::string& rest, std::size_t columns) {
+  std::string line = label + "  " + rest;
+  if (columns == 0) return line;
+  const std::size_t room = columns - 1;
+  if (text::DisplayWidth(line) <= room) return line;
+  const std::size_t restWidth = text::DisplayWidth(rest) + 2;
+  constexpr std::string_view kEllipsis = "…";
+  if (restWidth + 3 <= room) {
+    // The label, cut to leave room for the rest, ends in an ellipsis; at least one column of
+    // it is kept.
+    return std::string(cutToWidth(label, room - restWidth - 1)) + std::string(kEllipsis) + "  " +
+           rest;
+  }
+  return std::string(cutToWidth(rest, room));
 }
 
 std::string ElapsedText(std::chrono::steady_clock::duration d) {
@@ -37,12 +74,15 @@ ProgressReport::~ProgressReport() {
   Abandon();
 }
 
-void ProgressReport::Page(int pageIndex, std::size_t collected) {
+void ProgressReport::Page(int pageIndex, std::size_t collected, std::int64_t total) {
   if (mode_ == ProgressMode::Lines) {
     WriteProgressLine(err_, opID_, label_, PageProgressMessage(pageIndex, collected),
                       static_cast<std::int64_t>(collected), 0, false);
   } else if (mode_ == ProgressMode::Live) {
-    draw(PageProgressMessage(pageIndex, collected), false);
+    draw(total > 0
+             ? fmt::format("已获取第 {} 页，共 {} / {} 条记录", pageIndex + 1, collected, total)
+             : PageProgressMessage(pageIndex, collected),
+         false);
   }
 }
 
@@ -63,7 +103,8 @@ void ProgressReport::Abandon() {
 
 void ProgressReport::draw(const std::string& message, bool last) {
   // Back to the start of the line and clear it, then the new text.
-  err_ << "\r\x1b[K" << label_ << "  " << message << "  " << ElapsedText(clock_() - start_);
+  err_ << "\r\x1b[K"
+       << FitLiveLine(label_, message + "  " + ElapsedText(clock_() - start_), columns_);
   if (last) err_ << "\n";
   err_.flush();
   open_ = !last;

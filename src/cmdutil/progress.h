@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -40,9 +41,15 @@ class ProgressReport {
   ProgressReport(const ProgressReport&) = delete;
   ProgressReport& operator=(const ProgressReport&) = delete;
 
-  // After each page: its index (from 0) and the items collected so far. Lines writes the line of
-  // StderrProgressFunc; Live redraws its line ("<label>  已获取第 N 页，共 M 条记录  1.2s").
-  void Page(int pageIndex, std::size_t collected);
+  // The live line is cut to columns (the terminal's width; 0: not cut) so it never wraps: the
+  // label is shortened first ("…" at its end), then the end of the line is cut.
+  void FitTo(std::size_t columns) { columns_ = columns; }
+
+  // After each page: its index (from 0), the items collected so far and the total the service
+  // reported (0 when it did not). Lines writes the line of StderrProgressFunc (no total);
+  // Live redraws its line ("<label>  已获取第 N 页，共 M 条记录  1.2s", or with a total
+  // "<label>  已获取第 N 页，共 M / T 条记录  1.2s").
+  void Page(int pageIndex, std::size_t collected, std::int64_t total = 0);
   // Once every page is in: Lines writes the line of WriteProgressDone; Live draws its last line
   // ("<label>  获取完成，共 N 条记录  3.4s") and ends it, so it stays.
   void Done(std::size_t count);
@@ -60,7 +67,12 @@ class ProgressReport {
   Clock clock_;
   std::chrono::steady_clock::time_point start_;
   bool open_ = false;
+  std::size_t columns_ = 0;
 };
+
+// The live line's text, cut to fit columns (0: as it is) as ProgressReport::FitTo says: one
+// column is kept free, so the cursor never reaches the terminal's last column. Never fails.
+std::string FitLiveLine(const std::string& label, const std::string& rest, std::size_t columns);
 
 // The elapsed time as the live line shows it: "0.4s", "59.9s", "1m05s", "61m00s". Never fails.
 std::string ElapsedText(std::chrono::steady_clock::duration d);

@@ -7,6 +7,7 @@
 #include "cmdutil/pager.h"
 #include "cmdutil/progress.h"
 #include "dataformat/common/value_int.h"
+#include "sys/terminal.h"
 #include "text/json.h"
 
 namespace qor::kit {
@@ -36,6 +37,7 @@ Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
                           const AllPages& paging) {
   Gathered out;
   bool first = true;
+  std::int64_t reported = 0;  // the total the last page reported
   auto fetch = [&](const std::string& pageBody) -> Result<cmdutil::Page> {
     Result<std::string> data;
     if (paging.pageQuery != nullptr) {
@@ -49,6 +51,7 @@ Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
     auto v = text::ParseJSON(*data);
     if (!v || !v->is_object()) return Fail("unexpected response format");
     cmdutil::Page page = readPage(v->get_object(), paging);
+    reported = page.total;
     if (first) {
       out.firstPage = std::move(*v);
       first = false;
@@ -58,10 +61,11 @@ Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
   cmdutil::ProgressReport progress(*f.io.err,
                                    cmdutil::ChooseProgressMode(f.io.errIsTerminal, f.env),
                                    std::string(paging.opID), std::string(paging.label));
+  progress.FitTo(sys::TerminalSizeOf(f.io.errFd, f.env).columns);
   auto items = cmdutil::FetchAllPagesWithField(
       body, std::string(paging.pageKey), paging.pageSize,
       std::chrono::milliseconds(paging.pauseMillis), fetch,
-      [&progress](int pageIndex, std::size_t collected) { progress.Page(pageIndex, collected); });
+      [&](int pageIndex, std::size_t collected) { progress.Page(pageIndex, collected, reported); });
   if (!items) return std::unexpected(items.error());
   progress.Done(items->size());
   out.items = std::move(*items);

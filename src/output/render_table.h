@@ -41,6 +41,44 @@ Result<void> RenderTable(std::ostream& out, const std::vector<std::string>& head
                          const std::vector<std::vector<std::string>>& rows,
                          HeaderStyle style = HeaderStyle::Titled);
 
+// How the tables written to one stream (standard output on a terminal) fit a width.
+struct TableFit {
+  const std::ostream* out = nullptr;  // the stream whose tables are fitted
+  std::size_t width = 0;              // the columns a table may take in all
+  // Called after a table that left columns out, with how many (the last ones).
+  std::function<void(std::size_t dropped)> dropped;
+};
+
+// While it lives, the tables RenderTable writes to fit.out are fitted to fit.width (tables to
+// other streams stay as they are): a table that is wider gets its widest columns narrowed
+// first, each down to its natural width or kMinColumnWidth, whichever is less, and their
+// longer lines wrapped inside the column by display width (after a blank, hyphen or slash
+// where the line has one);
+// when even so the columns do not fit, the last ones are left out and fit.dropped is told how
+// many. At least one column is always shown. A table that fits is written unchanged.
+class FitTables {
+ public:
+  explicit FitTables(TableFit fit);
+  ~FitTables();
+  FitTables(const FitTables&) = delete;
+  FitTables& operator=(const FitTables&) = delete;
+
+ private:
+  TableFit fit_;
+  const TableFit* previous_;
+};
+
+// Whether the tables written to out are fitted (a FitTables for out lives), so a table
+// rendered beforehand may not stand for the one RenderTable would write. Never fails.
+bool TablesFitted(const std::ostream& out);
+
+// The narrowest a fitted column is made (a column narrower by nature keeps its width).
+inline constexpr std::size_t kMinColumnWidth = 8;
+
+// The column widths of a table whose natural widths are widths, fitted to width columns in all
+// as FitTables fits it; the columns left out are not in the result. Never fails.
+std::vector<std::size_t> FitColumnWidths(const std::vector<std::size_t>& widths, std::size_t width);
+
 // Receives the cells of one table row; returns a failure to stop the rows.
 using RowVisitor = std::function<Result<void>(const std::vector<std::string>& cells)>;
 // Calls the visitor with the cells of every row in order and returns its first failure, or a

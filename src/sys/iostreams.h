@@ -22,6 +22,8 @@ struct IOStreams {
   // The descriptor behind `out` when it is a real file, pipe or terminal (to tell a reader that
   // went away from other write failures).
   int outFd = -1;
+  // The descriptor behind `err` when it is a real terminal (to fit progress lines to its width).
+  int errFd = -1;
   // The output format of the run ("json", "raw", "yaml" or "table", see output::NormalizeFormat),
   // set once from --output before the command runs and read by the output writer.
   std::string outputFormat = "json";

@@ -176,6 +176,13 @@ void runSections(std::string& out) {
         "\"Error:\" line (as --error-format json).");
   entry(out, "QOR_CLI_PROGRESS",
         "Progress of --all: lines forces the @progress: JSON lines, off turns progress off.");
+  entry(out, "QOR_CLI_PAGER, PAGER",
+        "The pager that output longer than the terminal's screen is shown through (QOR_CLI_PAGER "
+        "first; less -FRX when neither is set). QOR_CLI_PAGER set empty, or cat, turns paging "
+        "off.");
+  entry(out, "COLUMNS, LINES",
+        "The terminal's width and height to fit tables and the --all progress line to, in place "
+        "of the size the terminal reports.");
   entry(out, "SSL_CERT_FILE, SSL_CERT_DIR, CURL_CA_BUNDLE",
         "Certificate authorities to trust besides the system's (a file, a directory of "
         "certificates); verification stays on.");

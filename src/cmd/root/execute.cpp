@@ -14,6 +14,7 @@
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
 #include "cmdutil/flag_words.h"
+#include "cmdutil/terminal.h"
 #include "errors/hint.h"
 #include "errors/payloads.h"
 #include "execlog/execlog.h"
@@ -402,6 +403,7 @@ void Main(int argc, char** argv) {
   io.errIsTerminal = sys::IsTerminal(2);
   io.inFd = 0;
   io.outFd = 1;
+  io.errFd = 2;
   int status = Execute(args, io, sys::Environment::FromProcess(),
                        [](cmdutil::Factory& f) { f.endsProcess = true; });
   std::cout.flush();
@@ -452,7 +454,8 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
   // waited on, so it reaches its reader at once.
   ParsedRun parsed;
   parsed.notice = &notice;
-  Result<void> result = settleOutput(f.io, runCommand(f, *app, parseArgs, parsed));
+  cmdutil::TerminalOutput terminal(f);  // on a terminal: tables fitted, long output paged
+  Result<void> result = settleOutput(f.io, terminal.Finish(runCommand(f, *app, parseArgs, parsed)));
   int status = reportOutcome(f, result, cmdArgs);
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now() - start)

@@ -3,6 +3,7 @@
 #include "cmd/service/service.h"
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
+#include "output/render_table.h"
 #include "output/stream.h"
 #include "output/table.h"
 #include "output/write.h"
@@ -52,8 +53,9 @@ Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f) 
     return Failf("unsupported format {}", text::Quote(opts.Format));
   }
   if (f.io.out == nullptr) return Fail("write output failed: no output stream");
-  // The built-in catalogue's listing was rendered when the program was built.
-  if (spec::IsBuiltInRoot(root)) {
+  // The built-in catalogue's listing was rendered when the program was built (for a table
+  // that is not fitted to a terminal).
+  if (spec::IsBuiltInRoot(root) && !(format == "table" && output::TablesFitted(*f.io.out))) {
     if (auto text = BuiltInListing(format, f.io.outputFormat)) {
       return output::WriteAll(*f.io.out, *text);
     }

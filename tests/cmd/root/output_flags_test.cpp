@@ -257,7 +257,8 @@ TEST(OutputFlags, ProgressDisplayByTerminalAndEnvironment) {
           << r.err;
     }
     if (c.wantLive) {
-      EXPECT_NE(r.err.find("\r\x1b[K获取所有备件  已获取第 2 页，共 60 条记录  "),
+      // The service reported its total: the live line shows it.
+      EXPECT_NE(r.err.find("\r\x1b[K获取所有备件  已获取第 2 页，共 60 / 60 条记录  "),
                 std::string::npos)
           << r.err;
       auto last = r.err.rfind("\r\x1b[K");

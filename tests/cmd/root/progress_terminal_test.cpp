@@ -71,7 +71,8 @@ TEST(ProgressDisplay, LiveLineUnderAPseudoTerminal) {
   std::string shown =
       capture("script -qec " + shellQuote(fx.search("") + " >/dev/null") + " /dev/null </dev/null");
   EXPECT_EQ(shown.find("@progress:"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("\r\x1b[K获取所有备件  已获取第 1 页，共 50 条记录  "), std::string::npos)
+  EXPECT_NE(shown.find("\r\x1b[K获取所有备件  已获取第 1 页，共 50 / 120 条记录  "),
+            std::string::npos)
       << shown;
   auto last = shown.rfind("\r\x1b[K");
   ASSERT_NE(last, std::string::npos) << shown;
