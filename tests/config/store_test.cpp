@@ -521,7 +521,7 @@ TEST_F(StoreTest, SaveFailureKeepsThePreviousConfig) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
       std::string name = e.path().string().substr(dir.path().size());
       if (name.ends_with(".lock")) continue;
-      entries.push_back(e.is_directory() ? name + "/" : name + "=" + readAll(e.path()));
+      entries.push_back(e.is_directory() ? name + "/" : name + "=" + readAll(e.path().string()));
     }
     std::sort(entries.begin(), entries.end());
     return entries;

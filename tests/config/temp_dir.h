@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/make_temp_dir.h"
 #include "sys/read_file.h"
 
 namespace qor::config::testing {
@@ -15,9 +16,8 @@ namespace qor::config::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qor-config-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-    path_ = tmpl;
+    path_ = qor::testing::MakeTempDir("qor-config-");
+    if (path_.empty()) std::abort();
   }
   ~TempDir() {
     std::error_code ec;

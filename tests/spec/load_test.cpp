@@ -1,8 +1,10 @@
 #include "spec/load.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,7 @@ TEST(LoadFile, ReadErrors) {
   EXPECT_EQ(isDir.error().message(), fmt::format("read spec file {}: is a directory", path));
 }
 
+#ifndef _WIN32
 // A chain of directories below root whose full path is longer than a path may be (PATH_MAX),
 // built and removed one level at a time through descriptors, as no single path can name the
 // deepest levels.
@@ -181,10 +184,14 @@ class TooDeepTree {
   std::vector<int> parents_;
   bool built_ = false;
 };
+#endif
 
 // A directory that cannot be walked fails the load. (Taking the permission to read it away
 // would not do: permissions do not bind root, and CI runs the tests as root.)
 TEST(LoadDir, UnwalkableSubdirectoryIsAWalkError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "builds a tree deeper than PATH_MAX through POSIX directory descriptors";
+#else
   ScratchDir dir;
   dir.write("a.yaml", "service: s\nresource: r\n");
   TooDeepTree deep(dir.path());
@@ -195,6 +202,7 @@ TEST(LoadDir, UnwalkableSubdirectoryIsAWalkError) {
   const std::string& msg = files.error().message();
   EXPECT_TRUE(msg.starts_with("walk specs: " + dir.path().string() + "/ddd")) << msg.substr(0, 300);
   EXPECT_TRUE(msg.ends_with(": file name too long")) << msg.substr(msg.size() - 100);
+#endif
 }
 
 }  // namespace

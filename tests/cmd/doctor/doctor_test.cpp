@@ -21,7 +21,11 @@ const std::string kCheckToken = "/api/user/outside/checkToken";
 std::string httpDate(std::int64_t offset) {
   std::time_t t = std::time(nullptr) + offset;
   std::tm tm{};
+#ifdef _WIN32
+  ::gmtime_s(&tm, &t);
+#else
   ::gmtime_r(&t, &tm);
+#endif
   char buf[64];
   std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &tm);
   return buf;
