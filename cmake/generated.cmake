@@ -10,13 +10,28 @@ add_executable(qor-embed-specs
   ${CMAKE_SOURCE_DIR}/src/spec/normalize.cpp
   ${CMAKE_SOURCE_DIR}/src/text/utf8.cpp
   ${CMAKE_SOURCE_DIR}/src/sys/read_file.cpp)
+if(WIN32)
+  target_sources(qor-embed-specs PRIVATE ${CMAKE_SOURCE_DIR}/src/sys/read_file_windows.cpp
+                                         ${CMAKE_SOURCE_DIR}/src/sys/windows_text_windows.cpp)
+else()
+  target_sources(qor-embed-specs PRIVATE ${CMAKE_SOURCE_DIR}/src/sys/read_file_posix.cpp)
+endif()
 target_include_directories(qor-embed-specs PRIVATE ${CMAKE_SOURCE_DIR}/src)
 if(QOR_COMPAT_INCLUDE)
   target_include_directories(qor-embed-specs SYSTEM BEFORE PRIVATE ${QOR_COMPAT_INCLUDE})
 endif()
 target_compile_definitions(qor-embed-specs PRIVATE FMT_HEADER_ONLY=1)
 target_compile_options(qor-embed-specs PRIVATE ${QOR_WARNINGS})
-target_link_libraries(qor-embed-specs PRIVATE /usr/lib/x86_64-linux-gnu/libyaml.a)
+if(WIN32)
+  target_include_directories(qor-embed-specs SYSTEM PRIVATE ${QOR_WINDOWS_DEPS}/include
+                                                            ${QOR_WINDOWS_DEPS}/include/host)
+  target_compile_definitions(qor-embed-specs PRIVATE YAML_DECLARE_STATIC NOMINMAX
+                                                     WIN32_LEAN_AND_MEAN)
+  target_link_libraries(qor-embed-specs PRIVATE ${QOR_WINDOWS_DEPS}/lib/libyaml.a)
+  target_link_options(qor-embed-specs PRIVATE -static)
+else()
+  target_link_libraries(qor-embed-specs PRIVATE /usr/lib/x86_64-linux-gnu/libyaml.a)
+endif()
 
 file(GLOB_RECURSE QOR_SPEC_FILES CONFIGURE_DEPENDS LIST_DIRECTORIES false
      ${CMAKE_SOURCE_DIR}/specs/*)
@@ -26,7 +41,7 @@ string(MD5 _qor_spec_list_hash "${QOR_SPEC_FILES}")
 set(_qor_embedded_specs ${CMAKE_BINARY_DIR}/generated/qor/embedded_specs.cpp)
 add_custom_command(
   OUTPUT ${_qor_embedded_specs}
-  COMMAND qor-embed-specs ${CMAKE_SOURCE_DIR}/specs ${_qor_embedded_specs} ${_qor_spec_list_hash}
+  COMMAND ${QOR_TARGET_RUNNER} $<TARGET_FILE:qor-embed-specs> ${CMAKE_SOURCE_DIR}/specs ${_qor_embedded_specs} ${_qor_spec_list_hash}
   DEPENDS qor-embed-specs ${QOR_SPEC_FILES}
   COMMENT "Embedding the spec catalogue"
   VERBATIM)
@@ -43,7 +58,7 @@ set(_qor_catalogue_listing ${CMAKE_BINARY_DIR}/generated/qor/catalogue_listing.c
 add_custom_command(
   OUTPUT ${_qor_catalogue_listing}
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-          $<TARGET_FILE:qor-embed-listing> ${_qor_catalogue_listing}
+          ${QOR_TARGET_RUNNER} $<TARGET_FILE:qor-embed-listing> ${_qor_catalogue_listing}
   DEPENDS qor-embed-listing
   COMMENT "Rendering the listing of the built-in catalogue"
   VERBATIM)

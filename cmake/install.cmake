@@ -22,14 +22,20 @@ endif()
 # shell looks for it.
 set(_qor_completion_dir ${CMAKE_BINARY_DIR}/completions)
 set(_qor_completions "")
-foreach(_shell_file IN ITEMS "bash|qor-cli" "zsh|_qor-cli" "fish|qor-cli.fish")
+if(WIN32)
+  set(_qor_completion_files "powershell|qor-cli.ps1")
+else()
+  set(_qor_completion_files "bash|qor-cli" "zsh|_qor-cli" "fish|qor-cli.fish")
+endif()
+foreach(_shell_file IN LISTS _qor_completion_files)
   string(REPLACE "|" ";" _pair "${_shell_file}")
   list(GET _pair 0 _shell)
   list(GET _pair 1 _file)
   add_custom_command(
     OUTPUT ${_qor_completion_dir}/${_shell}/${_file}
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:qor-cli> -DSHELL_NAME=${_shell}
-            -DOUT=${_qor_completion_dir}/${_shell}/${_file} -DHOME_DIR=${_qor_completion_dir}/home
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:qor-cli> "-DRUNNER=${QOR_TARGET_RUNNER}"
+            -DSHELL_NAME=${_shell} -DOUT=${_qor_completion_dir}/${_shell}/${_file}
+            -DHOME_DIR=${_qor_completion_dir}/home
             -P ${CMAKE_SOURCE_DIR}/cmake/write_completion.cmake
     DEPENDS qor-cli ${CMAKE_SOURCE_DIR}/cmake/write_completion.cmake
     COMMENT "Writing the ${_shell} completion"
@@ -37,12 +43,16 @@ foreach(_shell_file IN ITEMS "bash|qor-cli" "zsh|_qor-cli" "fish|qor-cli.fish")
   list(APPEND _qor_completions ${_qor_completion_dir}/${_shell}/${_file})
 endforeach()
 add_custom_target(qor-completions ALL DEPENDS ${_qor_completions})
-install(FILES ${_qor_completion_dir}/bash/qor-cli
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
-install(FILES ${_qor_completion_dir}/zsh/_qor-cli
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
-install(FILES ${_qor_completion_dir}/fish/qor-cli.fish
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
+if(WIN32)
+  install(FILES ${_qor_completion_dir}/powershell/qor-cli.ps1 DESTINATION completions)
+else()
+  install(FILES ${_qor_completion_dir}/bash/qor-cli
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+  install(FILES ${_qor_completion_dir}/zsh/_qor-cli
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+  install(FILES ${_qor_completion_dir}/fish/qor-cli.fish
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
+endif()
 
 # share/doc/qor-cli: the README, the copyright statement and a changelog naming the version
 # (cmake/version.cmake writes it; Debian wants one in every package).

@@ -23,10 +23,15 @@ void AdviseHugePages(void* p, std::size_t n) {
 
 char* AllocateLarge(std::size_t n) {
   if (n < kHugePageSize) return static_cast<char*>(std::malloc(n == 0 ? 1 : n));
+#if defined(_WIN32)
+  // No transparent huge pages (large pages need a privilege): ordinary memory.
+  return static_cast<char*>(std::malloc(n));
+#else
   void* p = nullptr;
   if (posix_memalign(&p, kHugePageSize, n) != 0) return nullptr;
   AdviseHugePages(p, n);
   return static_cast<char*>(p);
+#endif
 }
 
 }  // namespace qor::client

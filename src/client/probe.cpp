@@ -1,6 +1,11 @@
 #include "client/probe.h"
 
 #include <ctime>
+#if defined(_WIN32)
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#endif
 #include <memory>
 
 #include "client/curl_api.h"
@@ -115,9 +120,17 @@ Result<ProbeResult> Probe(const std::string& url, std::chrono::milliseconds limi
 
 std::optional<std::int64_t> ParseHTTPDate(const std::string& text) {
   std::tm tm{};
+#if defined(_WIN32)
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  in >> std::get_time(&tm, "%a, %d %b %Y %H:%M:%S GMT");
+  if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+  return static_cast<std::int64_t>(::_mkgmtime(&tm));
+#else
   const char* end = ::strptime(text.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm);
   if (end == nullptr || *end != '\0') return std::nullopt;
   return static_cast<std::int64_t>(::timegm(&tm));
+#endif
 }
 
 }  // namespace qor::client

@@ -1,7 +1,8 @@
 // The Windows Credential Manager: generic credentials with the target name "<service>:<account>",
 // the user name <account> and the secret as the blob, persisted for the local machine.
-#include <wincred.h>
 #include <windows.h>
+// windows.h first: wincred.h needs its types.
+#include <wincred.h>
 
 #include "config/keyring_store.h"
 #include "sys/windows_text.h"

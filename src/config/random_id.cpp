@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #if defined(_WIN32)
-#include <openssl/rand.h>
+#include <windows.h>
+// windows.h first: bcrypt.h needs its types.
+#include <bcrypt.h>
 #else
 #include <unistd.h>
 #endif
@@ -16,7 +18,8 @@ namespace {
 
 bool systemRandom(unsigned char* buf, std::size_t n) {
 #if defined(_WIN32)
-  return RAND_bytes(buf, static_cast<int>(n)) == 1;
+  return BCRYPT_SUCCESS(
+      BCryptGenRandom(nullptr, buf, static_cast<ULONG>(n), BCRYPT_USE_SYSTEM_PREFERRED_RNG));
 #else
   return getentropy(buf, n) == 0;
 #endif

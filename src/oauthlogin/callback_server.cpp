@@ -1,6 +1,8 @@
 #include "oauthlogin/callback_server.h"
 
+#ifndef _WIN32
 #include <sys/socket.h>
+#endif
 
 #include <charconv>
 
@@ -166,10 +168,17 @@ Result<std::unique_ptr<CallbackServer>> startCallbackServer(const client::URL& r
   const HttplibAPI& api = shared->server->api();
   httplib::Server* svr = shared->server->get();
   // The library's default shares the port with other listeners (SO_REUSEPORT); this server
-  // must own it alone, so only address reuse after a close is allowed.
-  api.setSocketOptions(svr, [](int sock) {
+  // must own it alone, so only address reuse after a close is allowed. On Windows address reuse
+  // would let another listener take the port over: there the socket claims it exclusively.
+  api.setSocketOptions(svr, [](socket_t sock) {
+#ifdef _WIN32
+    BOOL yes = TRUE;
+    ::setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes),
+                 sizeof(yes));
+#else
     int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+#endif
   });
   // One request per connection and short socket timeouts keep the shutdown within its grace.
   api.setKeepAliveMaxCount(svr, 1);

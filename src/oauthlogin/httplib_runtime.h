@@ -1,8 +1,10 @@
 // cpp-httplib's server, loaded at run time: the program is not linked against the library
 // (which brings OpenSSL, zlib and brotli with it), so only a sign-in that waits for a loopback
-// callback loads it.
+// callback loads it. On Windows the single header is compiled in (plain HTTP on Winsock) and the
+// table points at its members.
 #pragma once
 
+#ifndef _WIN32
 // The Debian library is built with these; the class layouts must match its build.
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
@@ -12,6 +14,7 @@
 #endif
 #ifndef CPPHTTPLIB_BROTLI_SUPPORT
 #define CPPHTTPLIB_BROTLI_SUPPORT
+#endif
 #endif
 #include <httplib.h>
 

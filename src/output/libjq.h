@@ -2,7 +2,17 @@
 // so the program has no link-time dependency on it and other runs do not pay for loading it.
 #pragma once
 
+#if defined(_WIN32)
+// Linked statically on Windows; jq 1.6's header does not say its functions are C.
+#include <stdarg.h>
+#include <stdint.h>
+#include <stdio.h>
+extern "C" {
 #include <jq.h>
+}
+#else
+#include <jq.h>
+#endif
 
 #include "errors/error.h"
 

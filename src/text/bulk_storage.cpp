@@ -1,8 +1,12 @@
 #include "text/bulk_storage.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +33,11 @@ class BulkResource final : public boost::json::memory_resource {
   ~BulkResource() override {
     for (const auto& b : blocks_) {
       if (b.mapped) {
+#if defined(_WIN32)
+        ::VirtualFree(b.data, 0, MEM_RELEASE);
+#else
         ::munmap(b.data, b.size);
+#endif
       } else {
         ::operator delete(b.data);
       }
@@ -79,6 +87,12 @@ class BulkResource final : public boost::json::memory_resource {
 
   // size bytes of fresh memory aligned to a huge page: a larger mapping trimmed at both ends.
   static Block mapHuge(std::size_t size) {
+#if defined(_WIN32)
+    // No transparent huge pages: committed ordinary pages, aligned to 64 KB.
+    void* data = ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (data == nullptr) throw std::bad_alloc();
+    return {data, size, true};
+#else
     std::size_t length = size + kHugePage;
     void* raw = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
@@ -93,8 +107,10 @@ class BulkResource final : public boost::json::memory_resource {
     if (::madvise(data, size, MADV_HUGEPAGE) != 0 || hugePagesOff())
       ::madvise(data, size, MADV_POPULATE_WRITE);
     return {data, size, true};
+#endif
   }
 
+#if !defined(_WIN32)
   // Whether the system gives no transparent huge pages, even when asked.
   static bool hugePagesOff() {
     static const bool off = [] {
@@ -108,6 +124,7 @@ class BulkResource final : public boost::json::memory_resource {
     }();
     return off;
   }
+#endif
 
   std::vector<Block> blocks_;
   std::size_t taken_ = 0;

@@ -2,10 +2,17 @@
 # End-to-end checks: qor-cli run as a process against qor-sandbox, with its own HOME,
 # configuration and base URL and the file credential backend.
 # Usage: run.sh path/to/qor-cli path/to/qor-sandbox
+# QOR_E2E_RUNNER, when set, is the command that runs qor-cli: the Windows build runs under Wine
+# with QOR_E2E_RUNNER=scripts/wine-run (path/to/qor-cli.exe, the sandbox still a Linux build).
 set -uo pipefail
 cli="$1"
 sandbox="$2"
 work=$(mktemp -d)
+if [ -n "${QOR_E2E_RUNNER:-}" ]; then
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$QOR_E2E_RUNNER" "$(realpath "$cli")" >"$work/qor-cli"
+  chmod +x "$work/qor-cli"
+  cli="$work/qor-cli"
+fi
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null

@@ -1,9 +1,6 @@
 #include "cmd/root/execute.h"
 
-#include <unistd.h>
-
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -21,6 +18,7 @@
 #include "output/jq_filter.h"
 #include "output/prefixed.h"
 #include "output/stream.h"
+#include "sys/process.h"
 #include "text/controls.h"
 #include "text/utf8.h"
 
@@ -316,16 +314,16 @@ int reportOutcome(sys::IOStreams& io, const Result<void>& result) {
 }  // namespace
 
 void Main(int argc, char** argv) {
-  std::signal(SIGPIPE, SIG_IGN);
+  sys::PrepareProcess();
   std::ios::sync_with_stdio(false);
-  std::vector<std::string> args(argv, argv + argc);
+  std::vector<std::string> args = sys::ProcessArguments(argc, argv);
   sys::IOStreams io;
   io.in = &std::cin;
   io.out = &std::cout;
   io.err = &std::cerr;
-  io.inIsTerminal = isatty(0) == 1;
-  io.outIsTerminal = isatty(1) == 1;
-  io.errIsTerminal = isatty(2) == 1;
+  io.inIsTerminal = sys::IsTerminal(0);
+  io.outIsTerminal = sys::IsTerminal(1);
+  io.errIsTerminal = sys::IsTerminal(2);
   io.inFd = 0;
   io.outFd = 1;
   int status = Execute(args, io, sys::Environment::FromProcess(),
@@ -335,7 +333,7 @@ void Main(int argc, char** argv) {
   std::fflush(nullptr);
   // Every file the run wrote is complete and closed; the command tree and the caches need no
   // tearing down.
-  std::_Exit(status);
+  sys::EndProcess(status);
 }
 
 int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Environment env) {
