@@ -37,10 +37,10 @@ TEST(HTTPClient, RefusesUnverifiedTLSPeer) {
       "/usr/bin/openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", cert, "-key", key, "-www"};
   qor::testing::Pipe lines;
   ASSERT_TRUE(qor::testing::MakePipe(lines));
-  auto server = qor::testing::Child::Start({.argv = args,
-                                            .in = qor::testing::Stream::Null(),
-                                            .out = qor::testing::Stream::Fd(lines.write),
-                                            .err = qor::testing::Stream::Null()});
+  qor::testing::ChildSpec spec;
+  spec.argv = args;
+  spec.out = qor::testing::Stream::Fd(lines.write);
+  auto server = qor::testing::Child::Start(spec);
   qor::testing::CloseFd(lines.write);
   ASSERT_TRUE(server.has_value());
   const std::string mark = "ACCEPT 127.0.0.1:";

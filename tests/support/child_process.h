@@ -3,9 +3,10 @@
 //
 //   qor::testing::Pipe err;
 //   qor::testing::MakePipe(err);
-//   auto child = qor::testing::Child::Start({.argv = {qor::testing::BuiltExecutable("qor-cli"),
-//                                                     "version"},
-//                                            .err = qor::testing::Stream::Fd(err.write)});
+//   qor::testing::ChildSpec spec;
+//   spec.argv = {qor::testing::BuiltExecutable("qor-cli"), "version"};
+//   spec.err = qor::testing::Stream::Fd(err.write);
+//   auto child = qor::testing::Child::Start(spec);
 //   qor::testing::CloseFd(err.write);
 //   std::string text = qor::testing::ReadAll(err.read);
 //   int status = child->Wait();
@@ -60,6 +61,7 @@ struct ChildSpec {
   // needs to start (SystemRoot, TEMP, ...) are carried over when the list lacks them, and HOME
   // also stands for USERPROFILE.
   std::optional<std::vector<std::string>> env;
+  // All three on the null device unless set.
   Stream in, out, err;
 };
 

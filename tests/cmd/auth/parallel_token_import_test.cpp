@@ -2,6 +2,8 @@
 // at once: every one succeeds and every profile and token is in the files afterwards.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <sstream>
 
 #include "config/file_credential_store.h"
@@ -32,14 +34,13 @@ TEST(AuthTokenImport, ParallelProcessesLoseNoLogin) {
 
   std::vector<qor::testing::Child> children;
   for (int i = 0; i < kProcesses; ++i) {
+    qor::testing::ChildSpec spec;
+    spec.argv = {program,   "--profile", fmt::format("p{}", i), "auth", "token-import",
+                 "--token", tokenOf(i)};
+    spec.env = env;
+    spec.err = qor::testing::Stream::File(dir.file("err-" + std::to_string(i)));
     std::string why;
-    auto child = qor::testing::Child::Start(
-        {.argv = {program, "--profile", "p" + std::to_string(i), "auth", "token-import", "--token",
-                  tokenOf(i)},
-         .env = env,
-         .out = qor::testing::Stream::Null(),
-         .err = qor::testing::Stream::File(dir.file("err-" + std::to_string(i)))},
-        &why);
+    auto child = qor::testing::Child::Start(spec, &why);
     ASSERT_TRUE(child.has_value()) << why;
     children.push_back(std::move(*child));
   }
@@ -57,7 +58,7 @@ TEST(AuthTokenImport, ParallelProcessesLoseNoLogin) {
   ASSERT_TRUE(file.has_value()) << file.error().message();
   EXPECT_EQ(warnings.str(), "");
   for (int i = 0; i < kProcesses; ++i) {
-    std::string name = "p" + std::to_string(i);
+    std::string name = fmt::format("p{}", i);
     SCOPED_TRACE(name);
     ASSERT_TRUE(file->Profiles.contains(name));
     EXPECT_EQ(file->Profiles.at(name)->Token, tokenOf(i));

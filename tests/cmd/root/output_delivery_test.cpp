@@ -36,11 +36,12 @@ Exit runBinary(const std::vector<std::string>& args, int outFd) {
   Exit result;
   qor::testing::Pipe errPipe;
   if (!qor::testing::MakePipe(errPipe)) return result;
-  auto child = qor::testing::Child::Start({.argv = argv,
-                                           .env = env,
-                                           .in = qor::testing::Stream::Null(),
-                                           .out = qor::testing::Stream::Fd(outFd),
-                                           .err = qor::testing::Stream::Fd(errPipe.write)});
+  qor::testing::ChildSpec spec;
+  spec.argv = argv;
+  spec.env = env;
+  spec.out = qor::testing::Stream::Fd(outFd);
+  spec.err = qor::testing::Stream::Fd(errPipe.write);
+  auto child = qor::testing::Child::Start(spec);
   qor::testing::CloseFd(errPipe.write);
   if (child) {
     result.err = qor::testing::ReadAll(errPipe.read);

@@ -103,10 +103,11 @@ TEST(ProgressDisplay, ProtocolLinesThroughAPipe) {
   Fixture fx;
   qor::testing::Pipe errPipe;
   ASSERT_TRUE(qor::testing::MakePipe(errPipe));
-  auto child = qor::testing::Child::Start({.argv = fx.searchArgs(),
-                                           .env = fx.searchEnv(),
-                                           .out = qor::testing::Stream::Null(),
-                                           .err = qor::testing::Stream::Fd(errPipe.write)});
+  qor::testing::ChildSpec spec;
+  spec.argv = fx.searchArgs();
+  spec.env = fx.searchEnv();
+  spec.err = qor::testing::Stream::Fd(errPipe.write);
+  auto child = qor::testing::Child::Start(spec);
   qor::testing::CloseFd(errPipe.write);
   ASSERT_TRUE(child.has_value());
   std::string err = qor::testing::ReadAll(errPipe.read);
