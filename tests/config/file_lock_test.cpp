@@ -20,7 +20,9 @@ TEST(FileLock, WaitIsBoundedAndEndsWhenTheHolderLetsGo) {
   std::string path = dir.file("config.json.lock");
   auto held = FileLock::Acquire(path);
   ASSERT_TRUE(held.has_value()) << held.error().message();
-  EXPECT_EQ(permissions(path), 0600u);
+  if (testing::kPermissionBits) {
+    EXPECT_EQ(permissions(path), 0600u);
+  }
 
   // A second holder, even in the same process, gives up after its time limit.
   auto start = std::chrono::steady_clock::now();
@@ -41,8 +43,14 @@ TEST(FileLock, WaitIsBoundedAndEndsWhenTheHolderLetsGo) {
 
   auto noDir = FileLock::Acquire(dir.file("missing/x.lock"), 10ms);
   ASSERT_FALSE(noDir.has_value());
+#ifdef _WIN32
+  // The system's own wording of the error follows.
+  EXPECT_TRUE(noDir.error().message().starts_with("lock " + dir.file("missing/x.lock") + ": "))
+      << noDir.error().message();
+#else
   EXPECT_EQ(noDir.error().message(),
             "lock " + dir.file("missing/x.lock") + ": no such file or directory");
+#endif
 }
 
 // The child's side of EndOfTheHoldingProcessReleasesIt: takes the lock at arg, tells whether it

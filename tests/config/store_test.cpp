@@ -139,14 +139,16 @@ TEST_F(StoreTest, SaveStoresTokensOutsideTheConfig) {
       std::regex_match(std::string(creds.at("entries").at(ref).at("updated_at").as_string()),
                        std::regex(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d)$)")));
 
-  EXPECT_EQ(permissions(configPath), 0600u);
-  EXPECT_EQ(permissions(credentialsPath), 0600u);
-  EXPECT_EQ(
-      permissions(dir.file("cfg")), 0700u & ~[] {
-        mode_t m = ::umask(0);
-        ::umask(m);
-        return static_cast<unsigned>(m);
-      }());
+  if (testing::kPermissionBits) {
+    EXPECT_EQ(permissions(configPath), 0600u);
+    EXPECT_EQ(permissions(credentialsPath), 0600u);
+    EXPECT_EQ(
+        permissions(dir.file("cfg")), 0700u & ~[] {
+          mode_t m = ::umask(0);
+          ::umask(m);
+          return static_cast<unsigned>(m);
+        }());
+  }
   EXPECT_EQ(listDir(dir.file("cfg")),
             (std::vector<std::string>{"config.json", "config.json.lock", "credentials.json",
                                       "credentials.json.lock"}));
@@ -157,6 +159,10 @@ TEST_F(StoreTest, SaveStoresTokensOutsideTheConfig) {
 }
 
 TEST_F(StoreTest, KeyringUnavailableFallsBackToTheFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Credential Manager is always there: an unreachable keyring is a state of "
+                  "a Linux session bus";
+#endif
   struct Case {
     std::string name;
     std::map<std::string, std::string> vars;
@@ -181,6 +187,10 @@ TEST_F(StoreTest, KeyringUnavailableFallsBackToTheFile) {
 }
 
 TEST_F(StoreTest, FallbackFailureNamesBothStores) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Credential Manager is always there: an unreachable keyring is a state of "
+                  "a Linux session bus";
+#endif
   writeAll(dir.file("blocker"), "a file where a directory should be");
   Store s = store({{"QOR_CLI_CREDENTIAL_FILE", dir.file("blocker/credentials.json")}});
   File f;
@@ -245,9 +255,16 @@ TEST_F(StoreTest, CredentialFilePathAndDefaultPath) {
     std::string want;
   };
   std::vector<Case> cases = {
+#ifdef _WIN32
+      {{{"USERPROFILE", "C:\\Users\\u"}}, "C:\\Users\\u\\.config\\qor-cli\\config.json"},
+      {{{"USERPROFILE", "C:\\Users\\u"}, {"QOR_CLI_CONFIG", " rel/my.json "}}, "rel/my.json"},
+      {{{"HOME", "/home/u"}, {"QOR_CLI_CONFIG", "  "}},
+       "resolve home dir: %USERPROFILE% is not defined"},
+#else
       {{{"HOME", "/home/u"}}, "/home/u/.config/qor-cli/config.json"},
       {{{"HOME", "/home/u"}, {"QOR_CLI_CONFIG", " rel/my.json "}}, "rel/my.json"},
       {{{"QOR_CLI_CONFIG", "  "}}, "resolve home dir: $HOME is not defined"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);
@@ -375,9 +392,11 @@ TEST_F(StoreTest, MissingStoredTokenLeavesOnlyThatProfileWithoutToken) {
        warning("a", notFound(refA)) + warning("old", notFound(refOld))},
       {"unrelated profile's entry missing", "file", onlyA, "tok-a",
        warning("old", notFound(refOld))},
+#ifndef _WIN32  // the Credential Manager is always reachable
       {"keyring unreachable", "keyring", std::nullopt, "",
        warning("a", "keyring store: load token from OS keyring: no session bus") +
            warning("old", "keyring store: load token from OS keyring: no session bus")},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -498,7 +517,9 @@ TEST(WriteFileAtomic, FailureLeavesTargetAndNoTemporaryFile) {
   writeAll(file, "old");
   ASSERT_TRUE(WriteFileAtomic(file, "new", 0640).has_value());
   EXPECT_EQ(readAll(file), "new");
-  EXPECT_EQ(permissions(file), 0640u);
+  if (testing::kPermissionBits) {
+    EXPECT_EQ(permissions(file), 0640u);
+  }
   EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"f.json", "target"}));
 }
 
@@ -538,8 +559,13 @@ TEST_F(StoreTest, SaveFailureKeepsThePreviousConfig) {
        "create config dir: mkdir " + dir.file("blocker") + ": not a directory"},
       {"config file is a directory", dir.file("dir-config/config.json"), "",
        "read config: read " + dir.file("dir-config/config.json") + ": is a directory"},
+#ifdef _WIN32  // a path through a file is a missing path there, so the folder is made first
+      {"credentials file below a regular file", configPath, dir.file("blocker/creds.json"),
+       "save token for profile \"default\": create credential dir: mkdir .*: not a directory"},
+#else
       {"credentials file below a regular file", configPath, dir.file("blocker/creds.json"),
        "save token for profile \"default\": read credential file: .*: not a directory"},
+#endif
       {"credentials file is a directory", configPath, dir.file("dir-credentials"),
        "save token for profile \"default\": read credential file: .*: is a directory"},
   };

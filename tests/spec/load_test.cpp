@@ -16,6 +16,7 @@ namespace {
 using qor::testing::ChangeDir;
 using qor::testing::FixtureDir;
 using qor::testing::ScratchDir;
+using qor::testing::ShownPath;
 
 TEST(LoadDir, ReadsSpecFilesOfTheTreeInPathOrder) {
   ClearCache();
@@ -23,8 +24,8 @@ TEST(LoadDir, ReadsSpecFilesOfTheTreeInPathOrder) {
   auto files = LoadDir(root);
   ASSERT_TRUE(files.has_value()) << files.error().message();
   ASSERT_EQ((*files)->size(), 2u);  // notes.json and README.md are not spec files
-  EXPECT_EQ((*files)->at(0).Path, fmt::format("{}/account/AUTH.YML", root));
-  EXPECT_EQ((*files)->at(1).Path, fmt::format("{}/app/app.yaml", root));
+  EXPECT_EQ((*files)->at(0).Path, ShownPath(fmt::format("{}/account/AUTH.YML", root)));
+  EXPECT_EQ((*files)->at(1).Path, ShownPath(fmt::format("{}/app/app.yaml", root)));
   const File& app = (*files)->at(1).Spec;
   EXPECT_EQ(app.BasePath, "/outside/pc/app/");
   ASSERT_EQ(app.Methods.count("padded"), 1u);  // stored under the trimmed name
@@ -33,7 +34,7 @@ TEST(LoadDir, ReadsSpecFilesOfTheTreeInPathOrder) {
   // A root written differently reports paths as walked from it.
   auto again = ReadRoot(fmt::format(" {}/./ ", root));
   ASSERT_TRUE(again.has_value()) << again.error().message();
-  EXPECT_EQ(again->at(0).Path, fmt::format("{}/account/AUTH.YML", root));
+  EXPECT_EQ(again->at(0).Path, ShownPath(fmt::format("{}/account/AUTH.YML", root)));
 }
 
 TEST(LoadDir, CachesEachRootForTheProcess) {
@@ -102,7 +103,7 @@ TEST(LoadDir, ASpecsDirectoryOrFileReplacesTheCatalogue) {
   auto files = LoadDir("specs");
   ASSERT_TRUE(files.has_value()) << files.error().message();
   ASSERT_EQ((*files)->size(), 1u);
-  EXPECT_EQ((*files)->at(0).Path, "specs/only.yml");
+  EXPECT_EQ((*files)->at(0).Path, ShownPath("specs/only.yml"));
 
   std::filesystem::remove_all(dir.path() / "specs");
   dir.write("specs", "not a directory");
@@ -131,7 +132,7 @@ TEST(LoadDir, FirstBadFileEndsTheLoading) {
     auto files = LoadDir(root);
     ASSERT_FALSE(files.has_value());
     EXPECT_EQ(files.error().message(),
-              fmt::format("parse spec file {}/{}: {}", root, c.file, c.wantCause));
+              fmt::format("parse spec file {}: {}", ShownPath(root + "/" + c.file), c.wantCause));
     ASSERT_NE(files.error().cause(), nullptr);
   }
 }

@@ -55,7 +55,7 @@ class ChangeDir {
 };
 
 inline std::string FixtureDir(const std::string& name) {
-  return SourceDir() + "/tests/spec/fixtures/" + name;
+  return ShownPath(SourceDir() + "/tests/spec/fixtures/" + name);
 }
 
 }  // namespace qor::testing

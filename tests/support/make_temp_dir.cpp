@@ -24,7 +24,7 @@ std::string MakeTempDir(const std::string& prefix) {
     for (int i = 0; i < 6; ++i)
       name += kChars[rng() % (sizeof kChars - 1)];
     std::filesystem::path dir = base / name;
-    if (std::filesystem::create_directory(dir, ec)) return dir.generic_string();
+    if (std::filesystem::create_directory(dir, ec)) return dir.string();
   }
   return {};
 #else
