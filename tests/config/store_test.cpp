@@ -554,11 +554,15 @@ TEST_F(StoreTest, SaveFailureKeepsThePreviousConfig) {
     std::string credentialFile;  // QOR_CLI_CREDENTIAL_FILE
     std::string wantError;       // a regular expression
   };
+  // A path as a regular expression that matches only it.
+  auto literal = [](const std::string& path) {
+    return std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+  };
   std::vector<Case> cases = {
       {"config dir cannot be created", dir.file("blocker/cfg/config.json"), "",
-       "create config dir: mkdir " + dir.file("blocker") + ": not a directory"},
+       "create config dir: mkdir " + literal(dir.file("blocker")) + ": not a directory"},
       {"config file is a directory", dir.file("dir-config/config.json"), "",
-       "read config: read " + dir.file("dir-config/config.json") + ": is a directory"},
+       "read config: read " + literal(dir.file("dir-config/config.json")) + ": is a directory"},
 #ifdef _WIN32  // a path through a file is a missing path there, so the folder is made first
       {"credentials file below a regular file", configPath, dir.file("blocker/creds.json"),
        "save token for profile \"default\": create credential dir: mkdir .*: not a directory"},
