@@ -23,8 +23,11 @@ namespace qor::auth {
 namespace {
 
 #ifdef _WIN32
-// One argument quoted for CommandLineToArgvW.
+// One argument for CommandLineToArgvW: as it is unless it is empty or holds a blank or a quote.
+// rundll32 hands the rest of its command line to the handler unparsed, so a URL (which holds
+// neither once encoded) must not gain quotes it would keep.
 std::wstring quoteArgument(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
   std::wstring out = L"\"";
   std::size_t backslashes = 0;
   for (wchar_t c : arg) {

@@ -8,10 +8,14 @@
 
 #include "client/huge_pages.h"
 #include "text/ascii.h"
+#if defined(_WIN32)
+#include "sys/windows_text.h"
+#endif
 
 namespace qor::client {
 namespace {
 
+#if !defined(_WIN32)
 // OpenSSL looks certificates up by hash in /etc/ssl/certs, which is much cheaper than loading
 // the whole bundle on every run; without hashed links we fall back to libcurl's bundle.
 bool useHashedCertDir() {
@@ -31,6 +35,22 @@ bool useHashedCertDir() {
   }();
   return hashed;
 }
+#endif
+
+#if defined(_WIN32)
+// Schannel verifies against the Windows certificate store unless a CA file is named, as on
+// Linux, by SSL_CERT_FILE or CURL_CA_BUNDLE (read once: it is the process's setting).
+const std::string& caFileFromEnvironment() {
+  static const std::string file = [] {
+    for (const wchar_t* name : {L"SSL_CERT_FILE", L"CURL_CA_BUNDLE"}) {
+      const wchar_t* v = _wgetenv(name);
+      if (v != nullptr && *v != L'\0') return sys::Narrow(v);
+    }
+    return std::string();
+  }();
+  return file;
+}
+#endif
 
 struct Sink {
   const CurlAPI* api;
@@ -170,10 +190,16 @@ std::expected<TransferAnswer, TransferFailure> Transfer::Perform(const TransferR
   api.SetLong(h_, CURLOPT_FOLLOWLOCATION, 0L);
   api.SetLong(h_, CURLOPT_SSL_VERIFYPEER, 1L);
   api.SetLong(h_, CURLOPT_SSL_VERIFYHOST, 2L);
+#if defined(_WIN32)
+  if (const std::string& caFile = caFileFromEnvironment(); !caFile.empty()) {
+    api.SetStr(h_, CURLOPT_CAINFO, caFile.c_str());
+  }
+#else
   if (useHashedCertDir()) {
     api.SetPtr(h_, CURLOPT_CAINFO, nullptr);
     api.SetStr(h_, CURLOPT_CAPATH, "/etc/ssl/certs");
   }
+#endif
   api.SetPtr(h_, CURLOPT_HTTPHEADER, headers);
   api.SetPtr(h_, CURLOPT_ERRORBUFFER, errbuf);
   api.SetPtr(h_, CURLOPT_WRITEFUNCTION, reinterpret_cast<const void*>(&onData));

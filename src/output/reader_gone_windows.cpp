@@ -3,6 +3,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include "sys/process.h"
+
 namespace qor::output {
 namespace {
 
@@ -18,7 +20,9 @@ bool ReaderGone(int fd) {
   if (fd < 0) return false;
   auto h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_PIPE) return false;
-  if (closedPipe(static_cast<DWORD>(_doserrno))) return true;
+  if (closedPipe(sys::LastWriteError(fd)) || closedPipe(static_cast<DWORD>(_doserrno))) {
+    return true;
+  }
   // A write of nothing meets the same error while the reader is gone.
   DWORD n = 0;
   char none = 0;

@@ -8,6 +8,7 @@
 
 #include <yaml.h>
 
+#include "output/stream.h"
 #include "text/ascii.h"
 #include "text/json.h"
 #include "text/json_number.h"
@@ -99,7 +100,9 @@ class Writer {
   }
 
   std::unexpected<Error> problem() {
-    if (emitter_.error == YAML_WRITER_ERROR) return Fail("write output failed");
+    if (emitter_.error == YAML_WRITER_ERROR) {
+      return Fail(Error::WithPayload("write output failed", WriteFailed{}));
+    }
     return Fail(std::string("yaml: ") +
                 (emitter_.problem != nullptr ? emitter_.problem : "emitter error"));
   }
@@ -197,7 +200,7 @@ Result<void> WriteYAML(std::ostream& out, const text::JSONView& v) {
   Writer w(out);
   if (auto r = w.Document(v); !r) return r;
   out.flush();
-  if (!out) return Fail("write output failed");
+  if (!out) return Fail(Error::WithPayload("write output failed", WriteFailed{}));
   return {};
 }
 

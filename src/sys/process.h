@@ -21,6 +21,12 @@ std::vector<std::string> ProcessArguments(int argc, char** argv);
 // (GetConsoleMode) on Windows, where a pipe or file never is.
 bool IsTerminal(int fd);
 
+#ifdef _WIN32
+// The Windows error of the last failed write to standard output (fd 1) through std::cout, which
+// PrepareProcess points at the handle itself; 0 when none failed or for another fd.
+unsigned long LastWriteError(int fd);
+#endif
+
 // Ends the process with status, without running destructors (the output is flushed by the
 // caller); on Windows the console's code pages are put back first.
 [[noreturn]] void EndProcess(int status);

@@ -6,8 +6,11 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <streambuf>
 
 #include "sys/windows_text.h"
 
@@ -41,7 +44,67 @@ BOOL WINAPI onControl(DWORD event) {
   return TRUE;
 }
 
+// Standard output written with WriteFile through a buffer of its own: bytes go out as they are,
+// and the error of a failed write is kept for LastWriteError (the C library's errno for it is
+// EINVAL whatever the cause).
+std::atomic<unsigned long> outError{0};
+
+class HandleBuffer final : public std::streambuf {
+ public:
+  explicit HandleBuffer(HANDLE h) : h_(h) { setp(buf_, buf_ + sizeof buf_); }
+  HandleBuffer(const HandleBuffer&) = delete;
+  HandleBuffer& operator=(const HandleBuffer&) = delete;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (n < static_cast<std::streamsize>(sizeof buf_) - (pptr() - pbase())) {
+      traits_type::copy(pptr(), s, static_cast<std::size_t>(n));
+      pbump(static_cast<int>(n));
+      return n;
+    }
+    // A long text goes out as it is, behind what was collected before it.
+    if (!drain() || !writeAll(s, static_cast<std::size_t>(n))) return 0;
+    return n;
+  }
+  int sync() override { return drain() ? 0 : -1; }
+
+ private:
+  bool drain() {
+    std::size_t n = static_cast<std::size_t>(pptr() - pbase());
+    setp(buf_, buf_ + sizeof buf_);
+    return n == 0 || writeAll(buf_, n);
+  }
+  bool writeAll(const char* s, std::size_t n) {
+    while (n > 0) {
+      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 20));
+      DWORD written = 0;
+      if (!WriteFile(h_, s, chunk, &written, nullptr)) {
+        outError = GetLastError();
+        return false;
+      }
+      s += written;
+      n -= written;
+    }
+    return true;
+  }
+
+  HANDLE h_;
+  char buf_[1 << 16];
+};
+
 }  // namespace
+
+unsigned long LastWriteError(int fd) {
+  return fd == 1 ? outError.load() : 0;
+}
 
 void PrepareProcess() {
   saved.outputCP = GetConsoleOutputCP();
@@ -54,6 +117,11 @@ void PrepareProcess() {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out != INVALID_HANDLE_VALUE && out != nullptr) {
+    static HandleBuffer buffer(out);
+    std::cout.rdbuf(&buffer);
+  }
   SetConsoleCtrlHandler(onControl, TRUE);
 }
 

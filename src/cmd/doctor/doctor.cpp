@@ -97,6 +97,10 @@ Check checkConfig(cmdutil::Factory& f, Loaded& loaded) {
     return fail("config", fmt::format("{} is not readable: {}", where, std::strerror(errno)),
                 fmt::format("chmod 600 {}", *path));
   }
+#if defined(_WIN32)
+  // Files have no mode bits here: the profile folder's permissions keep it private.
+  return pass("config", fmt::format("{} (valid)", where));
+#else
   const unsigned mode = st.st_mode & 07777;
   if ((mode & 077) != 0) {
     return fail("config",
@@ -104,6 +108,7 @@ Check checkConfig(cmdutil::Factory& f, Loaded& loaded) {
                 fmt::format("chmod 600 {}", *path));
   }
   return pass("config", fmt::format("{} (mode {:04o}, valid)", where, mode));
+#endif
 }
 
 // The active profile, its environment and base URL, and the override of the base URL.

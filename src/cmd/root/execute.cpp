@@ -314,8 +314,9 @@ int reportOutcome(sys::IOStreams& io, const Result<void>& result) {
 }  // namespace
 
 void Main(int argc, char** argv) {
-  sys::PrepareProcess();
+  // First: it gives the standard streams new buffers, which PrepareProcess may replace.
   std::ios::sync_with_stdio(false);
+  sys::PrepareProcess();
   std::vector<std::string> args = sys::ProcessArguments(argc, argv);
   sys::IOStreams io;
   io.in = &std::cin;

@@ -58,6 +58,7 @@ const std::vector<std::vector<std::string>> kCommands = {
     {"version"},
     {"version", "--json"},
     {"-o", "table", "version", "--json"},
+    {"-o", "yaml", "version", "--json"},
     {"--version"},
     {"--help"},
     {"completion", "bash"},
