@@ -68,7 +68,11 @@ TEST(Doctor, ChecksAgainstTheService) {
        "",
        0,
        {{"config", "✓ config: "},
+#ifdef _WIN32  // files have no mode bits there
+        {"config", " (valid)"},
+#else
         {"config", "(mode 0600, valid)"},
+#endif
         {"profile", "set by QOR_CLI_API_BASE_URL"},
         {"credentials", "✓ credentials: credentials file "},
         {"token", "✓ token: present and accepted by the service; local clock +"},
@@ -109,6 +113,7 @@ TEST(Doctor, ChecksAgainstTheService) {
        1,
        {{"network", "unreachable: TCP failed after "},
         {"token", "! token: a token is present; not checked: the service is unreachable"}}},
+#ifndef _WIN32  // files have no mode bits there
       {"world-readable configuration",
        valid,
        0,
@@ -117,6 +122,7 @@ TEST(Doctor, ChecksAgainstTheService) {
        "",
        1,
        {{"config", "is open to other users (mode 0644, expected 0600) (chmod 600 "}}},
+#endif
       {"broken specs directory",
        valid,
        0,
