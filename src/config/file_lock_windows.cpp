@@ -16,7 +16,7 @@ Error lastError(const std::string& path) {
 }  // namespace
 
 Result<std::intptr_t> Open(const std::string& path) {
-  HANDLE h = CreateFileW(sys::Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+  HANDLE h = CreateFileW(sys::WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return Fail(lastError(path));

@@ -15,6 +15,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include "sys/windows_text.h"
 #else
 #include <termios.h>
 #include <unistd.h>
@@ -88,6 +90,29 @@ class EchoOff {
 #endif
 };
 
+#ifdef _WIN32
+// A line typed at the console, read as UTF-16 (ReadConsoleW) and returned as UTF-8 whatever the
+// console's code page, without its line break. Fails with "read console: <reason>".
+Result<std::string> readConsoleLine() {
+  HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+  std::wstring line;
+  wchar_t buf[256];
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadConsoleW(h, buf, static_cast<DWORD>(std::size(buf)), &n, nullptr)) {
+      return Failf("read console: {}", sys::WindowsErrorText(GetLastError()));
+    }
+    if (n == 0) break;
+    line.append(buf, n);
+    if (auto end = line.find_first_of(L"\r\n"); end != std::wstring::npos) {
+      line.resize(end);
+      break;
+    }
+  }
+  return sys::Narrow(line);
+}
+#endif
+
 }  // namespace
 
 Result<std::string> promptEnvironment(cmdutil::Factory& f, const qor::config::Profile& profile) {
@@ -150,10 +175,17 @@ Result<std::string> promptPassword(cmdutil::Factory& f) {
   if (f.io.inIsTerminal) {
     EchoOff quiet(f.io.inFd);
     if (quiet.active()) {
+#ifdef _WIN32
+      auto typed = readConsoleLine();
+      *f.io.err << "\n";
+      if (!typed) return FailWrap(typed.error(), "failed to read password");
+      return std::string(text::TrimSpace(*typed));
+#else
       auto line = qor::auth::ReadLine(f.io.in);
       *f.io.err << "\n";
       if (!line) return FailWrap(line.error(), "failed to read password");
       return std::string(text::TrimSpace(line->text));
+#endif
     }
   }
   auto line = qor::auth::ReadLine(f.io.in);
