@@ -183,7 +183,7 @@ class Encoder {
     if (atTopObject()) shallow(u);
     return integer(u);
   }
-  bool on_double(double d, json::string_view s, error_code&) {
+  bool on_double(double, json::string_view s, error_code&) {
     std::string_view literal(s.data(), s.size());
     if (!number_.empty()) {
       number_.append(literal);
@@ -194,8 +194,8 @@ class Encoder {
     number_.clear();
     scratch_.clear();
     (void)text::AppendJSONNumber(scratch_, n);  // a number read from text is always finite
-    // The envelope reads numbers as values: a kept literal counts as the parser's double.
-    if (atTopObject()) shallow(n.is_double() && text::NumberLiteral(n.get_double()) ? d : n);
+    // The envelope reads the number as the document holds it, a kept literal included.
+    if (atTopObject()) shallow(n);
     emit(std::string_view(scratch_));
     return true;
   }

@@ -120,8 +120,13 @@ Error StatusError(int status, std::string body) {
 }
 
 Error ServiceError(std::string service, long long code, std::string message) {
+  return ServiceError(std::move(service), code, std::to_string(code), std::move(message));
+}
+
+Error ServiceError(std::string service, long long code, std::string_view codeText,
+                   std::string message) {
   std::string shown = text::Shorten(message, kShownAnswerChars);
-  return MakeAPIError(std::move(service), code, std::move(message), shown);
+  return MakeAPIError(std::move(service), code, codeText, std::move(message), shown);
 }
 
 }  // namespace qor::client

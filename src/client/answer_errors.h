@@ -27,5 +27,9 @@ Error StatusError(int status, std::string body);
 // An APIError with the given service, code and whole message, its own message showing the
 // message cut to kShownAnswerChars characters.
 Error ServiceError(std::string service, long long code, std::string message);
+// The same, its message showing codeText where the code stands (a code past the 64-bit range as
+// the service wrote it).
+Error ServiceError(std::string service, long long code, std::string_view codeText,
+                   std::string message);
 
 }  // namespace qor::client

@@ -1,9 +1,13 @@
 #include "client/envelope.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "client/answer_errors.h"
+#include "text/json.h"
+#include "text/json_number.h"
 #include "text/utf8.h"
 
 namespace qor::client {
@@ -26,6 +30,21 @@ Unwrapped memberOrNull(const boost::json::object& o, std::string_view key) {
 
 }  // namespace
 
+namespace {
+
+// The value of a number as a double: a kept literal (beyond the range of a double, or an
+// integer beyond 64 bits) read as the nearest double, infinity or zero. Nothing for a value
+// that is no number.
+std::optional<double> numberAsDouble(const boost::json::value& v) {
+  if (!v.is_double()) return std::nullopt;
+  double d = v.get_double();
+  if (auto literal = text::NumberLiteral(d))
+    return std::strtod(std::string(*literal).c_str(), nullptr);
+  return d;
+}
+
+}  // namespace
+
 long long EnvelopeNumber(const boost::json::value* v) {
   using limits = std::numeric_limits<long long>;
   if (v == nullptr) return 0;
@@ -35,14 +54,25 @@ long long EnvelopeNumber(const boost::json::value* v) {
     return u > static_cast<std::uint64_t>(limits::max()) ? limits::max()
                                                          : static_cast<long long>(u);
   }
-  if (v->is_double()) {
-    double d = std::trunc(v->get_double());
+  if (auto value = numberAsDouble(*v)) {
+    double d = std::trunc(*value);
     if (std::isnan(d)) return 0;
     if (d >= 9223372036854775807.0) return limits::max();
     if (d <= -9223372036854775808.0) return limits::min();
     return static_cast<long long>(d);
   }
   return 0;
+}
+
+std::string EnvelopeNumberText(const boost::json::value* v) {
+  long long n = EnvelopeNumber(v);
+  if (n != std::numeric_limits<long long>::max() && n != std::numeric_limits<long long>::min()) {
+    return std::to_string(n);
+  }
+  std::string text;
+  if (!text::AppendJSONNumber(text, *v)) return std::to_string(n);
+  // An integral double is written in full; the written text is what the service sent.
+  return text;
 }
 
 Result<Unwrapped> unwrapCommonData(std::string_view service, const boost::json::object& envelope) {
@@ -53,15 +83,17 @@ Result<Unwrapped> unwrapCommonData(std::string_view service, const boost::json::
     }
     return memberOrNull(envelope, "data");
   }
-  long long code = EnvelopeNumber(envelope.if_contains("code"));
-  if (code == 0) code = EnvelopeNumber(envelope.if_contains("status"));
-  return Fail(ServiceError(std::string(service), code, trimmedMessage(envelope)));
+  const boost::json::value* from = envelope.if_contains("code");
+  if (EnvelopeNumber(from) == 0) from = envelope.if_contains("status");
+  return Fail(ServiceError(std::string(service), EnvelopeNumber(from), EnvelopeNumberText(from),
+                           trimmedMessage(envelope)));
 }
 
 Result<Unwrapped> unwrapUser(const boost::json::object& envelope) {
-  long long status = EnvelopeNumber(envelope.if_contains("status"));
+  const boost::json::value* from = envelope.if_contains("status");
+  long long status = EnvelopeNumber(from);
   if (status != 0 && status != kUserStatusChooseTenant) {
-    return Fail(ServiceError("user", status, trimmedMessage(envelope)));
+    return Fail(ServiceError("user", status, EnvelopeNumberText(from), trimmedMessage(envelope)));
   }
   return memberOrNull(envelope, "data");
 }

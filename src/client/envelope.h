@@ -34,8 +34,14 @@ using EnvelopeUnwrapper = std::function<Result<Unwrapped>(const boost::json::obj
 inline constexpr long long kUserStatusChooseTenant = 2014;
 
 // A number read out of an envelope ("code", "status"): a JSON number truncated toward zero
-// (clamped to the 64-bit range), anything else (missing, null, text, boolean) 0.
+// (clamped to the 64-bit range; a kept literal read as the nearest double, so one beyond the
+// range of a double clamps and one too small for it is 0), anything else (missing, null, text,
+// boolean) 0.
 long long EnvelopeNumber(const boost::json::value* v);
+
+// The envelope number as an error message shows it: EnvelopeNumber's value in decimal, or, for
+// a number past the 64-bit range, the number as the service wrote it. Never fails.
+std::string EnvelopeNumberText(const boost::json::value* v);
 
 // The common envelope of the business services. An object with neither "success" nor "succ"
 // is no envelope: the payload is the whole object. With "success" or "succ" the boolean true,

@@ -36,12 +36,6 @@ bool validHeaderValue(std::string_view v, bool allowTab) {
   return true;
 }
 
-// Credentials that never follow a redirect to another scheme, host or port.
-bool isCredentialHeader(std::string_view name) {
-  return text::EqualFoldASCII(name, "token") || text::EqualFoldASCII(name, "authorization") ||
-         text::EqualFoldASCII(name, "cookie");
-}
-
 struct HeaderList {
   std::vector<std::pair<std::string, std::string>> items;
   // Sets name to value, replacing an earlier value of the same name (any capitalisation).
@@ -63,6 +57,12 @@ struct HeaderList {
     return false;
   }
 };
+
+// An origin as messages name it: scheme://host:port, an IPv6 host in brackets.
+std::string originText(const Origin& o) {
+  bool v6 = o.host.find(':') != std::string::npos;
+  return fmt::format("{}://{}{}{}:{}", o.scheme, v6 ? "[" : "", o.host, v6 ? "]" : "", o.port);
+}
 
 std::string formatDuration(std::chrono::milliseconds d) {
   if (d.count() % 1000 == 0) return fmt::format("{}s", d.count() / 1000);
@@ -225,14 +225,11 @@ Result<std::string> HTTPClient::send(const Context& ctx, std::string_view method
   req.deadline = contextFirst ? *ctx.Deadline() : clientDeadline;
   req.ctx = &ctx;
   req.consumer = consumer;
-  bool sameOrigin = true;
 
   for (int redirects = 0;; ++redirects) {
     req.headerLines.clear();
-    for (const auto& [name, value] : list.items) {
-      if (!sameOrigin && isCredentialHeader(name)) continue;
+    for (const auto& [name, value] : list.items)
       req.headerLines.push_back(name + ": " + value);
-    }
     // No "Expect: 100-continue" round trip, and no form content type on a bodiless POST.
     req.headerLines.push_back("Expect:");
     if (!list.Has("Content-Type")) req.headerLines.push_back("Content-Type:");
@@ -270,6 +267,14 @@ Result<std::string> HTTPClient::send(const Context& ctx, std::string_view method
             req.method, answer->redirectURL,
             fmt::format("unsupported protocol scheme {}", text::QuoteJSONString(next->scheme))));
       }
+      // Only redirects within the origin of the first request are followed: the body, the
+      // query and every header may hold secrets (a password, a code, a token), and none of
+      // them may reach another scheme, host or port.
+      if (!(*next == *first)) {
+        return Fail(requestFailed(req.method, req.url,
+                                  fmt::format("redirect to another origin {} not followed",
+                                              text::QuoteJSONString(originText(*next)))));
+      }
       // 301, 302 and 303 turn any other method into a GET without body; 307 and 308 repeat
       // the request as it was.
       if (answer->status <= 303 && req.method != "GET" && req.method != "HEAD") {
@@ -281,7 +286,6 @@ Result<std::string> HTTPClient::send(const Context& ctx, std::string_view method
         list.Remove("Content-Type");
       }
       req.url = std::move(answer->redirectURL);
-      sameOrigin = *next == *first;
       continue;
     }
 

@@ -59,14 +59,15 @@ class HTTPClient {
   // Sends method to BaseURL + path (a "/" is put in front of a path without one) + "?" and the
   // encoded query when it holds values, with body when not empty, and reads the answer. A 2xx
   // answer with a non-empty body is decoded into dest (when given); an empty one leaves dest
-  // untouched. Redirects are followed up to kMaxRedirects times, to http and https only; the
-  // token goes only to the scheme, host and port of the first request. Fails with:
+  // untouched. Redirects are followed up to kMaxRedirects times, to http and https only, and
+  // only within the scheme, host and port of the first request. Fails with:
   //   "base url is empty";
   //   "create request: <reason>" for a malformed URL or method;
   //   "request failed: <METHOD> \"<url>\": <reason>" for a token or header holding control
   //     characters (before anything is sent), libcurl missing ("load libcurl: ..."), a scheme
   //     other than http/https, connection and TLS failures, "context canceled", "context
-  //     deadline exceeded", "client timeout of 45s exceeded", "stopped after 10 redirects";
+  //     deadline exceeded", "client timeout of 45s exceeded", "stopped after 10 redirects",
+  //     "redirect to another origin \"<scheme>://<host>:<port>\" not followed";
   //   "read response: <reason>" when the answer breaks off after its status line;
   //   "decode response: <reason>" for a 2xx body that is not JSON;
   //   an HTTPStatusError ("http <status>: <trimmed body>") for any status outside 200..299.

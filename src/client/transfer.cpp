@@ -1,56 +1,15 @@
 #include "client/transfer.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <limits>
 #include <new>
 
 #include "client/huge_pages.h"
+#include "client/trust.h"
 #include "text/ascii.h"
-#if defined(_WIN32)
-#include "sys/windows_text.h"
-#endif
 
 namespace qor::client {
 namespace {
-
-#if !defined(_WIN32)
-// OpenSSL looks certificates up by hash in /etc/ssl/certs, which is much cheaper than loading
-// the whole bundle on every run; without hashed links we fall back to libcurl's bundle.
-bool useHashedCertDir() {
-  static const bool hashed = [] {
-    std::error_code ec;
-    std::filesystem::directory_iterator it("/etc/ssl/certs", ec);
-    if (ec) return false;
-    for (const auto& entry : it) {
-      std::string name = entry.path().filename().string();
-      if (name.size() == 10 && name.ends_with(".0") &&
-          std::all_of(name.begin(), name.begin() + 8,
-                      [](unsigned char c) { return std::isxdigit(c) != 0; })) {
-        return true;
-      }
-    }
-    return false;
-  }();
-  return hashed;
-}
-#endif
-
-#if defined(_WIN32)
-// Schannel verifies against the Windows certificate store unless a CA file is named, as on
-// Linux, by SSL_CERT_FILE or CURL_CA_BUNDLE (read once: it is the process's setting).
-const std::string& caFileFromEnvironment() {
-  static const std::string file = [] {
-    for (const wchar_t* name : {L"SSL_CERT_FILE", L"CURL_CA_BUNDLE"}) {
-      const wchar_t* v = _wgetenv(name);
-      if (v != nullptr && *v != L'\0') return sys::Narrow(v);
-    }
-    return std::string();
-  }();
-  return file;
-}
-#endif
 
 struct Sink {
   const CurlAPI* api;
@@ -58,8 +17,9 @@ struct Sink {
   std::string* body;
   BodyConsumer* consumer = nullptr;
   bool outOfMemory = false;
-  bool decided = false;    // whether the body goes to the consumer is known
-  bool streaming = false;  // the body goes to the consumer
+  bool decided = false;      // whether the body goes to the consumer is known
+  bool streaming = false;    // the body goes to the consumer
+  bool errorAnswer = false;  // the status is outside 200..299: only the body's start is kept
   bool consumerStopped = false;
 };
 
@@ -72,6 +32,19 @@ size_t onData(char* data, size_t size, size_t count, void* userdata) {
     long status = 0;
     sink->api->easy_getinfo(sink->h, CURLINFO_RESPONSE_CODE, &status);
     sink->streaming = sink->consumer != nullptr && status >= 200 && status <= 299;
+    sink->errorAnswer = status < 200 || status > 299;
+  }
+  if (sink->errorAnswer) {
+    // An error page says what it has to say at its start: the rest is received and dropped, so
+    // a huge one costs no memory.
+    try {
+      std::size_t room = kMaxErrorBody - std::min(sink->body->size(), kMaxErrorBody);
+      sink->body->append(data, std::min(n, room));
+    } catch (const std::bad_alloc&) {
+      sink->outOfMemory = true;
+      return 0;
+    }
+    return n;
   }
   if (sink->streaming) {
     try {
@@ -188,18 +161,7 @@ std::expected<TransferAnswer, TransferFailure> Transfer::Perform(const TransferR
     api.SetLong(h_, CURLOPT_REDIR_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
   }
   api.SetLong(h_, CURLOPT_FOLLOWLOCATION, 0L);
-  api.SetLong(h_, CURLOPT_SSL_VERIFYPEER, 1L);
-  api.SetLong(h_, CURLOPT_SSL_VERIFYHOST, 2L);
-#if defined(_WIN32)
-  if (const std::string& caFile = caFileFromEnvironment(); !caFile.empty()) {
-    api.SetStr(h_, CURLOPT_CAINFO, caFile.c_str());
-  }
-#else
-  if (useHashedCertDir()) {
-    api.SetPtr(h_, CURLOPT_CAINFO, nullptr);
-    api.SetStr(h_, CURLOPT_CAPATH, "/etc/ssl/certs");
-  }
-#endif
+  ApplyTrustStore(api, h_);
   api.SetPtr(h_, CURLOPT_HTTPHEADER, headers);
   api.SetPtr(h_, CURLOPT_ERRORBUFFER, errbuf);
   api.SetPtr(h_, CURLOPT_WRITEFUNCTION, reinterpret_cast<const void*>(&onData));
@@ -240,6 +202,7 @@ std::expected<TransferAnswer, TransferFailure> Transfer::Perform(const TransferR
       failure.detail = errbuf[0] != '\0' ? std::string(errbuf) : api.easy_strerror(rc);
       while (!failure.detail.empty() && failure.detail.back() == '\n')
         failure.detail.pop_back();
+      failure.detail = ExplainTrustFailure(rc, std::move(failure.detail));
     }
     return std::unexpected(std::move(failure));
   }

@@ -26,6 +26,10 @@ struct Origin {
 // "Malformed input to a URL function", ...).
 Result<Origin> ParseOrigin(const CurlAPI& api, const std::string& url);
 
+// The most kept of the body of an answer whose status is outside 200..299; the rest is read and
+// dropped.
+inline constexpr std::size_t kMaxErrorBody = 64 * 1024;
+
 struct TransferRequest {
   std::string method;  // upper case, never empty
   std::string url;     // absolute http or https URL

@@ -1,5 +1,7 @@
 #include "client/url.h"
 
+#include "validate/validators.h"
+
 #include "client/redact.h"
 #include "text/ascii.h"
 #include "text/quote.h"
@@ -284,23 +286,7 @@ QueryValues ParseQuery(std::string_view query, std::optional<Error>* firstError)
 }
 
 bool HasDotSegment(std::string_view path) {
-  path = path.substr(0, path.find_first_of("?#"));
-  std::string segment;
-  auto isDots = [&segment] { return segment == "." || segment == ".."; };
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    char c = path[i];
-    if (c == '%' && i + 2 < path.size() && isHex(path[i + 1]) && isHex(path[i + 2])) {
-      c = static_cast<char>(hexValue(path[i + 1]) * 16 + hexValue(path[i + 2]));
-      i += 2;
-    }
-    if (c == '/' || c == '\\') {
-      if (isDots()) return true;
-      segment.clear();
-    } else {
-      segment.push_back(c);
-    }
-  }
-  return isDots();
+  return validate::HasDotSegment(path);
 }
 
 std::string FirstValue(const QueryValues& values, const std::string& key) {

@@ -53,11 +53,7 @@ Result<std::string> QueryUnescape(std::string_view s);
 // ";", are left out; the first such failure is returned beside the values when asked for.
 QueryValues ParseQuery(std::string_view query, std::optional<Error>* firstError = nullptr);
 
-// Whether the path part of a request path (the text before any "?" or "#") holds a dot segment:
-// a segment that is "." or ".." once its %-escapes are decoded ("%2e%2E" counts), where "/",
-// "%2F" and a backslash all separate segments, as servers differ in which they honour. Such a path
-// could climb out of the service's base path. Malformed escapes are read as they stand. Never
-// fails.
+// validate::HasDotSegment, for the callers of this layer.
 bool HasDotSegment(std::string_view path);
 
 // The first value of key in values, "" when absent. Never fails.

@@ -8,7 +8,39 @@
 
 namespace qor::cmdutil {
 
-Result<std::vector<boost::json::value>> FetchAllPagesWithField(
+Result<void> CompactItems::Add(const boost::json::value& item) {
+  auto r = text::AppendJSON(text_, item, {.indent = 0, .keepDoubles = true});
+  if (!r) return r;
+  ends_.push_back(text_.size());
+  return {};
+}
+
+std::string_view CompactItems::Text(std::size_t i) const {
+  std::size_t start = i == 0 ? 0 : ends_[i - 1];
+  return std::string_view(text_).substr(start, ends_[i] - start);
+}
+
+boost::json::value CompactItems::operator[](std::size_t i) const {
+  auto v = text::ParseJSON(Text(i));
+  return v ? std::move(*v) : boost::json::value(nullptr);
+}
+
+void CompactItems::AppendArrayText(std::string& out) const {
+  out.reserve(out.size() + text_.size() + ends_.size() + 2);
+  out.push_back('[');
+  for (std::size_t i = 0; i < ends_.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    out.append(Text(i));
+  }
+  out.push_back(']');
+}
+
+void CompactItems::clear() {
+  std::string().swap(text_);
+  std::vector<std::size_t>().swap(ends_);
+}
+
+Result<CompactItems> FetchAllPagesWithField(
     const std::string& body, const std::string& pageKey, int pageSize,
     std::chrono::milliseconds delay, const FetchPageFunc& fetch, const ProgressFunc& progress,
     const std::function<void(std::chrono::milliseconds)>& sleep, int maxPages) {
@@ -19,7 +51,7 @@ Result<std::vector<boost::json::value>> FetchAllPagesWithField(
   }
   boost::json::object req = std::move(parsed->get_object());
   req["pageSize"] = pageSize;
-  std::vector<boost::json::value> all;
+  CompactItems all;
   for (int i = 0; i < maxPages; ++i) {
     if (i > 0) {
       if (sleep) {
@@ -34,8 +66,9 @@ Result<std::vector<boost::json::value>> FetchAllPagesWithField(
     auto page = fetch(*enc);
     if (!page) return std::unexpected(page.error());
     std::size_t got = page->items.size();
-    for (auto& item : page->items)
-      all.push_back(std::move(item));
+    for (const auto& item : page->items) {
+      if (auto added = all.Add(item); !added) return FailWrap(added.error(), "keep page items");
+    }
     if (progress) progress(i, all.size());
     bool reachedTotal = page->total > 0 && static_cast<std::int64_t>(all.size()) >= page->total;
     if (reachedTotal || got < static_cast<std::size_t>(pageSize)) return all;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "errors/error.h"
@@ -17,6 +18,28 @@ namespace qor::cmdutil {
 struct Page {
   std::vector<boost::json::value> items;
   std::int64_t total = 0;
+};
+
+// Items gathered over many pages, each held as its compact JSON text (doubles kept as doubles)
+// rather than as a document: a parsed item costs several times its text.
+class CompactItems {
+ public:
+  // Appends item. Fails as the JSON writer does (a value nested too deeply).
+  Result<void> Add(const boost::json::value& item);
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  // The text of item i.
+  std::string_view Text(std::size_t i) const;
+  // Item i read back as a document. Never fails.
+  boost::json::value operator[](std::size_t i) const;
+  // Appends "[" + the items' texts joined by "," + "]" to out.
+  void AppendArrayText(std::string& out) const;
+  // Drops every item.
+  void clear();
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;
 };
 
 using FetchPageFunc = std::function<Result<Page>(const std::string& body)>;
@@ -32,8 +55,8 @@ inline constexpr int kMaxPages = 10000;
 // total or a page returns fewer items than pageSize. Fails with "parse request body: ..." for a
 // body that is not a JSON object, with the fetch error unchanged, or, when maxPages full pages
 // did not end the fetch, with "stopped at the limit of %d pages with %d items: the service keeps
-// answering full pages"; the items are dropped then.
-Result<std::vector<boost::json::value>> FetchAllPagesWithField(
+// answering full pages"; the items are dropped then. The items are held as compact text.
+Result<CompactItems> FetchAllPagesWithField(
     const std::string& body, const std::string& pageKey, int pageSize,
     std::chrono::milliseconds delay, const FetchPageFunc& fetch, const ProgressFunc& progress,
     const std::function<void(std::chrono::milliseconds)>& sleep = {}, int maxPages = kMaxPages);

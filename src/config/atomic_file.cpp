@@ -58,7 +58,7 @@ std::string joinPath(std::string_view dir, std::string_view name) {
 }
 
 Result<std::optional<std::string>> readFileIfExists(const std::string& path) {
-  auto content = sys::ReadFile(path);
+  auto content = sys::ReadRegularFile(path, sys::kOwnFileLimit);
   if (content) return std::optional<std::string>(std::move(*content));
   const auto* why = content.error().payload<sys::FileError>();
   if (why != nullptr && why->Op == "open" && why->Code == ENOENT) {

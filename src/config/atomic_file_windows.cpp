@@ -56,9 +56,54 @@ bool transient(DWORD code) {
          code == ERROR_LOCK_VIOLATION;
 }
 
+// The file that path stands for: path itself, or, when path is a symbolic link (a reparse
+// point), the file at the end of its chain of links as the system resolves it. A link whose end
+// does not exist (yet) is not followed: the new file then replaces the link itself. Fails with
+// "readlink <path>: too many levels of symbolic links" for a chain the system gives up on.
+Result<std::string> linkTarget(const std::string& path) {
+  std::wstring wide = sys::WidePath(path);
+  DWORD attrs = GetFileAttributesW(wide.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+      (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return path;
+  }
+  HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    if (GetLastError() == ERROR_CANT_RESOLVE_FILENAME) {
+      return Fail(sysError("readlink " + path, ELOOP));
+    }
+    return path;
+  }
+  std::wstring buf(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n >= buf.size()) {
+    buf.assign(n + 1, L'\0');
+    n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  CloseHandle(h);
+  if (n == 0 || n >= buf.size()) return path;
+  buf.resize(n);
+  // The \\?\ form back to the ordinary one ("\\?\UNC\server" to "\\server"): the name shows in
+  // messages, and WidePath adds the prefix again where the length needs it.
+  if (buf.starts_with(L"\\\\?\\UNC\\")) {
+    buf.replace(0, 8, L"\\\\");
+  } else if (buf.starts_with(L"\\\\?\\")) {
+    buf.erase(0, 4);
+  }
+  return sys::Narrow(buf);
+}
+
 }  // namespace
 
-Result<void> WriteFileAtomic(const std::string& path, std::string_view data, mode_t) {
+Result<void> WriteFileAtomic(const std::string& linkPath, std::string_view data, mode_t) {
+  // A link stays a link: the file it points to is replaced, in its own folder, so that the move
+  // stays atomic.
+  auto target = linkTarget(linkPath);
+  if (!target) return Fail(Wrap(target.error(), "create temp for " + linkPath));
+  const std::string& path = *target;
   std::string dir = dirName(path);
   HANDLE h = INVALID_HANDLE_VALUE;
   std::string tmpName;

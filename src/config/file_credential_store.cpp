@@ -62,7 +62,7 @@ Result<credentialFile> fileCredentialStore::loadFile() const {
   if (!content) return FailWrap(content.error(), "read credential file");
   if (!*content || (*content)->empty()) return credentialFile{};
   auto data = decodeCredentialFile(**content);
-  if (!data) return FailWrap(data.error(), "parse credential file");
+  if (!data) return FailWrap(data.error(), "parse credential file " + path);
   return data;
 }
 

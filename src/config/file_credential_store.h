@@ -38,7 +38,7 @@ class fileCredentialStore : public credentialStore {
   Result<void> SaveToken(const std::string& ref, const std::string& token) override;
 
   // The file's entries: none when it is missing or empty. Fails with "credential file path is
-  // empty", "read credential file: ..." or "parse credential file: ..." (the file is never
+  // empty", "read credential file: ..." or "parse credential file <path>: ..." (the file is never
   // changed by a failed read).
   Result<credentialFile> loadFile() const;
   // Writes data. Fails with "create credential dir: ...", "marshal credential file: ..." or

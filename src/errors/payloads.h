@@ -9,7 +9,8 @@
 namespace qor {
 
 // An HTTP answer whose status is outside 200 to 299. Message: "http <status>: <body>", where the
-// service's client may show a one-line summary of a long body; `body` is the whole trimmed body.
+// service's client may show a one-line summary of a long body; `body` is the trimmed body (of a
+// huge one, its first 64 KB).
 struct HTTPStatusError {
   int status = 0;
   std::string body;
@@ -36,11 +37,18 @@ inline Error MakeHTTPStatusError(int status, std::string body) {
 
 // shown: the text that stands for the message in the error's own message (a long one is cut
 // there); the payload keeps the whole message.
-inline Error MakeAPIError(std::string service, long long code, std::string message,
-                          std::string_view shown) {
-  std::string text = fmt::format("{} api error [{}]: {}", service, code, shown);
+// codeText: the text that stands for the code in the message (a code past the 64-bit range as
+// the service wrote it; the payload keeps the clamped code).
+inline Error MakeAPIError(std::string service, long long code, std::string_view codeText,
+                          std::string message, std::string_view shown) {
+  std::string text = fmt::format("{} api error [{}]: {}", service, codeText, shown);
   return Error::WithPayload(std::move(text),
                             APIError{std::move(service), code, std::move(message)});
+}
+inline Error MakeAPIError(std::string service, long long code, std::string message,
+                          std::string_view shown) {
+  std::string codeText = std::to_string(code);
+  return MakeAPIError(std::move(service), code, codeText, std::move(message), shown);
 }
 inline Error MakeAPIError(std::string service, long long code, std::string message) {
   std::string shown = message;

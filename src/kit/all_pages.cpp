@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <fmt/format.h>
+
 #include "cmdutil/pager.h"
 #include "cmdutil/progress.h"
 #include "dataformat/common/value_int.h"
@@ -66,28 +68,22 @@ Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
   return out;
 }
 
-boost::json::object ContentPage(std::vector<boost::json::value>&& items) {
-  auto n = static_cast<std::int64_t>(items.size());
-  boost::json::object o;
-  o["content"] = boost::json::array(std::make_move_iterator(items.begin()),
-                                    std::make_move_iterator(items.end()));
-  o["totalElements"] = n;
-  o["totalPages"] = 1;
-  o["number"] = 0;
-  o["size"] = n;
-  return o;
+std::string ContentPage(cmdutil::CompactItems&& items) {
+  const std::size_t n = items.size();
+  std::string page = R"({"content":)";
+  items.AppendArrayText(page);
+  items.clear();
+  page += fmt::format(R"(,"number":0,"size":{},"totalElements":{},"totalPages":1}})", n, n);
+  return page;
 }
 
-boost::json::object ListPage(std::vector<boost::json::value>&& items) {
-  auto n = static_cast<std::int64_t>(items.size());
-  boost::json::object o;
-  o["list"] = boost::json::array(std::make_move_iterator(items.begin()),
-                                 std::make_move_iterator(items.end()));
-  o["total"] = n;
-  o["pages"] = 1;
-  o["pageNum"] = 1;
-  o["pageSize"] = n;
-  return o;
+std::string ListPage(cmdutil::CompactItems&& items) {
+  const std::size_t n = items.size();
+  std::string page = R"({"list":)";
+  items.AppendArrayText(page);
+  items.clear();
+  page += fmt::format(R"(,"pageNum":1,"pageSize":{},"pages":1,"total":{}}})", n, n);
+  return page;
 }
 
 }  // namespace qor::kit

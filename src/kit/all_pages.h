@@ -11,6 +11,7 @@
 
 #include "client/query.h"
 #include "cmdutil/factory.h"
+#include "cmdutil/pager.h"
 #include "errors/error.h"
 #include "kit/call.h"
 
@@ -37,7 +38,7 @@ struct AllPages {
 // What the pages gave: every item in order, and the first page's answer (some modules carry
 // its sums into the gathered payload).
 struct Gathered {
-  std::vector<boost::json::value> items;
+  cmdutil::CompactItems items;
   boost::json::value firstPage;
 };
 
@@ -51,12 +52,13 @@ Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
                           const std::optional<client::QueryValues>& query, const std::string& body,
                           const AllPages& paging);
 
-// The gathered items as one page of the work-order services: {"content": items,
-// "totalElements": n, "totalPages": 1, "number": 0, "size": n}.
-boost::json::object ContentPage(std::vector<boost::json::value>&& items);
+// The gathered items as the compact JSON text of one page of the work-order services, keys in
+// ascending order: {"content": items, "number": 0, "size": n, "totalElements": n,
+// "totalPages": 1}. The items are dropped from `items` as they are written.
+std::string ContentPage(cmdutil::CompactItems&& items);
 
-// The gathered items as one page of the list-style services: {"list": items, "total": n,
-// "pages": 1, "pageNum": 1, "pageSize": n}.
-boost::json::object ListPage(std::vector<boost::json::value>&& items);
+// The gathered items as the text of one page of the list-style services: {"list": items,
+// "pageNum": 1, "pageSize": n, "pages": 1, "total": n}.
+std::string ListPage(cmdutil::CompactItems&& items);
 
 }  // namespace qor::kit

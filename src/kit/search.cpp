@@ -35,21 +35,6 @@ Result<std::optional<std::string>> SearchBody(const SearchFlags& flags) {
 
 namespace {
 
-// The page gathered from all pages, printed as the service's own objects are: its keys in
-// ascending byte order (its items come from the pages' payloads, already in that order).
-boost::json::object sortedKeys(boost::json::object o) {
-  std::vector<std::string_view> keys;
-  keys.reserve(o.size());
-  for (const auto& kv : o)
-    keys.push_back(kv.key());
-  std::sort(keys.begin(), keys.end());
-  boost::json::object out(o.storage());
-  out.reserve(o.size());
-  for (auto key : keys)
-    out.emplace(key, std::move(o.at(key)));
-  return out;
-}
-
 // The one search path: the variants below differ only in what they hand it.
 Result<void> runSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
                        const std::optional<client::QueryValues>& query, const std::string& body,
@@ -62,8 +47,22 @@ Result<void> runSearch(cmdutil::Factory& f, const SearchFlags& flags, const Meth
   if (flags.All) {
     auto gathered = FetchAll(f, method, query, body, paging);
     if (!gathered) return std::unexpected(gathered.error());
-    data.emplace(wrap(std::move(*gathered)));
-    if (!formatted) return output::JSON(f.io, sortedKeys(std::move(data->as_object())));
+    // The gathered page stays text (its keys ascending) until a view reads it.
+    auto page = wrap(std::move(*gathered));
+    if (!page) return std::unexpected(page.error());
+    if (!formatted) return cmdutil::PrintRawJSON(f.io, *page);
+    if (formatText || formatSource) {
+      auto view =
+          formatText ? formatText(*page) : formatSource(dataformat::common::TextSource(*page));
+      if (!view) return std::unexpected(view.error());
+      std::string().swap(*page);
+      return WriteView(f, std::move(*view));
+    }
+    auto decoded = dataformat::common::DecodeGeneric(
+        *page, boost::json::make_shared_resource<boost::json::monotonic_resource>());
+    if (!decoded) return std::unexpected(decoded.error());
+    std::string().swap(*page);
+    data.emplace(std::move(*decoded));
   } else {
     std::optional<client::QueryValues> sentQuery = query;
     std::string_view sent = body;
@@ -128,7 +127,9 @@ Result<void> runPlainSearch(cmdutil::Factory& f, const SearchFlags& flags, const
                             const SearchSourceFormatter& formatSource) {
   return runSearch(
       f, flags, method, query, body, paging,
-      [wrap](Gathered&& gathered) { return wrap(std::move(gathered.items)); },
+      [wrap](Gathered&& gathered) -> Result<std::string> {
+        return wrap(std::move(gathered.items));
+      },
       [&](std::optional<boost::json::value>& data) -> Result<void> {
         auto view = format(*data);
         data.reset();

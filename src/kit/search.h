@@ -74,11 +74,11 @@ using DetailFormatter =
     std::function<Result<dataformat::common::DetailResult>(const boost::json::value& data)>;
 
 // How a search gathers every page into one payload (ContentPage or ListPage).
-using PageWrapper = boost::json::object (*)(std::vector<boost::json::value>&&);
+using PageWrapper = std::string (*)(cmdutil::CompactItems&&);
 
 // How a search gathers every page into one payload when it needs more than the items (the
 // first page's answer, whose sums some modules carry over).
-using GatherWrapper = std::function<boost::json::object(Gathered&&)>;
+using GatherWrapper = std::function<Result<std::string>(Gathered&&)>;
 
 // Writes a module's formatted view of the decoded data of a search. It may reset data once it
 // has read it (the answer's memory is then freed before the view is printed).

@@ -41,9 +41,7 @@ Result<void> writeTypeRows(cmdutil::Factory& f, const boost::json::object& answe
     }
   }
   if (ShowsRows(f)) return WriteView(f, view);
-  boost::json::array rows(std::make_move_iterator(view.Rows.begin()),
-                          std::make_move_iterator(view.Rows.end()));
-  return output::JSON(f.io, std::move(rows));
+  return output::JSON(f.io, dataformat::common::SortedRows(view.Rows));
 }
 
 }  // namespace

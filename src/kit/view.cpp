@@ -1,6 +1,7 @@
 #include "kit/view.h"
 
 #include "dataformat/common/write_table.h"
+#include "output/csv.h"
 #include "output/write.h"
 
 namespace qor::kit {
@@ -15,7 +16,9 @@ bool isCSV(const cmdutil::Factory& f) {
 }
 
 Result<void> writeRows(cmdutil::Factory& f, const dataformat::common::Result& view) {
-  if (isCSV(f)) return dataformat::common::WriteCSV(*f.io.out, view);
+  if (isCSV(f)) {
+    return dataformat::common::WriteCSV(*f.io.out, view, output::CSVStyleOf(f.io));
+  }
   return dataformat::common::WriteTable(*f.io.out, view);
 }
 
@@ -31,12 +34,18 @@ bool WantsFormatted(const cmdutil::Factory& f, bool formatData) {
 
 Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::Result& view) {
   if (ShowsRows(f)) return writeRows(f, view);
-  return output::JSON(f.io, boost::json::value_from(view));
+  if (f.io.out == nullptr) return Fail("write output failed: no output stream");
+  // Row by row: a long list never becomes one document.
+  const std::string& format = f.io.outputFormat;
+  if (format == "yaml") return dataformat::common::WriteYAML(*f.io.out, view);
+  if (format == "raw") {
+    return dataformat::common::WriteJSON(*f.io.out, view, {.indent = 0, .escapeHTML = true});
+  }
+  return dataformat::common::WriteJSON(*f.io.out, view, {});
 }
 
 Result<void> WriteView(cmdutil::Factory& f, dataformat::common::Result&& view) {
-  if (ShowsRows(f)) return writeRows(f, view);
-  return output::JSON(f.io, dataformat::common::ToValue(std::move(view)));
+  return WriteView(f, static_cast<const dataformat::common::Result&>(view));
 }
 
 Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::DetailResult& view) {

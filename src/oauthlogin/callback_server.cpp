@@ -191,6 +191,15 @@ Result<std::unique_ptr<CallbackServer>> startCallbackServer(const client::URL& r
   api.setPreRoutingHandler(
       svr, [handlerInbox, path](const httplib::Request& req, httplib::Response& res) {
         if (!pathMatches(path, req.path)) return httplib::Server::HandlerResponse::Unhandled;
+        // A browser follows the redirect with a GET; any other method is no callback and
+        // leaves the wait as it is.
+        if (req.method != "GET") {
+          res.status = 405;
+          res.body = "method not allowed\n";
+          res.headers.emplace("Allow", "GET");
+          res.headers.emplace("Content-Type", "text/plain; charset=utf-8");
+          return httplib::Server::HandlerResponse::Handled;
+        }
         std::string code = firstParam(req, "code");
         std::string state = firstParam(req, "state");
         res.headers.emplace("Cache-Control", "no-store");

@@ -111,7 +111,9 @@ qor::Result<auth::Session> LoginWithSSO(const client::Context& ctx, SSOOptions o
   if (!collected) return std::unexpected(collected.error());
   const CallbackResult& callback = collected->Result;
   std::string expectedState = mustQuery(prepared->AuthorizeURL, "state");
-  if (!expectedState.empty() && !callback.State.empty() && callback.State != expectedState) {
+  // An authorization server returns the state it was given: a callback without one, when the
+  // request carried one, came from elsewhere (a page that knows the loopback port).
+  if (!expectedState.empty() && callback.State != expectedState) {
     return Fail("oauth callback state does not match the authorization request");
   }
   std::string tenantID = callback.State.empty() ? prepared->TenantID : callback.State;

@@ -71,9 +71,14 @@ void collectMessage(void* data, jv msg) {
 // Owns a jq state and a parser for the run of one program.
 class Run {
  public:
-  explicit Run(const LibJQ& jq) : jq_(jq), messages_{&jq, {}} {
+  Run(const LibJQ& jq, std::ostream* err) : jq_(jq), messages_{&jq, {}}, err_(err) {
     state_ = jq_.init();
-    if (state_ != nullptr) jq_.setErrorCallback(state_, collectMessage, &messages_);
+    if (state_ != nullptr) {
+      jq_.setErrorCallback(state_, collectMessage, &messages_);
+      // libjq calls these without checking that they are set: `debug` and `input` need them.
+      jq_.setDebugCallback(state_, debugMessage, this);
+      jq_.setInputCallback(state_, nextInput, this);
+    }
   }
   ~Run() {
     if (parser_ != nullptr) jq_.parserFree(parser_);
@@ -138,23 +143,43 @@ class Run {
         jq_.free(dumped);
       }
       w.push_back('\n');
+      // A reader that went away takes no more: a program without end (repeat) stops here.
+      if (w.Failed()) return Fail(Error::WithPayload("write output failed", WriteFailed{}));
     }
+  }
+
+  // `debug`: its value goes to standard error as the line ["DEBUG:",<value>], as jq writes it.
+  static void debugMessage(void* data, jv msg) {
+    auto* run = static_cast<Run*>(data);
+    jv dumped = run->jq_.dumpString(msg, 0);
+    if (run->err_ != nullptr) {
+      *run->err_ << "[\"DEBUG:\"," << run->jq_.stringValue(dumped) << "]\n";
+      run->err_->flush();
+    }
+    run->jq_.free(dumped);
+  }
+  // `input` and `inputs`: the next value of the text, or an invalid value when there is none.
+  static jv nextInput(jq_state*, void* data) {
+    auto* run = static_cast<Run*>(data);
+    return run->jq_.parserNext(run->parser_);
   }
 
   const LibJQ& jq_;
   Messages messages_;
+  std::ostream* err_;
   jq_state* state_ = nullptr;
   jv_parser* parser_ = nullptr;
 };
 
 }  // namespace
 
-Result<void> FilterJQ(std::ostream& out, std::string_view json, std::string_view expr) {
+Result<void> FilterJQ(std::ostream& out, std::string_view json, std::string_view expr,
+                      std::ostream* err) {
   if (text::TrimSpace(json).empty()) return {};
   if (auto done = followInText(out, json, expr)) return *done;
   auto jq = LoadLibJQ();
   if (!jq) return std::unexpected(jq.error());
-  Run run(**jq);
+  Run run(**jq, err);
   return run.Filter(out, json, expr);
 }
 

@@ -16,7 +16,10 @@ namespace qor::output {
 // exactly as they stand; any other program runs in libjq (LoadLibJQ), which reads numbers as
 // doubles. Fails with LoadLibJQ's error, "--jq: <libjq's message>" for a program that does not
 // compile or fails while it runs (the results before the failure are written), "--jq: the output
-// is not JSON: <reason>", or "write output failed" when out reports an error.
-Result<void> FilterJQ(std::ostream& out, std::string_view json, std::string_view expr);
+// is not JSON: <reason>", or "write output failed" (payload WriteFailed) when out reports an
+// error, which ends the program at once. The messages of `debug` go to err (nullptr: dropped);
+// `input` and `inputs` read the values of json that follow the current one.
+Result<void> FilterJQ(std::ostream& out, std::string_view json, std::string_view expr,
+                      std::ostream* err = nullptr);
 
 }  // namespace qor::output

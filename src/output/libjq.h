@@ -23,6 +23,8 @@ struct LibJQ {
   decltype(&::jq_init) init;
   decltype(&::jq_teardown) teardown;
   decltype(&::jq_set_error_cb) setErrorCallback;
+  decltype(&::jq_set_debug_cb) setDebugCallback;
+  decltype(&::jq_set_input_cb) setInputCallback;
   decltype(&::jq_compile) compile;
   decltype(&::jq_start) start;
   decltype(&::jq_next) next;

@@ -26,7 +26,9 @@ Result<LibJQ> OpenLibJQ(const char* soname) {
   }
   LibJQ jq{};
   bool ok = bind(h, "jq_init", jq.init) && bind(h, "jq_teardown", jq.teardown) &&
-            bind(h, "jq_set_error_cb", jq.setErrorCallback) && bind(h, "jq_compile", jq.compile) &&
+            bind(h, "jq_set_error_cb", jq.setErrorCallback) &&
+            bind(h, "jq_set_debug_cb", jq.setDebugCallback) &&
+            bind(h, "jq_set_input_cb", jq.setInputCallback) && bind(h, "jq_compile", jq.compile) &&
             bind(h, "jq_start", jq.start) && bind(h, "jq_next", jq.next) &&
             bind(h, "jv_get_kind", jq.kind) && bind(h, "jv_copy", jq.copy) &&
             bind(h, "jv_free", jq.free) && bind(h, "jv_invalid_has_msg", jq.invalidHasMessage) &&

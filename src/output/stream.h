@@ -60,6 +60,8 @@ class StreamWriter {
   // Writes what is left and flushes; fails ("write output failed") when out reported an error
   // at any point.
   Result<void> Finish();
+  // Whether out has reported an error (nothing more written reaches it).
+  bool Failed() const { return !out_; }
 
  private:
   static constexpr std::size_t kPieceSize = 64 << 10;

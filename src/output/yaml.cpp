@@ -78,13 +78,50 @@ class Writer {
   Writer& operator=(const Writer&) = delete;
 
   Result<void> Document(const text::JSONView& v) {
+    return document([&] { return node(v, 0); });
+  }
+
+  Result<void> Mapping(std::vector<YAMLMember>& members) {
+    std::stable_sort(members.begin(), members.end(),
+                     [](const auto& a, const auto& b) { return text::NaturalLess(a.key, b.key); });
+    return document([&]() -> Result<void> {
+      yaml_event_t event;
+      yaml_mapping_start_event_initialize(&event, nullptr, nullptr, 1, YAML_BLOCK_MAPPING_STYLE);
+      if (auto r = emit(event); !r) return r;
+      std::string item;
+      for (const auto& m : members) {
+        if (auto r = quoted(m.key); !r) return r;
+        if (!m.items) {
+          if (auto r = node(text::JSONView::Of(m.json), 1); !r) return r;
+          continue;
+        }
+        yaml_sequence_start_event_initialize(&event, nullptr, nullptr, 1,
+                                             YAML_BLOCK_SEQUENCE_STYLE);
+        if (auto r = emit(event); !r) return r;
+        for (;;) {
+          auto more = m.items(item);
+          if (!more) return std::unexpected(more.error());
+          if (!*more) break;
+          if (auto r = node(text::JSONView::Of(item), 2); !r) return r;
+        }
+        yaml_sequence_end_event_initialize(&event);
+        if (auto r = emit(event); !r) return r;
+      }
+      yaml_mapping_end_event_initialize(&event);
+      return emit(event);
+    });
+  }
+
+ private:
+  template <class Body>
+  Result<void> document(const Body& body) {
     if (!ok_) return Fail("yaml: cannot create emitter");
     yaml_event_t event;
     yaml_stream_start_event_initialize(&event, YAML_UTF8_ENCODING);
     if (auto r = emit(event); !r) return std::unexpected(r.error());
     yaml_document_start_event_initialize(&event, nullptr, nullptr, nullptr, 1);
     if (auto r = emit(event); !r) return std::unexpected(r.error());
-    if (auto r = node(v, 0); !r) return std::unexpected(r.error());
+    if (auto r = body(); !r) return std::unexpected(r.error());
     yaml_document_end_event_initialize(&event, 1);
     if (auto r = emit(event); !r) return std::unexpected(r.error());
     yaml_stream_end_event_initialize(&event);
@@ -199,6 +236,14 @@ class Writer {
 Result<void> WriteYAML(std::ostream& out, const text::JSONView& v) {
   Writer w(out);
   if (auto r = w.Document(v); !r) return r;
+  out.flush();
+  if (!out) return Fail(Error::WithPayload("write output failed", WriteFailed{}));
+  return {};
+}
+
+Result<void> WriteYAMLMapping(std::ostream& out, std::vector<YAMLMember> members) {
+  Writer w(out);
+  if (auto r = w.Mapping(members); !r) return r;
   out.flush();
   if (!out) return Fail(Error::WithPayload("write output failed", WriteFailed{}));
   return {};

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "errors/hint.h"
+#include "spec/examples.h"
 #include "spec/load.h"
 #include "text/ascii.h"
 #include "text/json.h"
@@ -92,12 +94,18 @@ Result<MethodList> RegisterMethods(spec::LoadedFiles&& files) {
     }
     for (auto& [name, m] : f.Methods) {
       if (auto r = checkMethod(lf.Path, name, m); !r) return std::unexpected(r.error());
+      // The path goes below the profile's base path as written: a dot segment would climb out.
+      std::string path = joinPath(f.BasePath, m.Path);
+      if (auto r = validate::MethodPath(path); !r) {
+        std::string msg = fmt::format("{} method {}: {}", lf.Path, name, r.error().message());
+        return std::unexpected(WrapMessage(r.error(), std::move(msg)));
+      }
       methods.push_back(RegisteredMethod{
           .Service = f.Service,
           .Resource = f.Resource,
           .Name = name,
           .HTTPMethod = std::move(m.HTTPMethod),
-          .Path = joinPath(f.BasePath, m.Path),
+          .Path = std::move(path),
           .Summary = std::move(m.Summary),
           .Safety = std::move(m.Safety),
           .SourcePath = lf.Path,
@@ -124,7 +132,27 @@ Result<MethodList> RegisterMethods(spec::LoadedFiles&& files) {
   return sorted;
 }
 
+namespace {
+
+std::function<void()>& localSpecsObserver() {
+  static std::function<void()> observer;
+  return observer;
+}
+
+}  // namespace
+
+LocalSpecsObserver::LocalSpecsObserver(std::function<void()> observer) {
+  localSpecsObserver() = std::move(observer);
+}
+
+LocalSpecsObserver::~LocalSpecsObserver() {
+  localSpecsObserver() = nullptr;
+}
+
 Result<std::shared_ptr<const MethodList>> ListFromSpecs(std::string_view root) {
+  if (const auto& observe = localSpecsObserver(); observe && spec::IsLocalDefaultRoot(root)) {
+    observe();
+  }
   auto key = spec::RootKey(root);
   if (!key) return std::unexpected(key.error());
   ListCache& c = listCache();
@@ -147,7 +175,10 @@ Result<RegisteredMethod> LookupFromSpecs(std::string_view root, std::string_view
   for (const RegisteredMethod& m : **list) {
     if (m.Service == service && m.Resource == resource && m.Name == name) return m;
   }
-  return Failf("service method not found: {} {} {}", service, resource, name);
+  std::string message = fmt::format("service method not found: {} {} {}", service, resource, name);
+  std::string hint = spec::MissingServiceHint(service);
+  if (hint.empty()) return Fail(std::move(message));
+  return Fail(Error::WithPayload(std::move(message), Hint{std::move(hint)}));
 }
 
 void ClearCache() {

@@ -37,9 +37,26 @@ Result<File> decode(std::string_view text) {
   return file;
 }
 
-// Every file below root (symbolic links are not followed into), in no particular order.
+// Whether the symbolic link at link leads to a file outside the tree at canonicalRoot. A link
+// that leads nowhere stays inside (reading it fails and says so).
+bool leavesTree(const fs::path& link, const fs::path& canonicalRoot) {
+  std::error_code ec;
+  fs::path target = fs::canonical(link, ec);
+  if (ec) return false;
+  fs::path rel = target.lexically_relative(canonicalRoot);
+  return rel.empty() || *rel.begin() == "..";
+}
+
+// Every file below root, in no particular order. Symbolic links to directories are not followed
+// into; one to a file outside the tree fails the walk ("<path>: symbolic link leads outside the
+// spec root"), so a spec tree never reads files it does not hold.
 Result<std::vector<std::string>> walkTree(const std::string& root) {
   std::vector<std::string> files;
+  std::error_code rootEC;
+  const fs::path canonicalRoot = fs::canonical(fs::path(root), rootEC);
+  if (rootEC) {
+    return Fail(fmt::format("{}: {}", root, sys::LowerMessage(rootEC.message())));
+  }
   std::vector<fs::path> pending = {fs::path(root)};
   while (!pending.empty()) {
     fs::path dir = std::move(pending.back());
@@ -54,6 +71,10 @@ Result<std::vector<std::string>> walkTree(const std::string& root) {
       if (fs::is_directory(st)) {
         pending.push_back(it->path());
       } else if (isSpecFileName(it->path().filename().string())) {
+        if (fs::is_symlink(st) && leavesTree(it->path(), canonicalRoot)) {
+          return Fail(fmt::format("{}: symbolic link leads outside the spec root",
+                                  it->path().lexically_normal().string()));
+        }
         files.push_back(it->path().lexically_normal().string());
       }
     }
@@ -119,11 +140,11 @@ TreeResult readTree(const std::string& root) {
 }  // namespace
 
 Result<LoadedFile> LoadFile(const std::string& path) {
-  auto data = sys::ReadFile(path);
+  auto data = sys::ReadRegularFile(path, sys::kOwnFileLimit);
   if (!data) {
     // The message names the path once: "read spec file <path>: <reason>".
     const auto* why = data.error().payload<sys::FileError>();
-    Error reason = why != nullptr ? Error(sys::ErrnoText(why->Code)) : data.error();
+    Error reason = why != nullptr ? Error(why->Reason) : data.error();
     return FailWrap(std::move(reason), "read spec file " + path);
   }
   auto file = decode(*data);
@@ -153,6 +174,13 @@ bool IsBuiltInRoot(std::string_view root) {
   if (trimmed.empty() || !isDefaultRoot(trimmed)) return false;
   struct stat st;
   return ::stat(trimmed.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+bool IsLocalDefaultRoot(std::string_view root) {
+  std::string trimmed = text::TrimmedCopy(root);
+  if (trimmed.empty() || !isDefaultRoot(trimmed)) return false;
+  struct stat st;
+  return ::stat(trimmed.c_str(), &st) == 0;
 }
 
 Result<std::string> RootKey(std::string_view root) {

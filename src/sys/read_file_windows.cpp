@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
+
+#include <fmt/format.h>
 
 #include "sys/windows_text.h"
 
@@ -10,8 +13,16 @@ namespace qor::sys {
 namespace {
 
 Error fileError(std::string op, const std::string& path, int err) {
-  std::string message = op + " " + path + ": " + ErrnoText(err);
-  return Error::WithPayload(std::move(message), FileError{std::move(op), path, err});
+  std::string reason = ErrnoText(err);
+  std::string message = op + " " + path + ": " + reason;
+  return Error::WithPayload(std::move(message),
+                            FileError{std::move(op), path, err, std::move(reason)});
+}
+
+// A refusal of ReadRegularFile: "read <path>: <reason>".
+Error refusal(const std::string& path, std::string reason) {
+  std::string message = "read " + path + ": " + reason;
+  return Error::WithPayload(std::move(message), FileError{"read", path, 0, std::move(reason)});
 }
 
 // Closes the handle when the read ends, however it ends.
@@ -27,14 +38,63 @@ class Handle {
   HANDLE h_;
 };
 
+// Shared for writing and deleting: a writer that replaces the file meanwhile is not refused.
+// Backup semantics let a folder be opened, so that it is reported as one. A symbolic link or a
+// junction is followed.
+HANDLE openForReading(const std::string& path) {
+  return CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// What kind of thing a handle that is no disk file stands for.
+std::string kindOf(DWORD type) {
+  if (type == FILE_TYPE_PIPE) return "a pipe";
+  if (type == FILE_TYPE_CHAR) return "a character device";
+  return "a special file";
+}
+
+std::string megabytes(std::uint64_t n) {
+  return fmt::format("{:.1f} MB", static_cast<double>(n) / (1024.0 * 1024.0));
+}
+
+// The path of the open file as the system names it, without the \\?\ prefix ("\\?\UNC\server"
+// back to "\\server"); empty when the system cannot tell.
+std::string finalPath(HANDLE h) {
+  std::wstring buf(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n >= buf.size()) {
+    buf.assign(n + 1, L'\0');
+    n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  if (n == 0 || n >= buf.size()) return {};
+  buf.resize(n);
+  if (buf.starts_with(L"\\\\?\\UNC\\")) {
+    buf.replace(0, 8, L"\\\\");
+  } else if (buf.starts_with(L"\\\\?\\")) {
+    buf.erase(0, 4);
+  }
+  return Narrow(buf);
+}
+
+// What a link at path points to in the end, in parentheses before more: "(a link to C:\x\big.json,
+// 300.0 MB)"; "(300.0 MB)" when path is no link (no reparse point).
+std::string described(const std::string& path, HANDLE h, const std::string& what) {
+  DWORD attrs = GetFileAttributesW(WidePath(path).c_str());
+  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    if (std::string target = finalPath(h); !target.empty()) {
+      return "(a link to " + target + ", " + what + ")";
+    }
+  }
+  return "(" + what + ")";
+}
+
 }  // namespace
 
 Result<std::string> ReadFile(const std::string& path) {
-  // Shared for writing and deleting: a writer that replaces the file meanwhile is not refused.
-  // Backup semantics let a folder be opened, so that it is reported as one.
-  HANDLE raw = CreateFileW(
-      WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE raw = openForReading(path);
   if (raw == INVALID_HANDLE_VALUE) {
     return std::unexpected(fileError("open", path, ErrnoFromWindows(GetLastError())));
   }
@@ -60,6 +120,47 @@ Result<std::string> ReadFile(const std::string& path) {
       return std::unexpected(fileError("read", path, ErrnoFromWindows(code)));
     }
     if (n == 0) break;
+    content.append(buf, n);
+  }
+  return content;
+}
+
+Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) {
+  // Opening a named pipe or a device (NUL, CON) does not wait for the other end; what it is
+  // shows in the handle's type.
+  HANDLE raw = openForReading(path);
+  if (raw == INVALID_HANDLE_VALUE) {
+    return std::unexpected(fileError("open", path, ErrnoFromWindows(GetLastError())));
+  }
+  Handle h(raw);
+  DWORD type = GetFileType(h.get());
+  if (type != FILE_TYPE_DISK) {
+    return std::unexpected(refusal(path, "not a regular file (" + kindOf(type) + ")"));
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h.get(), &info)) {
+    return std::unexpected(fileError("read", path, ErrnoFromWindows(GetLastError())));
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::unexpected(fileError("read", path, EISDIR));
+  }
+  auto tooLarge = [&](std::uint64_t size) {
+    return refusal(path, fmt::format("larger than {} MB {}", maxBytes / (1024 * 1024),
+                                     described(path, h.get(), megabytes(size))));
+  };
+  std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  if (size > maxBytes) return std::unexpected(tooLarge(size));
+  std::string content;
+  content.reserve(static_cast<std::size_t>(size));
+  char buf[65536];
+  for (;;) {
+    DWORD n = 0;
+    if (!::ReadFile(h.get(), buf, sizeof buf, &n, nullptr)) {
+      return std::unexpected(fileError("read", path, ErrnoFromWindows(GetLastError())));
+    }
+    if (n == 0) break;
+    // A file that grows while it is read is held to the limit too.
+    if (content.size() + n > maxBytes) return std::unexpected(tooLarge(content.size() + n));
     content.append(buf, n);
   }
   return content;

@@ -32,4 +32,15 @@ Result<void> OutputFormat(std::string_view value);
 // Fails with "unsupported raw body format %q".
 Result<void> RawBodyFormat(std::string_view value);
 
+// Whether the path part of a request path (the text before any "?" or "#") holds a dot segment:
+// a segment that is "." or ".." once its %-escapes are decoded ("%2e%2E" counts), where "/",
+// "%2F" and a backslash all separate segments, as servers differ in which they honour. Such a path
+// could climb out of the service's base path. Malformed escapes are read as they stand. Never
+// fails.
+bool HasDotSegment(std::string_view path);
+
+// Accepts a method's request path (its file's base path joined in front) without dot segments
+// (HasDotSegment). Fails with "path %q must not contain \".\" or \"..\" segments".
+Result<void> MethodPath(std::string_view path);
+
 }  // namespace qor::validate

@@ -4,8 +4,11 @@
 
 #include "client/api_client.h"
 #include "client/context.h"
+#include "client/http_client.h"
+#include "client/transfer.h"
 #include "errors/payloads.h"
 #include "support/TestServer.h"
+#include "text/utf8.h"
 
 namespace qor::client {
 namespace {
@@ -74,7 +77,8 @@ TEST(AnswerErrors, LongAnswersGiveShortMessages) {
   const auto* status = FindCause<HTTPStatusError>(got.error());
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->status, 502);
-  EXPECT_EQ(status->body.size(), page.size() - 1);  // trimmed of the final line break
+  // Only the page's first 64 KB are kept; the rest was read and dropped.
+  EXPECT_EQ(status->body, text::TrimSpace(std::string_view(page).substr(0, kMaxErrorBody)));
 
   got = client->Do(Background(), "POST", "/trace", {}, "{}");
   ASSERT_FALSE(got.has_value());
@@ -83,6 +87,46 @@ TEST(AnswerErrors, LongAnswersGiveShortMessages) {
   const auto* api = FindCause<APIError>(got.error());
   ASSERT_NE(api, nullptr);
   EXPECT_EQ(api->message, "NullPointerException " + trace);
+}
+
+// An error answer of any size is held as its first 64 KB, which still give the one error line,
+// and the connection stays usable for the next request.
+TEST(AnswerErrors, HugeErrorBodiesAreCut) {
+  test::TestServer server;
+  const std::string filler(8 << 20, ' ');
+  server.Reply("GET", "/html", 502,
+               "<html><head><title>502 Bad Gateway</title></head><body>" + filler + "</body>");
+  server.Reply(
+      "GET", "/json", 401,
+      R"({"status":401,"message":"token expired","trace":")" + std::string(8 << 20, 't') + R"("})");
+  server.Reply("GET", "/redirect-page", 500, std::string(kMaxErrorBody + 1, 'x'));
+  server.Reply("GET", "/ok", 200, R"({"ok":true})");
+  struct Case {
+    std::string path;
+    std::string wantStart;
+    int wantExit;
+  };
+  std::vector<Case> cases = {
+      {"/html", "http 502: 502 Bad Gateway", 1},
+      {"/json", R"(http 401: {"status":401,"message":"token expired","trace":"ttt)", 41},
+      {"/redirect-page", "http 500: xxx", 1},
+  };
+  HTTPClient client = NewHTTPClient(server.BaseURL(), "tok");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto got = client.doRaw(Background(), "GET", c.path, {}, {}, "");
+    ASSERT_FALSE(got.has_value());
+    const std::string& msg = got.error().message();
+    EXPECT_TRUE(msg.starts_with(c.wantStart)) << msg.substr(0, 300);
+    EXPECT_EQ(msg.find('\n'), std::string::npos);
+    EXPECT_LE(msg.size(), 300u);
+    EXPECT_EQ(ExitStatusFor(got.error()), c.wantExit);
+    const auto* status = FindCause<HTTPStatusError>(got.error());
+    ASSERT_NE(status, nullptr);
+    EXPECT_LE(status->body.size(), kMaxErrorBody);
+    auto next = client.doRaw(Background(), "GET", "/ok", {}, {}, "");
+    ASSERT_TRUE(next.has_value()) << next.error().message();
+  }
 }
 
 }  // namespace

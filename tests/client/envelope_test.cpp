@@ -33,6 +33,15 @@ void run(const std::vector<Case>& cases, const EnvelopeUnwrapper& unwrap) {
       EXPECT_EQ(FindCause<HTTPStatusError>(got.error()), nullptr);
       EXPECT_EQ(ExitStatusFor(got.error()), 1);
     }
+    // The whole document, unwrapped, decides as the one-pass reading does.
+    auto doc = text::ParseJSON(c.in);
+    ASSERT_TRUE(doc.has_value());
+    if (!doc->is_object() || !unwrap) continue;
+    auto fromDoc = UnwrapValue(unwrap, doc->as_object());
+    ASSERT_EQ(fromDoc.has_value(), c.wantError.empty());
+    if (!fromDoc) {
+      EXPECT_EQ(fromDoc.error().message(), c.wantError);
+    }
   }
 }
 
@@ -52,6 +61,15 @@ TEST(Envelope, unwrapCommonData) {
           {R"({"succ": 1, "code": "7", "message": 5})", "", "task api error [0]: "},
           {R"({"success": null, "code": -3.7, "message": "　全角空白　"})", "",
            "task api error [-3]: 全角空白"},
+          // Codes past the 64-bit range are shown as the service wrote them; one too small
+          // for a double is 0, so the status counts.
+          {R"({"success": false, "code": 40322222222222222222222})", "",
+           "task api error [40322222222222222222222]: "},
+          {R"({"success": false, "code": 18446744073709551615})", "",
+           "task api error [18446744073709551615]: "},
+          {R"({"success": false, "code": -1.9e1888888888})", "",
+           "task api error [-1.9e1888888888]: "},
+          {R"({"success": false, "code": 1e-400, "status": 7})", "", "task api error [7]: "},
           {R"({"list": []})", R"({"list":[]})"},
           {R"([{"success": false}])", R"([{"success":false}])"},
           {R"("text")", R"("text")"},
@@ -74,6 +92,9 @@ TEST(Envelope, unwrapUser) {
           {R"({"data": 1})", "1"},
           {R"({"status": 1, "message": "bad"})", "", "user api error [1]: bad"},
           {R"({"status": 401.5, "message": ["x"]})", "", "user api error [401]: "},
+          {R"({"status": 40322222222222222222222})", "",
+           "user api error [40322222222222222222222]: "},
+          {R"({"status": 1.9e1888888888})", "", "user api error [1.9e1888888888]: "},
           {R"([1])", "[1]"},
       },
       unwrapUser);
@@ -119,6 +140,9 @@ TEST(Envelope, EnvelopeNumber) {
       {"1e30", 9223372036854775807LL},
       {"-1e30", -9223372036854775807LL - 1},
       {"18446744073709551615", 9223372036854775807LL},
+      {"40322222222222222222222", 9223372036854775807LL},
+      {"-1.9e1888888888", -9223372036854775807LL - 1},
+      {"1e-400", 0},
       {R"("5")", 0},
       {"true", 0},
       {"null", 0},

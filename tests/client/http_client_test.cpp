@@ -235,7 +235,7 @@ TEST(HTTPClient, RefusesBadRequestsBeforeSending) {
   EXPECT_TRUE(server.Journal().empty());
 }
 
-TEST(HTTPClient, FollowsRedirectsKeepingTheTokenAtHome) {
+TEST(HTTPClient, FollowsRedirectsOnlyWithinTheOrigin) {
   TestServer home;
   TestServer other;
   auto redirect = [](int status, std::string to) {
@@ -268,12 +268,13 @@ TEST(HTTPClient, FollowsRedirectsKeepingTheTokenAtHome) {
     bool wantToken = false;     // at the final server
     std::string wantBody{};     // at the final server
   };
+  const std::string away = "redirect to another origin \"" + other.BaseURL() + "\" not followed";
   std::vector<Case> cases = {
       {"GET", "/same", "", "", "home", "home", "GET", true, ""},
-      {"GET", "/away", "", "", "other", "other", "GET", false, ""},
-      {"POST", "/away307", R"({"a":1})", "", "other", "other", "POST", false, R"({"a":1})"},
+      {"GET", "/away", "", away, "", "", "", false, ""},
+      {"POST", "/away307", R"({"password":"pw"})", away, "", "", "", false, ""},
       {"POST", "/see-other", R"({"a":1})", "", "home", "home", "GET", true, ""},
-      {"GET", "/back", "", "", "home", "home", "GET", true, ""},
+      {"GET", "/back", "", away, "", "", "", false, ""},
       {"GET", "/ftp", "", "unsupported protocol scheme \"ftp\"", "", "", "", false, ""},
       {"GET", "/file", "", "unsupported protocol scheme \"file\"", "", "", "", false, ""},
       {"GET", "/loop", "", "stopped after 10 redirects", "", "", "", false, ""},
@@ -299,9 +300,8 @@ TEST(HTTPClient, FollowsRedirectsKeepingTheTokenAtHome) {
     EXPECT_EQ(got.Header("QOR-Cli-Version"), ClientVersion());
     EXPECT_EQ(got.HasHeader("token"), c.wantToken);
   }
-  // The token never reached the other server.
-  for (const auto& req : other.Journal())
-    EXPECT_FALSE(req.HasHeader("token")) << req.path;
+  // Nothing at all reached the other server: no token, body or query.
+  EXPECT_TRUE(other.Journal().empty());
   EXPECT_EQ(home.Requests("GET", "/loop").size(), 11u);
 }
 

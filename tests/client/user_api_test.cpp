@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 #include "errors/payloads.h"
@@ -225,6 +226,66 @@ TEST(UserAPI, RequestRecordsOmitEmptyOptionalKeys) {
   EXPECT_EQ(json(MultiLoginRequest{"", ""}.ToJSON()), R"({"tempCode":"","tempCodeKey":""})");
   EXPECT_EQ(json(SwitchTenantRequest{"c", "k", "p"}.ToJSON()),
             R"({"tempCode":"c","tempCodeKey":"k","password":"p"})");
+}
+
+// A redirect to another origin ends every account call there: the password of a tenant switch,
+// the code of an SSO sign-in and the token in the query of a check never reach the other port.
+// Within the origin the same redirects (307 for the POSTs, 302 for the GET) are followed.
+TEST(UserAPI, SecretsStayWithTheOriginOnRedirects) {
+  TestServer home;
+  TestServer other;
+  std::atomic<bool> across = false;
+  for (const char* path :
+       {"/api/user/outside/multi/switch_new", "/api/user/outside/sso/oauth2/login_new",
+        "/api/user/outside/checkToken"}) {
+    for (const char* method : {"GET", "POST"}) {
+      home.On(method, path, [&](const httplib::Request& req, httplib::Response& res) {
+        std::string target = (across ? other.BaseURL() : "") + req.path + "/moved";
+        if (req.has_param("token")) target += "?token=" + req.get_param_value("token");
+        res.status = req.method == "GET" ? 302 : 307;
+        res.set_header("Location", target);
+      });
+    }
+  }
+  const std::string ok = R"({"status":0,"data":{"token":"T"}})";
+  home.Reply("POST", "/api/user/outside/multi/switch_new/moved", 200, ok);
+  home.Reply("POST", "/api/user/outside/sso/oauth2/login_new/moved", 200, ok);
+  home.Reply("GET", "/api/user/outside/checkToken/moved", 200,
+             R"({"status":0,"data":{"valid":true}})");
+
+  const std::string refused = "redirect to another origin \"" + other.BaseURL() + "\" not followed";
+  for (bool a : {false, true}) {
+    SCOPED_TRACE(a ? "to another port" : "within the origin");
+    across = a;
+    UserAPI api = apiFor(home);
+    std::vector<std::pair<std::string, Result<void>>> results;
+    auto note = [&](std::string name, const auto& r) {
+      results.emplace_back(name, r ? Result<void>{} : Result<void>(std::unexpected(r.error())));
+    };
+    note("switch", api.doLogin(Background(), "/outside/multi/switch_new",
+                               SwitchTenantRequest{"c", "k", "pass-secret"}));
+    note("sso", api.doLogin(Background(), "/outside/sso/oauth2/login_new",
+                            SSOLoginRequest{"t1", "code-secret", "", ""}));
+    note("check", api.CheckToken(Background(), "query-secret"));
+    for (const auto& [name, r] : results) {
+      SCOPED_TRACE(name);
+      if (a) {
+        ASSERT_FALSE(r.has_value());
+        EXPECT_TRUE(r.error().message().ends_with(refused)) << r.error().message();
+        EXPECT_EQ(r.error().message().find("secret"), std::string::npos);
+      } else {
+        EXPECT_TRUE(r.has_value()) << r.error().message();
+      }
+    }
+  }
+  EXPECT_TRUE(other.Journal().empty());
+  // Within the origin the 307 repeated the body and the 302 kept the query.
+  EXPECT_NE(home.Requests("POST", "/api/user/outside/multi/switch_new/moved")
+                .back()
+                .body.find("pass-secret"),
+            std::string::npos);
+  EXPECT_EQ(home.Requests("GET", "/api/user/outside/checkToken/moved").back().query,
+            "token=query-secret");
 }
 
 }  // namespace

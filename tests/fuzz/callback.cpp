@@ -62,10 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkURL(authorizeURL);
   checkURL(qor::fuzz::Split(pasted, '\n', 2)[0]);
 
+  // A pair holding a raw ";" is left out; a key may still hold one written as %3B.
   std::optional<qor::Error> firstError;
-  for (const auto& [key, values] : qor::client::ParseQuery(pasted, &firstError)) {
-    QOR_FUZZ_CHECK(key.find(';') == std::string::npos);
+  auto query = qor::client::ParseQuery(pasted, &firstError);
+  for (const auto& [key, values] : query) {
     QOR_FUZZ_CHECK(!values.empty());
+    if (key.find(';') == std::string::npos) continue;
+    bool escaped = false;
+    for (std::string_view pair : qor::fuzz::Split(pasted, '&')) {
+      if (pair.find(';') != std::string_view::npos) continue;
+      auto raw = qor::client::QueryUnescape(pair.substr(0, pair.find('=')));
+      escaped = escaped || (raw && *raw == key);
+    }
+    QOR_FUZZ_CHECK(escaped);
   }
   (void)qor::oauthlogin::isLoopbackRedirect(authorizeURL);
 

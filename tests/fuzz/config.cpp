@@ -5,6 +5,7 @@
 
 #include "check.h"
 #include "config/file.h"
+#include "text/json.h"
 #include "text/utf8.h"
 
 namespace {
@@ -28,6 +29,20 @@ qor::config::File withoutTokens(qor::config::File f) {
   return f;
 }
 
+// Whether a profile of the encoded file holds a "token" key. Only a profile's own token is
+// never written: an unknown key kept elsewhere may be called "token" (a top-level
+// {"token":""}) or hold one.
+bool anyProfileWritesToken(std::string_view encoded) {
+  auto doc = qor::text::ParseJSON(encoded);
+  QOR_FUZZ_CHECK(doc.has_value() && doc->is_object());
+  const boost::json::value* profiles = doc->get_object().if_contains("profiles");
+  if (profiles == nullptr || !profiles->is_object()) return false;
+  for (const auto& [name, profile] : profiles->get_object()) {
+    if (profile.is_object() && profile.get_object().contains("token")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto text = qor::config::encodeFile(*file);
   QOR_FUZZ_CHECK(text.has_value());
   QOR_FUZZ_CHECK(text->ends_with("\n"));
-  QOR_FUZZ_CHECK(text->find("\"token\"") == std::string::npos);
+  QOR_FUZZ_CHECK(!anyProfileWritesToken(*text));
 
   auto back = qor::config::decodeFile(*text);
   QOR_FUZZ_CHECK(back.has_value());

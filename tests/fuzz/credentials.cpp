@@ -11,6 +11,7 @@
 #include "check.h"
 #include "config/file_credential_store.h"
 #include "sys/read_file.h"
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace {
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qor::config::fileCredentialStore store(inPath);
   auto loaded = store.loadFile();
   if (!loaded) {
-    QOR_FUZZ_CHECK(loaded.error().message().starts_with("parse credential file: "));
+    QOR_FUZZ_CHECK(loaded.error().message().starts_with("parse credential file " + inPath + ": "));
     // A failed read leaves the file as it was.
     QOR_FUZZ_CHECK(readAll(inPath) == in);
     return 0;
@@ -112,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& [ref, entry] = *back->Entries.begin();
   auto token = copy.LoadToken(ref);
   QOR_FUZZ_CHECK(token.has_value());
-  QOR_FUZZ_CHECK_EQ(*token, std::string(qor::text::TrimSpace(std::string_view(entry.Token))));
+  // Tokens are ASCII: only ASCII white space is trimmed (a U+2029 stays, and is refused where
+  // the token is used).
+  QOR_FUZZ_CHECK_EQ(*token, std::string(qor::text::TrimASCIISpace(std::string_view(entry.Token))));
   QOR_FUZZ_CHECK(copy.SaveToken(ref, "replaced").has_value());
   auto replaced = copy.LoadToken(ref);
   QOR_FUZZ_CHECK(replaced.has_value() && *replaced == "replaced");

@@ -74,12 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QOR_FUZZ_CHECK(resolved->Query.has_value() || !query.has_value());
   }
   // The filled path has the template's segments, and a dot segment only where the template
-  // has that very segment.
+  // has that very segment. Past the first "?" or "#" there are no segments: a value there may
+  // read "..".
   auto want = qor::fuzz::Split(path, '/');
   auto got = qor::fuzz::Split(resolved->Path, '/');
   QOR_FUZZ_CHECK(got.size() == want.size());
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    if (isDotSegment(got[i])) QOR_FUZZ_CHECK_EQ(got[i], want[i]);
+  auto pathPart = [](std::string_view p) { return p.substr(0, p.find_first_of("?#")); };
+  auto wantSegments = qor::fuzz::Split(pathPart(path), '/');
+  auto gotSegments = qor::fuzz::Split(pathPart(resolved->Path), '/');
+  QOR_FUZZ_CHECK(gotSegments.size() == wantSegments.size());
+  for (std::size_t i = 0; i < gotSegments.size(); ++i) {
+    if (isDotSegment(gotSegments[i])) QOR_FUZZ_CHECK_EQ(gotSegments[i], wantSegments[i]);
   }
   QOR_FUZZ_CHECK((resolved->Path.find_first_of("?#") == std::string::npos) ==
                  (path.find_first_of("?#") == std::string_view::npos));

@@ -64,9 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Decoding the raw input never fails outright; the first bad pair is reported beside.
   std::optional<qor::Error> rawError;
+  // A pair holding a raw ";" is left out; a key may still hold one written as %3B.
   for (const auto& [key, list] : qor::client::ParseQuery(in, &rawError)) {
     QOR_FUZZ_CHECK(!list.empty());
-    QOR_FUZZ_CHECK(key.find(';') == std::string::npos);
+    if (key.find(';') == std::string::npos) continue;
+    bool escaped = false;
+    for (std::string_view pair : qor::fuzz::Split(in, '&')) {
+      if (pair.find(';') != std::string_view::npos) continue;
+      auto raw = qor::client::QueryUnescape(pair.substr(0, pair.find('=')));
+      escaped = escaped || (raw && *raw == key);
+    }
+    QOR_FUZZ_CHECK(escaped);
   }
   return 0;
 }

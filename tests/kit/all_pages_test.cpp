@@ -56,7 +56,8 @@ TEST(FetchAll, GathersEveryPageWithProgressLines) {
       FetchAll(f, kSearch, std::nullopt, R"({"keyword":"x","page":7,"pageSize":10})", taskPaging());
   ASSERT_TRUE(got.has_value()) << got.error().message();
   EXPECT_EQ(got->items.size(), 120u);
-  EXPECT_EQ(got->items.back().as_object().at("id").as_int64(), 119);
+  EXPECT_EQ(got->items[119].as_object().at("id").as_int64(), 119);
+  EXPECT_EQ(got->items.Text(0), R"({"id":0})");
   auto requests = server.Requests("POST", kSearchPath);
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[2].body, R"({"keyword":"x","page":3,"pageSize":50})");
@@ -72,7 +73,10 @@ TEST(FetchAll, GathersEveryPageWithProgressLines) {
             "\"获取完成，共 120 条记录\",\"op_id\":\"fetch-all-tasks\",\"total\":0}\n");
   EXPECT_EQ(run.out.str(), "");
 
-  auto page = ContentPage(std::move(got->items));
+  auto text = ContentPage(std::move(got->items));
+  EXPECT_TRUE(got->items.empty());
+  auto page = text::ParseJSON(text).value().as_object();
+  EXPECT_EQ(page.at("content").as_array().size(), 120u);
   EXPECT_EQ(page.at("totalElements").as_int64(), 120);
   EXPECT_EQ(page.at("size").as_int64(), 120);
   EXPECT_EQ(page.at("totalPages").as_int64(), 1);
@@ -105,10 +109,21 @@ TEST(FetchAll, Failures) {
   }
 }
 
-TEST(FetchAll, ListPageWrapsTheItems) {
-  std::vector<boost::json::value> items{1, 2};
-  EXPECT_EQ(text::EncodeCompact(ListPage(std::move(items))).value(),
-            R"({"list":[1,2],"total":2,"pages":1,"pageNum":1,"pageSize":2})");
+// The gathered page is text with its keys in ascending order; each item keeps its exact
+// numbers, and a double stays a double.
+TEST(FetchAll, PagesWrapTheItemsAsText) {
+  cmdutil::CompactItems items;
+  for (const char* item : {"1", R"({"b":2,"a":3.0})", "18446744073709551617", "9007199254740993"})
+    ASSERT_TRUE(items.Add(text::ParseJSON(item).value()).has_value());
+  cmdutil::CompactItems copy = items;
+  EXPECT_EQ(ListPage(std::move(items)),
+            R"({"list":[1,{"b":2,"a":3.0},18446744073709551617,9007199254740993],)"
+            R"("pageNum":1,"pageSize":4,"pages":1,"total":4})");
+  EXPECT_EQ(ContentPage(std::move(copy)),
+            R"({"content":[1,{"b":2,"a":3.0},18446744073709551617,9007199254740993],)"
+            R"("number":0,"size":4,"totalElements":4,"totalPages":1})");
+  EXPECT_EQ(ListPage(cmdutil::CompactItems()),
+            R"({"list":[],"pageNum":1,"pageSize":0,"pages":1,"total":0})");
 }
 
 }  // namespace

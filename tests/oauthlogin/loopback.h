@@ -36,4 +36,20 @@ inline Answer Get(const std::string& host, int port, const std::string& pathAndQ
   return Answer{res->status, res->body, res->get_header_value("Content-Type")};
 }
 
+// Sends method (other than GET) to pathAndQuery on host:port with an empty form body.
+inline Answer Send(const std::string& host, int port, const std::string& method,
+                   const std::string& pathAndQuery) {
+  httplib::Client client(host, port);
+  client.set_connection_timeout(1, 0);
+  client.set_read_timeout(5, 0);
+  httplib::Request req;
+  req.method = method;
+  req.path = pathAndQuery;
+  req.body = "code=form";
+  req.set_header("Content-Type", "application/x-www-form-urlencoded");
+  auto res = client.send(req);
+  if (!res) return {};
+  return Answer{res->status, res->body, res->get_header_value("Content-Type")};
+}
+
 }  // namespace qor::oauthlogin::testing

@@ -124,6 +124,13 @@ TEST(startCallbackServer, ServesOnePathOnTheRedirectHost) {
   EXPECT_EQ(testing::Get("127.0.0.1", port, "/other?code=x").status, 404);
   EXPECT_EQ(testing::Get("127.0.0.1", port, "/callback/sub?code=x").status, 404);
 
+  // Only GET is a callback: other methods are refused and leave the wait as it is.
+  for (const char* method : {"POST", "PUT", "DELETE", "HEAD", "OPTIONS"}) {
+    SCOPED_TRACE(method);
+    EXPECT_EQ(testing::Send("127.0.0.1", port, method, "/callback?code=evil&state=s").status, 405);
+  }
+  EXPECT_FALSE(inbox->Wait(std::chrono::steady_clock::now(), client::Background()).has_value());
+
   auto missing = testing::Get("127.0.0.1", port, "/callback?state=s");
   EXPECT_EQ(missing.status, 400);
   EXPECT_EQ(missing.body, "missing code in callback\n");
@@ -198,7 +205,13 @@ TEST(LoginWithSSO, LoopbackCallback) {
   };
   std::vector<Case> cases = {
       {"matching state", "code=c1&state=T1", "", "T1"},
-      {"no state uses prepared tenant", "code=c1", "", "T1"},
+      // The authorization server returns the state it was given: none is from elsewhere.
+      {"no state refused", "code=c1",
+       "oauth callback state does not match the "
+       "authorization request"},
+      {"empty state refused", "code=c1&state=",
+       "oauth callback state does not match the "
+       "authorization request"},
       {"other state refused", "code=c1&state=EVIL",
        "oauth callback state does not match the "
        "authorization request"},
@@ -297,6 +310,10 @@ TEST(LoginWithSSO, PasteMode) {
        "missing tenant id/state from oauth callback"},
       {"pasted state differs", remote, false, "", "https://app/cb?code=c1&state=T2", "",
        "oauth callback state does not match the authorization request"},
+      {"pasted url without state", remote, false, "", "https://app/cb?code=c1", "",
+       "oauth callback state does not match the authorization request"},
+      {"no state asked for", "https://idp/authorize?redirect_uri=https%3A%2F%2Fapp%2Fcb", false,
+       "X1", "https://app/cb?code=c1", "X1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include "output/jq_path.h"
 #include "output/libjq.h"
+#include "output/stream.h"
 
 namespace qor::output {
 namespace {
@@ -69,6 +70,11 @@ TEST(FilterJQ, Results) {
       {"each value of a sequence", "1 2", ". * 10", "10\n20\n"},
       {"arithmetic", "[1]", ".[0] + 1", "2\n"},
       {"blank output gives nothing", "  \n", ".", ""},
+      // input and inputs read the values that follow; debug passes its value on.
+      {"input pairs values", "1 2 3 4", "[., input]", "[1,2]\n[3,4]\n"},
+      {"inputs gathers the rest", "1 2 3", "[., inputs]", "[1,2,3]\n"},
+      {"debug passes on", "{\"a\":[1]}", "debug", "{\"a\":[1]}\n"},
+      {"debug in a pipe", "{\"a\":[1]}", ".a | debug | length", "1\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +82,49 @@ TEST(FilterJQ, Results) {
     auto r = FilterJQ(out, c.json, c.expr);
     ASSERT_TRUE(r.has_value()) << r.error().message();
     EXPECT_EQ(out.str(), c.want);
+  }
+}
+
+TEST(FilterJQ, DebugMessagesGoToTheErrorStream) {
+  std::ostringstream out, err;
+  auto r = FilterJQ(out, R"({"a":[1,"x"]})", ".a | debug | .[1]", &err);
+  ASSERT_TRUE(r.has_value()) << r.error().message();
+  EXPECT_EQ(out.str(), "x\n");
+  EXPECT_EQ(err.str(), "[\"DEBUG:\",[1,\"x\"]]\n");
+}
+
+// A stream that takes limit bytes and then fails, as a pipe does once its reader has gone.
+class ClosingBuffer : public std::streambuf {
+ public:
+  explicit ClosingBuffer(std::size_t limit) : limit_(limit) {}
+  std::size_t taken = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (taken >= limit_) return traits_type::eof();
+    ++taken;
+    return c;
+  }
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    if (taken + static_cast<std::size_t>(n) > limit_) return 0;
+    taken += static_cast<std::size_t>(n);
+    return n;
+  }
+
+ private:
+  std::size_t limit_;
+};
+
+// A program without end stops at the first write that fails.
+TEST(FilterJQ, StopsWhenTheOutputFails) {
+  for (const char* expr : {"repeat(1)", "range(1e18)", "1 | recurse(. + 1)"}) {
+    SCOPED_TRACE(expr);
+    ClosingBuffer buffer(100);
+    std::ostream out(&buffer);
+    auto r = FilterJQ(out, "1", expr);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().message(), "write output failed");
+    EXPECT_NE(FindCause<WriteFailed>(r.error()), nullptr);
   }
 }
 
@@ -92,6 +141,8 @@ TEST(FilterJQ, Errors) {
        "2\n"},
       {"error()", "{}", "error(\"boom\")", "--jq: boom", ""},
       {"not JSON", "<html>", ".", "--jq: the output is not JSON", ""},
+      // libjq's own word for it, as jq prints it.
+      {"input after the last value", "1", "input", "--jq: break", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

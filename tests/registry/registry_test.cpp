@@ -28,6 +28,12 @@ TEST(ListFromSpecs, RefusesBadFilesNamingFileAndMethod) {
       {"invalid_example",
        "{} method save raw_body example: invalid json: unexpected end of JSON input"},
       {"body_and_raw_body", "{} method save: body fields and raw_body cannot be declared together"},
+      // A dot segment would climb out of the profile's base path; past "?" there are none.
+      {"dot_segment_path",
+       "{} method forms: path \"/../../../evil\" must not contain \".\" or \"..\" segments"},
+      {"dot_segment_base_path",
+       "{} method forms: path \"/gw/%2e%2E/x/{id}?back=..\" must not contain \".\" or \"..\" "
+       "segments"},
       {"empty_service", "spec file {} is missing service or resource"},
       {"empty_resource", "spec file {} is missing service or resource"},
       {"wrong_kind", "parse spec file {}: line 6: key \"path\" expects text, found a list"},

@@ -206,5 +206,45 @@ TEST(LoadDir, UnwalkableSubdirectoryIsAWalkError) {
 #endif
 }
 
+// A spec tree reads only the files it holds: a link to a file elsewhere fails the walk, one to a
+// file inside the tree is read.
+TEST(LoadDir, FileLinkOutOfTheTreeIsAWalkError) {
+  ScratchDir outside;
+  outside.write("evil.yaml", "service: task\nresource: r\n");
+  struct Case {
+    std::string name;
+    std::string target;  // of the link specs/b.yaml; relative to the spec root when not absolute
+    std::string wantError;
+  };
+  std::vector<Case> cases = {
+      {"absolute link out", (outside.path() / "evil.yaml").string(),
+       "walk specs: {root}/b.yaml: symbolic link leads outside the spec root"},
+      {"relative link out", "../" + outside.path().filename().string() + "/evil.yaml",
+       "walk specs: {root}/b.yaml: symbolic link leads outside the spec root"},
+      {"link to a link out", "c.lnk",
+       "walk specs: {root}/b.yaml: symbolic link leads outside the spec root"},
+      {"link inside", "sub/a.yaml", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("sub/a.yaml", "service: s\nresource: r\n");
+    std::filesystem::create_symlink(outside.path() / "evil.yaml", dir.path() / "c.lnk");
+    std::filesystem::create_symlink(c.target, dir.path() / "b.yaml");
+    ClearCache();
+    auto files = LoadDir(dir.path().string());
+    if (c.wantError.empty()) {
+      ASSERT_TRUE(files.has_value()) << files.error().message();
+      ASSERT_EQ((*files)->size(), 2u);
+      EXPECT_EQ((*files)->front().Spec.Service, "s");
+      continue;
+    }
+    ASSERT_FALSE(files.has_value());
+    std::string want = c.wantError;
+    want.replace(want.find("{root}"), 6, dir.path().string());
+    EXPECT_EQ(files.error().message(), want);
+  }
+}
+
 }  // namespace
 }  // namespace qor::spec

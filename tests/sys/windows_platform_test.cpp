@@ -1,6 +1,7 @@
-// The Windows platform layer: paths at the API boundary, atomic replacement beside readers, and
-// telling a closed reader from another failed write. Windows only (under Wine in CI); the POSIX
-// twins are covered by the tests of their callers.
+// The Windows platform layer: paths at the API boundary, atomic replacement beside readers and
+// through links, the checks on the program's own files, and telling a closed reader from
+// another failed write. Windows only (under Wine in CI); the POSIX twins are covered by the
+// tests of their callers.
 #ifdef _WIN32
 #include <windows.h>
 // windows.h first: the others need its types.
@@ -117,6 +118,67 @@ TEST(WindowsFiles, LongAndNonASCIIPathsAreWrittenAndRead) {
   auto folder = sys::ReadFile(dir);
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().message(), "read " + dir + ": is a directory");
+}
+
+// The program's own files (configuration, credentials, spec files) are read only when they are
+// regular files within the limit; the message names the file and why.
+TEST(WindowsFiles, OwnFilesAreRegularAndWithinTheLimit) {
+  Folder f;
+  constexpr std::size_t kLimit = std::size_t{1} << 20;
+  std::string exact = f.path() + "\\exact.json";
+  std::string big = f.path() + "\\big.json";
+  ASSERT_TRUE(config::WriteFileAtomic(exact, std::string(kLimit, 'x'), 0600));
+  ASSERT_TRUE(config::WriteFileAtomic(big, std::string(kLimit * 2, 'x'), 0600));
+  auto read = sys::ReadRegularFile(exact, kLimit);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read->size(), kLimit);
+
+  struct Case {
+    std::string path, message;
+  };
+  const std::vector<Case> refused = {
+      {big, "read " + big + ": larger than 1 MB (2.0 MB)"},
+      {"NUL", "read NUL: not a regular file (a character device)"},
+      {f.path(), "read " + f.path() + ": is a directory"},
+      {f.path() + "\\none.json", "open " + f.path() + "\\none.json: no such file or directory"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.path);
+    auto r = sys::ReadRegularFile(c.path, kLimit);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), c.message);
+    ASSERT_NE(r.error().payload<sys::FileError>(), nullptr);
+    EXPECT_EQ(r.error().payload<sys::FileError>()->Path, c.path);
+  }
+  // A missing file is no file yet, as on Linux.
+  auto missing = config::readFileIfExists(f.path() + "\\none.json");
+  ASSERT_TRUE(missing) << missing.error().message();
+  EXPECT_FALSE(missing->has_value());
+}
+
+// A configuration that is a symbolic link (a dotfile manager's) stays one: the file it points
+// to is replaced in its own folder.
+TEST(WindowsFiles, ReplaceThroughASymbolicLinkKeepsTheLink) {
+  Folder f;
+  std::string realDir = f.path() + "\\dotfiles";
+  ASSERT_TRUE(config::makeDirs(realDir, 0700));
+  std::string real = realDir + "\\config.json";
+  std::string link = f.path() + "\\config.json";
+  ASSERT_TRUE(config::WriteFileAtomic(real, "old\n", 0600));
+  if (!CreateSymbolicLinkW(sys::WidePath(link).c_str(), sys::WidePath(real).c_str(),
+                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+    GTEST_SKIP() << "no symbolic links here: error " << GetLastError();
+  }
+  DWORD attrs = GetFileAttributesW(sys::WidePath(link).c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    GTEST_SKIP() << "this system does not show a symbolic link as a reparse point";
+  }
+  auto written = config::WriteFileAtomic(link, "new\n", 0600);
+  ASSERT_TRUE(written) << written.error().message();
+  EXPECT_EQ(sys::ReadFile(real).value_or(""), "new\n");
+  attrs = GetFileAttributesW(sys::WidePath(link).c_str());
+  EXPECT_NE(attrs & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_EQ(Folder::names(realDir), std::vector<std::string>{"config.json"});
 }
 
 // Opens path for reading, sharing deletion (as the program's own readers do) or not.

@@ -7,6 +7,7 @@
 #include "auth/line_input.h"
 #include "cmd/auth/auth.h"
 #include "config/environment.h"
+#include "text/controls.h"
 #include "text/quote.h"
 #include "text/utf8.h"
 
@@ -20,6 +21,8 @@
 #else
 #include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace qor::cmd::auth {
@@ -44,7 +47,27 @@ std::optional<long long> leadingInteger(std::string_view s) {
   return negative ? -v : v;
 }
 
-// Turns terminal echo off on fd for its lifetime; does nothing when fd is no terminal.
+#ifndef _WIN32
+// What the signal handler needs to give the terminal its echo back: the terminal and its
+// settings before echo went off. Set only while an EchoOff is active.
+volatile std::sig_atomic_t gQuietFd = -1;
+termios gQuietSaved{};
+
+// Ctrl-C or a termination while echo is off: the terminal gets its settings back (tcsetattr and
+// write are safe in a signal handler), the cursor a new line, and the run ends with status 130.
+extern "C" void restoreEchoAndExit(int) {
+  int fd = gQuietFd;
+  if (fd >= 0) ::tcsetattr(fd, TCSANOW, &gQuietSaved);
+  const char newline = '\n';
+  if (::write(STDERR_FILENO, &newline, 1) < 0) {
+  }
+  ::_exit(130);
+}
+#endif
+
+// Turns terminal echo off on fd for its lifetime; does nothing when fd is no terminal. While echo
+// is off, SIGINT and SIGTERM restore the terminal and end the process with status 130 (a signal
+// the process ignores stays ignored).
 class EchoOff {
  public:
   explicit EchoOff(int fd) {
@@ -60,7 +83,14 @@ class EchoOff {
       termios quiet = saved_;
       quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
       quiet.c_lflag |= ICANON;
+      // The handlers go in before echo goes off, so no signal finds the terminal quiet and
+      // nobody to restore it.
+      gQuietSaved = saved_;
+      gQuietFd = fd_;
+      catchSignal(SIGINT, oldInt_);
+      catchSignal(SIGTERM, oldTerm_);
       active_ = ::tcsetattr(fd_, TCSANOW, &quiet) == 0;
+      if (!active_) releaseSignals();
     }
 #endif
   }
@@ -70,6 +100,7 @@ class EchoOff {
     SetConsoleMode(handle_, mode_);
 #else
     ::tcsetattr(fd_, TCSANOW, &saved_);
+    releaseSignals();
 #endif
   }
   EchoOff(const EchoOff&) = delete;
@@ -85,8 +116,31 @@ class EchoOff {
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   DWORD mode_ = 0;
 #else
+  // Installs restoreEchoAndExit for sig unless the process ignores it; old gets the action
+  // before.
+  static void catchSignal(int sig, struct sigaction& old) {
+    struct sigaction current {};
+    if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
+      old = current;
+      return;
+    }
+    struct sigaction act {};
+    act.sa_handler = restoreEchoAndExit;
+    ::sigemptyset(&act.sa_mask);
+    ::sigaddset(&act.sa_mask, SIGINT);
+    ::sigaddset(&act.sa_mask, SIGTERM);
+    ::sigaction(sig, &act, &old);
+  }
+  void releaseSignals() {
+    ::sigaction(SIGINT, &oldInt_, nullptr);
+    ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    gQuietFd = -1;
+  }
+
   int fd_ = -1;
   termios saved_{};
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
 #endif
 };
 
@@ -149,7 +203,7 @@ Result<std::string> promptTenant(cmdutil::Factory& f,
   std::ostream& err = *f.io.err;
   err << "可切换的租户:\n";
   for (std::size_t i = 0; i < list.size(); ++i) {
-    err << "  " << i + 1 << ". " << list[i].TenantName
+    err << "  " << i + 1 << ". " << text::EscapeControls(list[i].TenantName)
         << (list[i].CurrentLoginTenant ? " [当前]" : "") << "\n";
   }
   while (true) {

@@ -40,8 +40,8 @@ Result<void> runAll(const FormSearchOptions& opts, cmdutil::Factory& f, const st
     if (!view) return std::unexpected(view.error());
     if (page == 1) merged.Columns = std::move(view->Columns);
     bool empty = view->Rows.empty();
-    for (auto& row : view->Rows)
-      merged.Rows.push_back(std::move(row));
+    for (std::size_t i = 0; i < view->Rows.size(); ++i)
+      merged.Rows.AppendFrom(view->Rows, i);
     std::int64_t total = view->Page.TotalPages;
     if (total <= 0 || page >= total || empty) break;
   }

@@ -14,6 +14,7 @@
 #include "kit/quick_search.h"
 #include "kit/view.h"
 #include "output/write.h"
+#include "text/json.h"
 
 namespace qor::cmd::part {
 namespace {
@@ -32,15 +33,16 @@ constexpr const char* kUsersLong =
     "not a paginated list.";
 
 // The gathered pages with the first page's sums.
-boost::json::object holdingsPage(kit::Gathered&& gathered) {
-  boost::json::object page = kit::ListPage(std::move(gathered.items));
+Result<std::string> holdingsPage(kit::Gathered&& gathered) {
+  auto page = text::ParseJSON(kit::ListPage(std::move(gathered.items)));
+  if (!page) return std::unexpected(page.error());
   for (std::string_view key : {"sparepartCountTotal", "sparepartNumTotal"}) {
     const auto& sum = gathered.firstPage.is_object()
                           ? dataformat::common::ValueAt(gathered.firstPage.get_object(), key)
                           : dataformat::common::Absent();
-    page[key] = dataformat::common::String(sum);
+    page->as_object()[key] = dataformat::common::String(sum);
   }
-  return page;
+  return text::EncodeJSON(text::SortedKeys(*page), {.indent = 0, .keepDoubles = true});
 }
 
 Result<void> writeHoldings(cmdutil::Factory& f, const kit::SearchFlags& flags,

@@ -13,7 +13,10 @@
 #define ONLY_C_LOCALE 1
 // The library's parser fills its fields only on the paths that read them; the optimiser cannot
 // see that through the inlined code.
+// clang has no such warning group (and -Werror turns its unknown-group warning into an error).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <date/date.h>
 #include <fmt/format.h>
 

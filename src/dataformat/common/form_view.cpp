@@ -4,7 +4,6 @@
 
 #include "dataformat/common/decode.h"
 #include "dataformat/common/value_lookup.h"
-#include "text/bulk_storage.h"
 #include "text/json.h"
 #include "text/json_placeholders.h"
 
@@ -38,6 +37,15 @@ boost::json::object formatRow(const boost::json::object& record, const std::vect
   return row;
 }
 
+// Appends the row of record to rows, cell by cell.
+void addRow(RowList& rows, const boost::json::object& record, const std::vector<Column>& columns,
+            const std::vector<ColumnRule>& rules) {
+  rows.BeginRow();
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    rows.AddString(columns[i].Field, rules[i].rule(record, rules[i].meta));
+  rows.EndRow();
+}
+
 }  // namespace
 
 const boost::json::value& ResolveFieldValue(const boost::json::object& record,
@@ -61,17 +69,14 @@ FieldMeta ColumnMeta(const MetaSet& metas, const Column& column) {
   return m;
 }
 
-std::vector<boost::json::object> FormatRowsWithColumns(
-    std::span<const boost::json::object* const> records, const std::vector<Column>& columns,
-    const MetaSet& metas, RuleChooser choose) {
+RowList FormatRowsWithColumns(std::span<const boost::json::object* const> records,
+                              const std::vector<Column>& columns, const MetaSet& metas,
+                              RuleChooser choose) {
   auto rules = columnRules(columns, metas, choose);
-  // The rows of a list live and go together: one arena holds them all, kept alive by the rows
-  // that use it.
-  auto storage = text::MakeBulkStorage();
-  std::vector<boost::json::object> rows;
+  RowList rows;
   rows.reserve(records.size());
   for (const auto* record : records)
-    rows.push_back(formatRow(*record, columns, rules, storage));
+    addRow(rows, *record, columns, rules);
   return rows;
 }
 
@@ -105,14 +110,12 @@ qor::Result<Result> FormatListText(const ListSource& source, const ListShape& sh
                                    std::vector<Column> columns, const MetaSet& metas,
                                    RuleChooser choose) {
   auto rules = columnRules(columns, metas, choose);
-  auto storage = text::MakeBulkStorage();
   // Every outermost record of a list is formatted as it is read, whichever list it is in; the
   // document keeps placeholders numbering them, and the lists ExtractRowsAndPage picks give the
   // rows that are kept.
-  std::vector<boost::json::object> formatted;
-  auto skeleton = source.items([&](const boost::json::object& item) {
-    formatted.push_back(formatRow(item, columns, rules, storage));
-  });
+  RowList formatted;
+  auto skeleton = source.items(
+      [&](const boost::json::object& item) { addRow(formatted, item, columns, rules); });
   if (!skeleton) return qor::Fail(std::move(skeleton.error()));
   auto found = ExtractRowsAndPage(*skeleton, shape);
   Result out;
@@ -127,7 +130,7 @@ qor::Result<Result> FormatListText(const ListSource& source, const ListShape& sh
   } else {
     out.Rows.reserve(numbers.size());
     for (auto n : numbers)
-      out.Rows.push_back(std::move(formatted.at(n)));
+      out.Rows.AppendFrom(formatted, n);
   }
   out.Columns = std::move(columns);
   return out;

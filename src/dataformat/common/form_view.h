@@ -42,9 +42,9 @@ FieldMeta ColumnMeta(const MetaSet& metas, const Column& column);
 
 // The formatted rows of records (formatRowsWithColumns): each maps every column's Field, in
 // column order, to the text of the rule choose gives for the column's definition (ColumnMeta).
-std::vector<boost::json::object> FormatRowsWithColumns(
-    std::span<const boost::json::object* const> records, const std::vector<Column>& columns,
-    const MetaSet& metas, RuleChooser choose);
+RowList FormatRowsWithColumns(std::span<const boost::json::object* const> records,
+                              const std::vector<Column>& columns, const MetaSet& metas,
+                              RuleChooser choose);
 
 // The formatted list of a search answer's records: found's page numbers, columns, the rows of
 // FormatRowsWithColumns and, when includeRaw is set, RawRows = an array of the records as they

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "dataformat/common/date_time.h"
 #include "dataformat/common/decimals.h"
 #include "dataformat/common/join.h"
@@ -130,21 +132,25 @@ std::string FormatPrice(const boost::json::value& v) {
   switch (v.kind()) {
     case boost::json::kind::null:
       return {};
+    // Integers and number texts round exactly: an ID-sized price keeps every digit.
     case boost::json::kind::int64:
-      return common::TwoDecimals(static_cast<double>(v.get_int64()));
+      return fmt::format("{}.00", v.get_int64());
     case boost::json::kind::uint64:
-      return common::TwoDecimals(static_cast<double>(v.get_uint64()));
+      return fmt::format("{}.00", v.get_uint64());
     case boost::json::kind::double_: {
       double d = v.get_double();
       // A number beyond a double's reach is kept as its literal; its value still rounds.
       if (auto literal = text::NumberLiteral(d)) {
-        if (auto parsed = decimalOf(*literal)) return common::TwoDecimals(*parsed);
+        if (auto exact = common::TwoDecimalsOfText(*literal)) return *exact;
         return std::string(*literal);
       }
       return common::TwoDecimals(d);
     }
     case boost::json::kind::string: {
       std::string_view s = v.get_string();
+      std::string_view t = text::TrimSpace(s);
+      if (t.starts_with('+') && !t.substr(1).starts_with('-')) t.remove_prefix(1);
+      if (auto exact = common::TwoDecimalsOfText(t)) return *exact;
       if (auto d = decimalOf(s)) return common::TwoDecimals(*d);
       return std::string(s);
     }

@@ -27,7 +27,7 @@ std::string completedAction(std::string action) {
   return action == "回访" ? "完成回访" : action;
 }
 
-void addRow(std::vector<boost::json::object>& rows, const std::string& time, const std::string& op,
+void addRow(common::RowList& rows, const std::string& time, const std::string& op,
             const std::string& action, std::string_view item, std::string_view oldValue,
             std::string_view newValue) {
   boost::json::object row(6);
@@ -40,7 +40,7 @@ void addRow(std::vector<boost::json::object>& rows, const std::string& time, con
   rows.push_back(std::move(row));
 }
 
-void addEntryRows(std::vector<boost::json::object>& rows, const boost::json::object& entry) {
+void addEntryRows(common::RowList& rows, const boost::json::object& entry) {
   std::string time = common::FormatDateTime(common::FirstNonEmpty(entry, kTimeKeys));
   std::string op = common::FormatDisplayName(common::FirstNonEmpty(entry, kOperatorKeys));
   if (op.empty()) op = common::String(common::FirstNonEmpty(entry, kOperatorNameKeys));

@@ -3,6 +3,8 @@
 #include <boost/json.hpp>
 #include <charconv>
 
+#include <fmt/format.h>
+
 #include "dataformat/common/columns.h"
 #include "dataformat/common/date_time.h"
 #include "dataformat/common/decimals.h"
@@ -13,6 +15,7 @@
 #include "dataformat/common/rows_page.h"
 #include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
+#include "text/json_number.h"
 
 namespace qor::dataformat::warehouse {
 namespace {
@@ -120,9 +123,16 @@ std::vector<std::string> ParseFieldList(std::string_view text) {
 
 std::string FormatPrice(const boost::json::value& v) {
   if (v.is_null()) return "";
-  if (v.is_double()) return common::TwoDecimals(v.get_double());
-  if (v.is_int64()) return common::TwoDecimals(static_cast<double>(v.get_int64()));
-  if (v.is_uint64()) return common::TwoDecimals(static_cast<double>(v.get_uint64()));
+  if (v.is_double()) {
+    // A number beyond a double's reach is kept as its literal; it rounds exactly.
+    if (auto literal = text::NumberLiteral(v.get_double())) {
+      return common::TwoDecimalsOfText(*literal).value_or(std::string(*literal));
+    }
+    return common::TwoDecimals(v.get_double());
+  }
+  // Integers keep every digit.
+  if (v.is_int64()) return fmt::format("{}.00", v.get_int64());
+  if (v.is_uint64()) return fmt::format("{}.00", v.get_uint64());
   if (const auto* s = v.if_string()) {
     std::string_view t(*s);
     // from_chars takes no plus sign; one may lead, but not before a minus.

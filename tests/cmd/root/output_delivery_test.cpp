@@ -65,6 +65,9 @@ const std::vector<std::vector<std::string>> kCommands = {
     {"completion", "zsh"},
     {"__complete", "ta"},
     {"service", "catalog", "-o", "raw"},
+    {"service", "catalog", "-o", "yaml"},
+    // A filter without end stops at the first write that fails.
+    {"version", "--json", "--jq", "repeat(1)"},
 };
 
 std::string joined(const std::vector<std::string>& args) {

@@ -150,6 +150,17 @@ TEST(PartValues, PriceForms) {
       {R"("12.5")", "12.50"},
       {R"(" 7 ")", "7.00"},
       {R"("1e3")", "1000.00"},
+      // Every digit kept: integers past a double's precision, literals past 64 bits, texts.
+      {"18446744073709551617", "18446744073709551617.00"},
+      {"18446744073709551615", "18446744073709551615.00"},
+      {"9007199254740993", "9007199254740993.00"},
+      {"-9223372036854775807", "-9223372036854775807.00"},
+      {R"("18446744073709551617.005")", "18446744073709551617.01"},
+      {R"("2.675")", "2.68"},
+      {R"("-9.995")", "-10.00"},
+      {R"("+5")", "5.00"},
+      {"1e-400", "0.00"},
+      {"1e400", "1e400"},
       {R"("n/a")", "n/a"},
       {R"("NaN")", "NaN"},
       {R"("")", ""},
@@ -270,7 +281,7 @@ TEST(PartDetail, OwnMembersOfTheObject) {
   EXPECT_EQ(encode(boost::json::value_from(*two)),
             R"({"columns":[{"field":"serialNumber","label":"编号","formType":"text"},)"
             R"({"field":"name","label":"名称","formType":"text"}],)"
-            R"("row":{"serialNumber":"SP1","name":"轴承"}})");
+            R"("row":{"name":"轴承","serialNumber":"SP1"}})");
   for (const char* raw : {R"([{"name":"x"}])", "null", R"("x")"}) {
     SCOPED_TRACE(raw);
     auto r = FormatDetailResult(raw, {});
