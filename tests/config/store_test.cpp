@@ -579,6 +579,10 @@ TEST_F(StoreTest, SignOutSurvivesAnotherSaveWithKeptNumbers) {
 // A configuration or credentials file that is a symbolic link (a dotfile manager's) stays a
 // link: the file it points to gets the new content, replaced in its own directory.
 TEST_F(StoreTest, SaveReplacesTheFileALinkPointsTo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows, and Wine shows them as their "
+                  "targets";
+#endif
   namespace fs = std::filesystem;
   struct Case {
     std::string name;

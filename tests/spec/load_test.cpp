@@ -209,6 +209,10 @@ TEST(LoadDir, UnwalkableSubdirectoryIsAWalkError) {
 // A spec tree reads only the files it holds: a link to a file elsewhere fails the walk, one to a
 // file inside the tree is read.
 TEST(LoadDir, FileLinkOutOfTheTreeIsAWalkError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows, and Wine shows them as their "
+                  "targets";
+#endif
   ScratchDir outside;
   outside.write("evil.yaml", "service: task\nresource: r\n");
   struct Case {
