@@ -1,7 +1,8 @@
 #include "sandbox/accounts.h"
 
-#include <openssl/crypto.h>
+#ifndef _WIN32
 #include <openssl/rand.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +14,13 @@ using Clock = std::chrono::steady_clock;
 
 std::string RandomHex(std::size_t bytes) {
   std::vector<unsigned char> buf(bytes);
-  if (RAND_bytes(buf.data(), static_cast<int>(buf.size())) != 1) {
+#ifdef _WIN32
+  // The Windows runtime's random_device draws from the system's cryptographic source.
+  const bool filled = false;
+#else
+  const bool filled = RAND_bytes(buf.data(), static_cast<int>(buf.size())) == 1;
+#endif
+  if (!filled) {
     std::random_device rd;
     for (auto& b : buf)
       b = static_cast<unsigned char>(rd());
@@ -26,6 +33,14 @@ std::string RandomHex(std::size_t bytes) {
     out.push_back(kHex[b & 15]);
   }
   return out;
+}
+
+bool SecretEquals(std::string_view given, std::string_view secret) {
+  if (given.size() != secret.size()) return false;
+  unsigned char differ = 0;
+  for (std::size_t i = 0; i < given.size(); ++i)
+    differ |= static_cast<unsigned char>(given[i] ^ secret[i]);
+  return differ == 0;
 }
 
 std::int64_t WallMillis() {
@@ -87,8 +102,7 @@ const Membership* Accounts::MembershipOf(const Account& a, std::string_view tena
 }
 
 bool Accounts::PasswordMatches(std::string_view password) const {
-  return password.size() == password_.size() &&
-         CRYPTO_memcmp(password.data(), password_.data(), password.size()) == 0;
+  return SecretEquals(password, password_);
 }
 
 std::string Accounts::IssueToken(const Account& a, const Membership& m) {

@@ -140,6 +140,9 @@ class Accounts {
 
 // Random bytes from the system's cryptographic source, as lower-case hex.
 std::string RandomHex(std::size_t bytes);
+
+// Whether two secrets are equal, in a time that does not depend on where they differ.
+bool SecretEquals(std::string_view given, std::string_view secret);
 // Milliseconds since 1970 by the wall clock.
 std::int64_t WallMillis();
 

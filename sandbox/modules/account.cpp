@@ -1,6 +1,5 @@
 // The account service under /api/user (its catalogue methods and the sign-in steps the
 // catalogue does not list) and the execution-log endpoint.
-#include <openssl/crypto.h>
 
 #include "client/envelope.h"
 #include "sandbox/modules/modules.h"
@@ -161,8 +160,7 @@ Reply SwitchTenant(Call& c) {
 Reply ExecLog(Call& c) {
   if (const auto& secret = c.world.options.execLogSecret; secret.has_value()) {
     std::string given = c.req.get_header_value("X-Cli-Secret");
-    if (given.size() != secret->size() ||
-        CRYPTO_memcmp(given.data(), secret->data(), given.size()) != 0) {
+    if (!SecretEquals(given, *secret)) {
       return HTTPError(403, "invalid cli secret");
     }
   }

@@ -8,6 +8,8 @@ Result<LibJQ> OpenLibJQ(const char*) {
   jq.init = jq_init;
   jq.teardown = jq_teardown;
   jq.setErrorCallback = jq_set_error_cb;
+  jq.setDebugCallback = jq_set_debug_cb;
+  jq.setInputCallback = jq_set_input_cb;
   jq.compile = jq_compile;
   jq.start = jq_start;
   jq.next = jq_next;

@@ -106,7 +106,7 @@ std::string cacheKey(const std::string& trimmed) {
   fs::path abs = fs::absolute(fs::path(trimmed), ec);
   if (ec) return trimmed;
   std::string key = abs.lexically_normal().string();
-  while (key.size() > 1 && key.back() == '/')
+  while (key.size() > 1 && (key.back() == '/' || key.back() == fs::path::preferred_separator))
     key.pop_back();
   return key;
 }

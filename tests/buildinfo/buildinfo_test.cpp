@@ -29,7 +29,11 @@ TEST(Info, SummaryWithAndWithoutDate) {
   EXPECT_EQ(i.Summary(), "qor-cli 1.0.0 (2026-08-14 09:23:04)");
   i.Date = " ";
   EXPECT_EQ(i.Summary(), "qor-cli 1.0.0");
+#ifdef _WIN32
+  EXPECT_EQ(Current().Platform, "windows/amd64");
+#else
   EXPECT_EQ(Current().Platform, "linux/amd64");
+#endif
   EXPECT_EQ(Current().BuildEnv, "prod");
 }
 

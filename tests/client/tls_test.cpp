@@ -1,29 +1,27 @@
 // TLS peers are always verified: a server with a certificate nobody vouches for is refused.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "client/http_client.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace qor::client {
 namespace {
 
 TEST(HTTPClient, RefusesUnverifiedTLSPeer) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the TLS server of this test is the Linux openssl program";
+#endif
   if (!std::filesystem::exists("/usr/bin/openssl")) GTEST_SKIP() << "openssl not installed";
   auto dir = std::filesystem::temp_directory_path() /
-             ("qor-tls-" + std::to_string(getpid()) + "-" + std::to_string(std::rand()));
+             ("qor-tls-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir);
   std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
   std::string gen =
@@ -37,24 +35,17 @@ TEST(HTTPClient, RefusesUnverifiedTLSPeer) {
   // ("ACCEPT 127.0.0.1:<port>"), so reading up to that line waits for it.
   std::vector<std::string> args = {
       "/usr/bin/openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", cert, "-key", key, "-www"};
-  std::vector<char*> argv;
-  for (auto& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int lines[2];
-  ASSERT_EQ(pipe2(lines, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, lines[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(lines[1]);
+  qor::testing::Pipe lines;
+  ASSERT_TRUE(qor::testing::MakePipe(lines));
+  qor::testing::ChildSpec spec;
+  spec.argv = args;
+  spec.out = qor::testing::Stream::Fd(lines.write);
+  auto server = qor::testing::Child::Start(spec);
+  qor::testing::CloseFd(lines.write);
+  ASSERT_TRUE(server.has_value());
   const std::string mark = "ACCEPT 127.0.0.1:";
   std::string printed, line;
-  for (char c = 0; read(lines[0], &c, 1) == 1;) {
+  for (char c = 0; ::read(lines.read, &c, 1) == 1;) {
     printed += c;
     if (c != '\n') {
       line += c;
@@ -69,9 +60,9 @@ TEST(HTTPClient, RefusesUnverifiedTLSPeer) {
   HTTPClient client = NewHTTPClient("https://127.0.0.1:" + std::to_string(port), "secret");
   auto r = client.doJSON(Background().WithTimeout(std::chrono::seconds(20)), "GET", "/x", {}, {},
                          {}, nullptr);
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  close(lines[0]);  // open until now: the server may write more lines
+  server->Kill();
+  server->Wait();
+  qor::testing::CloseFd(lines.read);  // open until now: the server may write more lines
   std::filesystem::remove_all(dir);
   ASSERT_GT(port, 0) << printed;
 

@@ -18,6 +18,7 @@ namespace {
 using qor::testing::RunCLI;
 using qor::testing::SignedInHome;
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 std::string fixture(const std::string& name) {
   return qor::testing::SourceDir() + "/tests/client/fixtures/tls/" + name;
 }
@@ -44,14 +45,19 @@ class TLSServer {
   int port_ = -1;
   std::thread thread_;
 };
+#endif
 
 TEST(TrustStore, PrivateAuthorityFromTheEnvironment) {
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+  GTEST_SKIP() << "the test's TLS server is cpp-httplib with OpenSSL, which this build's "
+                  "cpp-httplib (the Windows one) lacks";
+#else
   TLSServer server;
   ASSERT_TRUE(server.valid());
   SignedInHome home(server.BaseURL());
   struct Case {
     std::string name;
-    std::vector<std::pair<std::string, std::string>> vars;
+    std::vector<std::pair<std::string, std::string> > vars;
     bool wantOK;
     std::string wantErr;  // a text standard error holds when the run fails
   };
@@ -95,6 +101,7 @@ TEST(TrustStore, PrivateAuthorityFromTheEnvironment) {
       EXPECT_NE(r.err.find(c.wantErr), std::string::npos) << r.err;
     }
   }
+#endif
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // Many processes saving one configuration at once, some killed mid-way: the files on disk
 // always hold one complete version.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -11,6 +8,7 @@
 
 #include "config/file_credential_store.h"
 #include "config/store.h"
+#include "support/child_role.h"
 #include "temp_dir.h"
 
 namespace qor::config {
@@ -25,8 +23,9 @@ using testing::TempDir;
 constexpr int kProcesses = 20;
 constexpr int kSavesPerProcess = 5;
 
-// One child's work: save its own version of the configuration again and again.
-[[noreturn]] void saveLoop(const std::string& configPath, int index) {
+// One child's work: save its own version of the configuration again and again; the status of
+// the child.
+int saveLoop(const std::string& configPath, int index) {
   Store store(
       configPath,
       sys::Environment(std::map<std::string, std::string>{{"QOR_CLI_CREDENTIAL_BACKEND", "file"}}));
@@ -38,11 +37,17 @@ constexpr int kSavesPerProcess = 5;
     p->Token = "token-" + std::to_string(index);
     if (auto saved = store.Save(f); !saved) {
       std::fprintf(stderr, "child %d: %s\n", index, saved.error().message().c_str());
-      ::_exit(1);
+      return 1;
     }
   }
-  ::_exit(0);
+  return 0;
 }
+
+// The child's side: arg is "<index> <configuration path>".
+const bool saver = qor::testing::RegisterChildRole("config-saver", [](const std::string& arg) {
+  auto space = arg.find(' ');
+  return saveLoop(arg.substr(space + 1), std::stoi(arg.substr(0, space)));
+});
 
 // Fails the test unless both files parse and the configuration is one child's whole version.
 void expectComplete(const std::string& configPath, const std::string& credentialsPath) {
@@ -63,12 +68,12 @@ TEST(StoreSave, ConcurrentProcessesKilledMidwayLeaveAParsableFile) {
   std::string configPath = dir.file("config.json");
   std::string credentialsPath = dir.file("credentials.json");
 
-  std::vector<pid_t> children;
+  std::vector<qor::testing::Child> children;
   for (int i = 0; i < kProcesses; ++i) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) saveLoop(configPath, i);
-    children.push_back(pid);
+    auto child = qor::testing::Child::Start(
+        qor::testing::ChildRoleSpec("config-saver", std::to_string(i) + " " + configPath));
+    ASSERT_TRUE(child.has_value());
+    children.push_back(std::move(*child));
   }
   // Read the files over and over while the children run, killing every fifth child along the
   // way, until all have ended.
@@ -80,29 +85,24 @@ TEST(StoreSave, ConcurrentProcessesKilledMidwayLeaveAParsableFile) {
     if (::testing::Test::HasFatalFailure()) break;
     if (nextKill < children.size() &&
         std::chrono::steady_clock::now() - start > std::chrono::milliseconds(10 * (nextKill + 1))) {
-      killed[nextKill] = !ended[nextKill] && ::kill(children[nextKill], SIGKILL) == 0;
+      killed[nextKill] = !children[nextKill].Poll();
+      if (killed[nextKill]) children[nextKill].Kill();
       nextKill += 5;
     }
     for (std::size_t i = 0; i < children.size(); ++i) {
       if (ended[i]) continue;
-      int status = 0;
-      if (::waitpid(children[i], &status, WNOHANG) != children[i]) continue;
+      auto status = children[i].Poll();
+      if (!status) continue;
       ended[i] = true;
       --running;
-      if (WIFEXITED(status)) {
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "child " << i << " failed to save";
+      if (killed[i]) {
+        EXPECT_TRUE(*status == 0 || *status == qor::testing::kKilledStatus) << "child " << i;
       } else {
-        EXPECT_TRUE(killed[i] && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "child " << i;
+        EXPECT_EQ(*status, 0) << "child " << i << " failed to save";
       }
     }
   }
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    if (!ended[i]) {
-      ::kill(children[i], SIGKILL);
-      ::waitpid(children[i], nullptr, 0);
-    }
-  }
+  // Children still running after a fatal failure end with their objects.
   expectComplete(configPath, credentialsPath);
   EXPECT_FALSE(readAll(configPath).empty());
 

@@ -9,6 +9,7 @@
 
 #include "config/build_hosts.h"
 #include "config/random_id.h"
+#include "support/scoped_tz.h"
 
 namespace qor::config {
 namespace {
@@ -244,22 +245,14 @@ TEST(Profile, MarkLoggedIn) {
       {"UTC0", "2026-08-14T09:23:04Z"},
       {"<-0330>3:30", "2026-08-14T05:53:04-03:30"},
   };
-  const char* saved = std::getenv("TZ");
-  std::string savedTZ = saved != nullptr ? saved : "";
+  qor::testing::ScopedTZ tz("UTC0");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tz);
-    ::setenv("TZ", c.tz, 1);
-    ::tzset();
+    tz.Set(c.tz);
     Profile p;
     p.MarkLoggedIn(t + std::chrono::milliseconds(999));
     EXPECT_EQ(p.LastLoginAt, c.want);
   }
-  if (saved != nullptr) {
-    ::setenv("TZ", savedTZ.c_str(), 1);
-  } else {
-    ::unsetenv("TZ");
-  }
-  ::tzset();
 }
 
 // The fields a profile shows, in declaration order. (What ClearAuth asks of the next save, the

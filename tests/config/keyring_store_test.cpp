@@ -1,18 +1,22 @@
 // The keyring store against a real Secret Service. scripts/with-keyring (used by scripts/test)
 // runs the suite in a private D-Bus session with an unlocked throwaway keyring and sets
 // QOR_KEYRING_TEST_SESSION=1; without it these tests skip rather than touch a desktop keyring,
-// except under CI (CI=true), where a missing keyring session is a failure.
+// except under CI (CI=true), where a missing keyring session is a failure. On Windows the store
+// is the Credential Manager of the user running the tests (under Wine, the prefix's own).
 #include "config/keyring_store.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +36,9 @@ using testing::TempDir;
 // The run's environment when it has the private test session bus, else nothing.
 std::optional<sys::Environment> testSession() {
   sys::Environment env = sys::Environment::FromProcess();
+#ifdef _WIN32
+  return env;
+#endif
   if (env.Get("QOR_KEYRING_TEST_SESSION") != "1" || env.Get("DBUS_SESSION_BUS_ADDRESS").empty()) {
     return std::nullopt;
   }
@@ -145,6 +152,8 @@ TEST(keyringStore, MissingEntryLeavesOnlyThatProfileWithoutToken) {
             "auth login\n");
   EXPECT_TRUE(keyringStore(*env).DeleteToken(kept).has_value());
 }
+
+#ifndef _WIN32
 
 // A peer that accepts connections on a Unix socket and never answers: a bus (or Secret
 // Service) that hangs.
@@ -321,6 +330,14 @@ TEST(keyringStore, UnavailableKeyringFailsFastAndFallsBack) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
 }
+
+#else
+
+TEST(keyringStore, UnavailableKeyringFailsFastAndFallsBack) {
+  GTEST_SKIP() << "a Secret Service that hangs or is missing is a Linux D-Bus session's failure";
+}
+
+#endif
 
 }  // namespace
 }  // namespace qor::config

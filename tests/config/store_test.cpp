@@ -145,14 +145,16 @@ TEST_F(StoreTest, SaveStoresTokensOutsideTheConfig) {
       std::regex_match(std::string(creds.at("entries").at(ref).at("updated_at").as_string()),
                        std::regex(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d)$)")));
 
-  EXPECT_EQ(permissions(configPath), 0600u);
-  EXPECT_EQ(permissions(credentialsPath), 0600u);
-  EXPECT_EQ(
-      permissions(dir.file("cfg")), 0700u & ~[] {
-        mode_t m = ::umask(0);
-        ::umask(m);
-        return static_cast<unsigned>(m);
-      }());
+  if (testing::kPermissionBits) {
+    EXPECT_EQ(permissions(configPath), 0600u);
+    EXPECT_EQ(permissions(credentialsPath), 0600u);
+    EXPECT_EQ(
+        permissions(dir.file("cfg")), 0700u & ~[] {
+          mode_t m = ::umask(0);
+          ::umask(m);
+          return static_cast<unsigned>(m);
+        }());
+  }
   EXPECT_EQ(listDir(dir.file("cfg")),
             (std::vector<std::string>{"config.json", "config.json.lock", "credentials.json",
                                       "credentials.json.lock"}));
@@ -221,6 +223,10 @@ TEST_F(StoreTest, SaveNeverStoresTheEnvironmentToken) {
 }
 
 TEST_F(StoreTest, KeyringUnavailableFallsBackToTheFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Credential Manager is always there: an unreachable keyring is a state of "
+                  "a Linux session bus";
+#endif
   struct Case {
     std::string name;
     std::map<std::string, std::string> vars;
@@ -245,6 +251,10 @@ TEST_F(StoreTest, KeyringUnavailableFallsBackToTheFile) {
 }
 
 TEST_F(StoreTest, FallbackFailureNamesBothStores) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Credential Manager is always there: an unreachable keyring is a state of "
+                  "a Linux session bus";
+#endif
   writeAll(dir.file("blocker"), "a file where a directory should be");
   Store s = store({{"QOR_CLI_CREDENTIAL_FILE", dir.file("blocker/credentials.json")}});
   File f;
@@ -309,9 +319,16 @@ TEST_F(StoreTest, CredentialFilePathAndDefaultPath) {
     std::string want;
   };
   std::vector<Case> cases = {
+#ifdef _WIN32
+      {{{"USERPROFILE", "C:\\Users\\u"}}, "C:\\Users\\u\\.config\\qor-cli\\config.json"},
+      {{{"USERPROFILE", "C:\\Users\\u"}, {"QOR_CLI_CONFIG", " rel/my.json "}}, "rel/my.json"},
+      {{{"HOME", "/home/u"}, {"QOR_CLI_CONFIG", "  "}},
+       "resolve home dir: %USERPROFILE% is not defined"},
+#else
       {{{"HOME", "/home/u"}}, "/home/u/.config/qor-cli/config.json"},
       {{{"HOME", "/home/u"}, {"QOR_CLI_CONFIG", " rel/my.json "}}, "rel/my.json"},
       {{{"QOR_CLI_CONFIG", "  "}}, "resolve home dir: $HOME is not defined"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);
@@ -439,9 +456,11 @@ TEST_F(StoreTest, MissingStoredTokenLeavesOnlyThatProfileWithoutToken) {
        warning("a", notFound(refA)) + warning("old", notFound(refOld))},
       {"unrelated profile's entry missing", "file", onlyA, "tok-a",
        warning("old", notFound(refOld))},
+#ifndef _WIN32  // the Credential Manager is always reachable
       {"keyring unreachable", "keyring", std::nullopt, "",
        warning("a", "keyring store: load token from OS keyring: no session bus") +
            warning("old", "keyring store: load token from OS keyring: no session bus")},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -560,6 +579,10 @@ TEST_F(StoreTest, SignOutSurvivesAnotherSaveWithKeptNumbers) {
 // A configuration or credentials file that is a symbolic link (a dotfile manager's) stays a
 // link: the file it points to gets the new content, replaced in its own directory.
 TEST_F(StoreTest, SaveReplacesTheFileALinkPointsTo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows, and Wine shows them as their "
+                  "targets";
+#endif
   namespace fs = std::filesystem;
   struct Case {
     std::string name;
@@ -663,7 +686,9 @@ TEST(WriteFileAtomic, FailureLeavesTargetAndNoTemporaryFile) {
   writeAll(file, "old");
   ASSERT_TRUE(WriteFileAtomic(file, "new", 0640).has_value());
   EXPECT_EQ(readAll(file), "new");
-  EXPECT_EQ(permissions(file), 0640u);
+  if (testing::kPermissionBits) {
+    EXPECT_EQ(permissions(file), 0640u);
+  }
   EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"f.json", "target"}));
 }
 
@@ -686,7 +711,7 @@ TEST_F(StoreTest, SaveFailureKeepsThePreviousConfig) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
       std::string name = e.path().string().substr(dir.path().size());
       if (name.ends_with(".lock")) continue;
-      entries.push_back(e.is_directory() ? name + "/" : name + "=" + readAll(e.path()));
+      entries.push_back(e.is_directory() ? name + "/" : name + "=" + readAll(e.path().string()));
     }
     std::sort(entries.begin(), entries.end());
     return entries;
@@ -698,13 +723,22 @@ TEST_F(StoreTest, SaveFailureKeepsThePreviousConfig) {
     std::string credentialFile;  // QOR_CLI_CREDENTIAL_FILE
     std::string wantError;       // a regular expression
   };
+  // A path as a regular expression that matches only it.
+  auto literal = [](const std::string& path) {
+    return std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+  };
   std::vector<Case> cases = {
       {"config dir cannot be created", dir.file("blocker/cfg/config.json"), "",
-       "create config dir: mkdir " + dir.file("blocker") + ": not a directory"},
+       "create config dir: mkdir " + literal(dir.file("blocker")) + ": not a directory"},
       {"config file is a directory", dir.file("dir-config/config.json"), "",
-       "read config: read " + dir.file("dir-config/config.json") + ": is a directory"},
+       "read config: read " + literal(dir.file("dir-config/config.json")) + ": is a directory"},
+#ifdef _WIN32  // a path through a file is a missing path there, so the folder is made first
+      {"credentials file below a regular file", configPath, dir.file("blocker/creds.json"),
+       "save token for profile \"default\": create credential dir: mkdir .*: not a directory"},
+#else
       {"credentials file below a regular file", configPath, dir.file("blocker/creds.json"),
        "save token for profile \"default\": read credential file: .*: not a directory"},
+#endif
       {"credentials file is a directory", configPath, dir.file("dir-credentials"),
        "save token for profile \"default\": read credential file: .*: is a directory"},
   };

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/make_temp_dir.h"
+#include "support/paths.h"
 #include "sys/read_file.h"
 
 namespace qor::config::testing {
@@ -15,9 +17,8 @@ namespace qor::config::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qor-config-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-    path_ = tmpl;
+    path_ = qor::testing::MakeTempDir("qor-config-");
+    if (path_.empty()) std::abort();
   }
   ~TempDir() {
     std::error_code ec;
@@ -27,7 +28,10 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // The path of name (which may hold "/") below the directory, as the program shows it.
+  std::string file(const std::string& name) const {
+    return qor::testing::ShownPath(path_ + "/" + name);
+  }
 
  private:
   std::string path_;
@@ -48,6 +52,15 @@ inline void writeAll(const std::string& path, const std::string& content) {
 inline bool exists(const std::string& path) {
   return std::filesystem::exists(path);
 }
+
+// Whether files have POSIX permission bits here (Windows has access lists instead, and reports
+// every writable file as 0666).
+constexpr bool kPermissionBits =
+#ifdef _WIN32
+    false;
+#else
+    true;
+#endif
 
 inline unsigned permissions(const std::string& path) {
   struct stat st {};

@@ -22,10 +22,21 @@ namespace fs = std::filesystem;
 class ScratchDir {
  public:
   ScratchDir() {
+#ifdef _WIN32
+    // No mkdtemp: the process's id and a count make a name no other run uses at the same time.
+    static int count = 0;
+    path_ = (fs::temp_directory_path() /
+             ("qor-fuzz-credentials-" + std::to_string(::getpid()) + "-" + std::to_string(++count)))
+                .generic_string();
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+    if (!fs::create_directory(path_, ec)) std::abort();
+#else
     std::string base =
         fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
     path_ = base + "/qor-fuzz-credentials-XXXXXX";
     if (mkdtemp(path_.data()) == nullptr) std::abort();
+#endif
   }
   ~ScratchDir() {
     std::error_code ec;
@@ -33,7 +44,9 @@ class ScratchDir {
   }
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
+  const std::string& path() const {
+    return path_;
+  }
 
  private:
   std::string path_;

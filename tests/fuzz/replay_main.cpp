@@ -34,12 +34,12 @@ int main(int argc, char** argv) {
   for (const auto& path : inputs) {
     auto data = qor::sys::ReadFile(path.string());
     if (!data) {
-      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
       return 1;
     }
     // A copy of exactly the input's size, so that reading past its end is caught.
     std::vector<std::uint8_t> bytes(data->begin(), data->end());
-    std::fprintf(stderr, "replaying %s\n", path.c_str());
+    std::fprintf(stderr, "replaying %s\n", path.string().c_str());
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   }
   std::printf("replayed %zu inputs\n", inputs.size());

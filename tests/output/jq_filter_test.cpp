@@ -156,6 +156,9 @@ TEST(FilterJQ, Errors) {
 }
 
 TEST(OpenLibJQ, MissingLibraryNamesThePackage) {
+#ifdef _WIN32
+  GTEST_SKIP() << "libjq is linked into the Windows program: there is no library to miss";
+#endif
   auto jq = OpenLibJQ("libjq-not-installed.so.1");
   ASSERT_FALSE(jq.has_value());
   EXPECT_EQ(jq.error().message().rfind("--jq needs libjq (Debian package libjq1): ", 0), 0u)

@@ -41,7 +41,8 @@ TEST(ListFromSpecs, RefusesBadFilesNamingFileAndMethod) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fixture);
     std::string root = FixtureDir(c.fixture);
-    std::string file = root + (c.fixture == "wrong_kind" ? "/wrong.yaml" : "/m.yaml");
+    std::string file =
+        qor::testing::ShownPath(root + (c.fixture == "wrong_kind" ? "/wrong.yaml" : "/m.yaml"));
     std::string want = c.want;
     want.replace(want.find("{}"), 2, file);
     auto list = ListFromSpecs(root);
@@ -81,7 +82,7 @@ TEST(ListFromSpecs, SortsJoinsAndSharesTheList) {
                                              "user auth token-import"}));
   EXPECT_EQ((*list)->at(0).Path, "/outside/pc/app/getAllForm");
   EXPECT_EQ((*list)->at(0).HTTPMethod, "get");
-  EXPECT_EQ((*list)->at(0).SourcePath, root + "/app/app.yaml");
+  EXPECT_EQ((*list)->at(0).SourcePath, qor::testing::ShownPath(root + "/app/app.yaml"));
   EXPECT_EQ((*list)->at(2).Path, "/outside/token-import");
 
   auto again = ListFromSpecs(root);
@@ -117,7 +118,12 @@ TEST(LookupFromSpecs, ExactMatchOnly) {
 TEST(RegisteredMethod, JSONForm) {
   auto list = ListFromSpecs(FixtureDir("valid"));
   ASSERT_TRUE(list.has_value()) << list.error().message();
-  std::string source = FixtureDir("valid") + "/app/app.yaml";
+  // The path as a JSON string's content.
+  std::string source;
+  for (char c : qor::testing::ShownPath(FixtureDir("valid") + "/app/app.yaml")) {
+    if (c == '\\') source += '\\';
+    source += c;
+  }
   std::vector<std::string> want = {
       R"({"service":"paas","resource":"app","name":"forms","http_method":"get",)"
       R"("path":"/outside/pc/app/getAllForm","summary":"List forms","safety":"read",)"

@@ -1,8 +1,10 @@
 #include "spec/load.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@ namespace {
 using qor::testing::ChangeDir;
 using qor::testing::FixtureDir;
 using qor::testing::ScratchDir;
+using qor::testing::ShownPath;
 
 TEST(LoadDir, ReadsSpecFilesOfTheTreeInPathOrder) {
   ClearCache();
@@ -21,8 +24,8 @@ TEST(LoadDir, ReadsSpecFilesOfTheTreeInPathOrder) {
   auto files = LoadDir(root);
   ASSERT_TRUE(files.has_value()) << files.error().message();
   ASSERT_EQ((*files)->size(), 2u);  // notes.json and README.md are not spec files
-  EXPECT_EQ((*files)->at(0).Path, fmt::format("{}/account/AUTH.YML", root));
-  EXPECT_EQ((*files)->at(1).Path, fmt::format("{}/app/app.yaml", root));
+  EXPECT_EQ((*files)->at(0).Path, ShownPath(fmt::format("{}/account/AUTH.YML", root)));
+  EXPECT_EQ((*files)->at(1).Path, ShownPath(fmt::format("{}/app/app.yaml", root)));
   const File& app = (*files)->at(1).Spec;
   EXPECT_EQ(app.BasePath, "/outside/pc/app/");
   ASSERT_EQ(app.Methods.count("padded"), 1u);  // stored under the trimmed name
@@ -31,7 +34,7 @@ TEST(LoadDir, ReadsSpecFilesOfTheTreeInPathOrder) {
   // A root written differently reports paths as walked from it.
   auto again = ReadRoot(fmt::format(" {}/./ ", root));
   ASSERT_TRUE(again.has_value()) << again.error().message();
-  EXPECT_EQ(again->at(0).Path, fmt::format("{}/account/AUTH.YML", root));
+  EXPECT_EQ(again->at(0).Path, ShownPath(fmt::format("{}/account/AUTH.YML", root)));
 }
 
 TEST(LoadDir, CachesEachRootForTheProcess) {
@@ -100,7 +103,7 @@ TEST(LoadDir, ASpecsDirectoryOrFileReplacesTheCatalogue) {
   auto files = LoadDir("specs");
   ASSERT_TRUE(files.has_value()) << files.error().message();
   ASSERT_EQ((*files)->size(), 1u);
-  EXPECT_EQ((*files)->at(0).Path, "specs/only.yml");
+  EXPECT_EQ((*files)->at(0).Path, ShownPath("specs/only.yml"));
 
   std::filesystem::remove_all(dir.path() / "specs");
   dir.write("specs", "not a directory");
@@ -129,7 +132,7 @@ TEST(LoadDir, FirstBadFileEndsTheLoading) {
     auto files = LoadDir(root);
     ASSERT_FALSE(files.has_value());
     EXPECT_EQ(files.error().message(),
-              fmt::format("parse spec file {}/{}: {}", root, c.file, c.wantCause));
+              fmt::format("parse spec file {}: {}", ShownPath(root + "/" + c.file), c.wantCause));
     ASSERT_NE(files.error().cause(), nullptr);
   }
 }
@@ -148,6 +151,7 @@ TEST(LoadFile, ReadErrors) {
   EXPECT_EQ(isDir.error().message(), fmt::format("read spec file {}: is a directory", path));
 }
 
+#ifndef _WIN32
 // A chain of directories below root whose full path is longer than a path may be (PATH_MAX),
 // built and removed one level at a time through descriptors, as no single path can name the
 // deepest levels.
@@ -181,10 +185,14 @@ class TooDeepTree {
   std::vector<int> parents_;
   bool built_ = false;
 };
+#endif
 
 // A directory that cannot be walked fails the load. (Taking the permission to read it away
 // would not do: permissions do not bind root, and CI runs the tests as root.)
 TEST(LoadDir, UnwalkableSubdirectoryIsAWalkError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "builds a tree deeper than PATH_MAX through POSIX directory descriptors";
+#else
   ScratchDir dir;
   dir.write("a.yaml", "service: s\nresource: r\n");
   TooDeepTree deep(dir.path());
@@ -195,11 +203,16 @@ TEST(LoadDir, UnwalkableSubdirectoryIsAWalkError) {
   const std::string& msg = files.error().message();
   EXPECT_TRUE(msg.starts_with("walk specs: " + dir.path().string() + "/ddd")) << msg.substr(0, 300);
   EXPECT_TRUE(msg.ends_with(": file name too long")) << msg.substr(msg.size() - 100);
+#endif
 }
 
 // A spec tree reads only the files it holds: a link to a file elsewhere fails the walk, one to a
 // file inside the tree is read.
 TEST(LoadDir, FileLinkOutOfTheTreeIsAWalkError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows, and Wine shows them as their "
+                  "targets";
+#endif
   ScratchDir outside;
   outside.write("evil.yaml", "service: task\nresource: r\n");
   struct Case {

@@ -2,8 +2,6 @@
 // change undone at the end of the scope.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/make_temp_dir.h"
 #include "support/paths.h"
 
 namespace qor::testing {
@@ -18,9 +17,9 @@ namespace qor::testing {
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "qor-spec-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = templ;
+    std::string dir = MakeTempDir("qor-spec-");
+    if (dir.empty()) ADD_FAILURE() << "cannot create a temporary directory";
+    path_ = dir;
   }
   ~ScratchDir() {
     std::error_code ec;
@@ -56,7 +55,7 @@ class ChangeDir {
 };
 
 inline std::string FixtureDir(const std::string& name) {
-  return SourceDir() + "/tests/spec/fixtures/" + name;
+  return ShownPath(SourceDir() + "/tests/spec/fixtures/" + name);
 }
 
 }  // namespace qor::testing

@@ -11,4 +11,8 @@ const std::string& SourceDir();
 // The build folder (holds the built qor-cli and qor-sandbox).
 const std::string& BinaryDir();
 
+// A path written with "/" as the program shows it: with the platform's own separator ("\\" on
+// Windows, where the program shows native paths).
+std::string ShownPath(std::string path);
+
 }  // namespace qor::testing

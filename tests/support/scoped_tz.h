@@ -8,6 +8,36 @@
 
 namespace qor::testing {
 
+// Sets or removes a variable of this process's environment.
+inline void SetEnv(const char* name, const char* value) {
+#ifdef _WIN32
+  ::_putenv_s(name, value);
+#else
+  ::setenv(name, value, 1);
+#endif
+}
+inline void UnsetEnv(const char* name) {
+#ifdef _WIN32
+  ::_putenv_s(name, "");  // an empty value removes the variable
+#else
+  ::unsetenv(name);
+#endif
+}
+
+// TZ as this platform's C library reads it. POSIX forms pass unchanged; the Windows runtime
+// knows only "NAMEoffset[DST]" with a name of three letters, so "UTC" becomes "UTC0" and a
+// quoted name ("<-0330>3:30") becomes "UTC" (the name is never shown, only the offset).
+inline std::string PortableTZ(const std::string& tz) {
+#ifdef _WIN32
+  if (tz == "UTC") return "UTC0";
+  if (tz.starts_with("<")) {
+    auto end = tz.find('>');
+    if (end != std::string::npos) return "UTC" + tz.substr(end + 1);
+  }
+#endif
+  return tz;
+}
+
 class ScopedTZ {
  public:
   explicit ScopedTZ(const char* tz) {
@@ -17,9 +47,9 @@ class ScopedTZ {
   }
   ~ScopedTZ() {
     if (saved_) {
-      ::setenv("TZ", saved_->c_str(), 1);
+      SetEnv("TZ", saved_->c_str());
     } else {
-      ::unsetenv("TZ");
+      UnsetEnv("TZ");
     }
     ::tzset();
   }
@@ -27,7 +57,7 @@ class ScopedTZ {
   ScopedTZ& operator=(const ScopedTZ&) = delete;
 
   void Set(const char* tz) {
-    ::setenv("TZ", tz, 1);
+    SetEnv("TZ", PortableTZ(tz).c_str());
     ::tzset();
   }
 

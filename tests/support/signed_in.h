@@ -25,7 +25,9 @@ class SignedInHome {
   }
 
   const std::filesystem::path& path() const { return dir_.path(); }
-  std::string ConfigPath() const { return (dir_.path() / ".config/qor-cli/config.json").string(); }
+  std::string ConfigPath() const {
+    return ShownPath((dir_.path() / ".config/qor-cli/config.json").string());
+  }
 
   // Overwrites the configuration file (to break it, for instance).
   void WriteConfig(const std::string& content) const {

@@ -30,7 +30,11 @@ TEST(ReadFile, ContentOrTheStepThatFailed) {
   std::vector<Case> cases = {
       {base + "/missing", "open " + base + "/missing: no such file or directory", "open", ENOENT},
       {base + "/sub", "read " + base + "/sub: is a directory", "read", EISDIR},
+#ifdef _WIN32  // a path through a file is a missing path there
+      {base + "/big/x", "open " + base + "/big/x: no such file or directory", "open", ENOENT},
+#else
       {base + "/big/x", "open " + base + "/big/x: not a directory", "open", ENOTDIR},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -2,6 +2,16 @@
 // terminal gets its echo back and the run ends with status 130.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+
+// Ctrl-C at a Windows console is a console control event, and ConPTY is not in Wine: a check
+// on real Windows.
+TEST(SwitchTenantPassword, SignalAtTheHiddenPromptRestoresEcho) {
+  GTEST_SKIP() << "needs a pseudo-terminal and SIGINT";
+}
+
+#else
+
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -135,3 +145,5 @@ TEST(SwitchTenantPassword, SignalAtTheHiddenPromptRestoresEcho) {
 
 }  // namespace
 }  // namespace qor::cmd::auth
+
+#endif

@@ -32,19 +32,25 @@ struct Hostile {
 };
 
 std::vector<Hostile> hostiles() {
+  // Windows has no FIFOs, and its links need a privilege (under Wine they show as their
+  // targets): there the size limit stands for the rest (tests/sys/windows_platform_test.cpp
+  // has the device and the folder).
   return {
+#ifndef _WIN32
       {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
        [](const std::string&) { return std::string("not a regular file (a FIFO)"); }},
       {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
        [](const std::string&) {
          return std::string("not a regular file (a link to /dev/zero, a character device)");
        }},
+#endif
       {"file above 16 MB",
        [](const std::string& p) {
          std::ofstream(p).close();
          fs::resize_file(p, (std::uintmax_t{300} << 20));  // sparse: no disk is used
        },
        [](const std::string&) { return std::string("larger than 16 MB (300.0 MB)"); }},
+#ifndef _WIN32
       {"link to a file above 16 MB",
        [](const std::string& p) {
          std::string target = p + ".big";
@@ -55,6 +61,7 @@ std::vector<Hostile> hostiles() {
        [](const std::string& p) {
          return "larger than 16 MB (a link to " + fs::canonical(p + ".big").string() + ", 16.0 MB)";
        }},
+#endif
   };
 }
 
@@ -77,7 +84,8 @@ TEST(OwnFiles, ConfigurationAndCredentialsMustBeRegularFiles) {
       for (const auto& args : commands) {
         SCOPED_TRACE(target.name + " as " + hostile.name + ": " + JoinArgs(args));
         SignedInHome home(server.BaseURL());
-        const std::string path = (home.path() / ".config/qor-cli" / target.file).string();
+        const std::string path =
+            qor::testing::ShownPath((home.path() / ".config/qor-cli" / target.file).string());
         fs::remove(path);
         hostile.make(path);
         const fs::file_type kind = fs::symlink_status(path).type();
@@ -108,7 +116,8 @@ TEST(OwnFiles, SpecFilesMustBeRegularFiles) {
     EXPECT_EQ(r.out, "");
     // A link out of the spec tree is refused before it is read; the rest when they are read.
     const std::string target = fs::weakly_canonical(path).string();
-    const bool leaves = target.rfind(fs::weakly_canonical(root).string() + "/", 0) != 0;
+    const std::string separator = fs::path("/").make_preferred().string();
+    const bool leaves = target.rfind(fs::weakly_canonical(root).string() + separator, 0) != 0;
     const std::string expected =
         leaves ? path + ": symbolic link leads outside the spec root\n"
                : "read spec file " + path + ": " + hostile.reason(path) + "\n";

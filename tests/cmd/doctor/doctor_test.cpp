@@ -21,7 +21,11 @@ const std::string kCheckToken = "/api/user/outside/checkToken";
 std::string httpDate(std::int64_t offset) {
   std::time_t t = std::time(nullptr) + offset;
   std::tm tm{};
+#ifdef _WIN32
+  ::gmtime_s(&tm, &t);
+#else
   ::gmtime_r(&t, &tm);
+#endif
   char buf[64];
   std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &tm);
   return buf;
@@ -64,7 +68,11 @@ TEST(Doctor, ChecksAgainstTheService) {
        "",
        0,
        {{"config", "✓ config: "},
+#ifdef _WIN32  // files have no mode bits there
+        {"config", " (valid)"},
+#else
         {"config", "(mode 0600, valid)"},
+#endif
         {"profile", "set by QOR_CLI_API_BASE_URL"},
         {"credentials", "✓ credentials: credentials file "},
         {"token", "✓ token: present and accepted by the service; local clock +"},
@@ -105,6 +113,7 @@ TEST(Doctor, ChecksAgainstTheService) {
        1,
        {{"network", "unreachable: TCP failed after "},
         {"token", "! token: a token is present; not checked: the service is unreachable"}}},
+#ifndef _WIN32  // files have no mode bits there
       {"world-readable configuration",
        valid,
        0,
@@ -113,6 +122,7 @@ TEST(Doctor, ChecksAgainstTheService) {
        "",
        1,
        {{"config", "is open to other users (mode 0644, expected 0600) (chmod 600 "}}},
+#endif
       {"broken specs directory",
        valid,
        0,

@@ -235,9 +235,9 @@ TEST(HelpJSON, ReadCommandsSendNoWrites) {
   // Without a spec directory (the built-in catalogue), then with the example one, whose
   // services the warehouse and label commands call.
   qor::testing::ScratchDir builtIn, examples;
-  std::filesystem::create_directory_symlink(
-      std::filesystem::path(qor::testing::SourceDir()) / "examples/specs",
-      examples.path() / "specs");
+  // A copy, not a link: a link to a directory is not one on every platform.
+  std::filesystem::copy(std::filesystem::path(qor::testing::SourceDir()) / "examples/specs",
+                        examples.path() / "specs", std::filesystem::copy_options::recursive);
   std::size_t ran = 0, sent = 0;
   for (const std::filesystem::path& dir : {builtIn.path(), examples.path()}) {
     auto nodes = schemaNodes(dir);

@@ -2,8 +2,6 @@
 // that is lost fails the run, while a reader that stops reading ends it quietly. Run with the
 // built executable, whose standard output is a real descriptor.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "spec/scratch_dir.h"
+#include "support/child_process.h"
 #include "support/cli.h"
 #include "support/paths.h"
 
@@ -28,43 +27,27 @@ struct Exit {
 // usage reports; returns the exit status and standard error.
 Exit runBinary(const std::vector<std::string>& args, int outFd) {
   static testing::ScratchDir home;
-  std::string binary = qor::testing::BinaryDir() + "/qor-cli";
+  std::vector<std::string> argv{qor::testing::BuiltExecutable("qor-cli")};
+  argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env = {
       "HOME=" + home.path().string(), "QOR_CLI_CONFIG=" + (home.path() / "config.json").string(),
       "QOR_CLI_CREDENTIAL_BACKEND=file", "QOR_CLI_EXECLOG_DISABLE=1", "PATH=/usr/bin:/bin"};
-  std::vector<char*> argv{binary.data()};
-  std::vector<std::string> copy = args;
-  for (auto& a : copy)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (auto& e : env)
-    envp.push_back(e.data());
-  envp.push_back(nullptr);
 
-  int errPipe[2];
   Exit result;
-  if (::pipe(errPipe) != 0) return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(errPipe[1]);
-  if (spawned == 0) {
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(errPipe[0], buf, sizeof buf)) > 0)
-      result.err.append(buf, static_cast<std::size_t>(n));
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  qor::testing::Pipe errPipe;
+  if (!qor::testing::MakePipe(errPipe)) return result;
+  qor::testing::ChildSpec spec;
+  spec.argv = argv;
+  spec.env = env;
+  spec.out = qor::testing::Stream::Fd(outFd);
+  spec.err = qor::testing::Stream::Fd(errPipe.write);
+  auto child = qor::testing::Child::Start(spec);
+  qor::testing::CloseFd(errPipe.write);
+  if (child) {
+    result.err = qor::testing::ReadAll(errPipe.read);
+    result.status = child->Wait();
   }
-  ::close(errPipe[0]);
+  qor::testing::CloseFd(errPipe.read);
   return result;
 }
 
@@ -107,22 +90,26 @@ TEST(OutputDelivery, LostOutputFailsTheRun) {
 }
 
 TEST(OutputDelivery, AReaderThatStopsReadingEndsTheRunQuietly) {
+  // A pipe whose reader has gone before the first write.
+  auto readerGone = [](qor::testing::Pipe& out) {
+    if (!qor::testing::MakePipe(out)) return false;
+    qor::testing::CloseFd(out.read);
+    return true;
+  };
   for (const auto& args : kCommands) {
     SCOPED_TRACE(joined(args));
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    ::close(out[0]);  // the reader has gone before the first write
-    Exit r = runBinary(args, out[1]);
-    ::close(out[1]);
+    qor::testing::Pipe out;
+    ASSERT_TRUE(readerGone(out));
+    Exit r = runBinary(args, out.write);
+    qor::testing::CloseFd(out.write);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
   }
   // A failure of the command's own is still reported.
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  ::close(out[0]);
-  Exit r = runBinary({"completion", "powershell", "--no-descriptions"}, out[1]);
-  ::close(out[1]);
+  qor::testing::Pipe out;
+  ASSERT_TRUE(readerGone(out));
+  Exit r = runBinary({"completion", "powershell", "--no-descriptions"}, out.write);
+  qor::testing::CloseFd(out.write);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error: --no-descriptions is not supported for powershell completion\n");
 }

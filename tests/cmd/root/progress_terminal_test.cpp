@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/TestServer.h"
+#include "support/child_process.h"
 #include "support/paths.h"
 #include "support/signed_in.h"
 #include "text/json.h"
@@ -53,6 +54,17 @@ struct Fixture {
       res.set_content(text::EncodeCompact(answer).value(), "application/json");
     });
   }
+  // The search's arguments and its whole environment.
+  std::vector<std::string> searchArgs() const {
+    return {qor::testing::BuiltExecutable("qor-cli"), "part", "search", "--all", "-o", "raw"};
+  }
+  std::vector<std::string> searchEnv() const {
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TERM=xterm"};
+    const sys::Environment own = home.Env();
+    for (const auto& [k, v] : own.vars())
+      env.push_back(k + "=" + v);
+    return env;
+  }
   // The search as a shell command line with a clean environment (its output is for the caller
   // to drop).
   std::string search(const std::string& extraEnv) const {
@@ -66,6 +78,9 @@ struct Fixture {
 };
 
 TEST(ProgressDisplay, LiveLineUnderAPseudoTerminal) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a pseudo-terminal made by util-linux script";
+#endif
   if (capture("command -v script").empty()) GTEST_SKIP() << "util-linux script is not installed";
   Fixture fx;
   std::string shown =
@@ -87,7 +102,18 @@ TEST(ProgressDisplay, LiveLineUnderAPseudoTerminal) {
 
 TEST(ProgressDisplay, ProtocolLinesThroughAPipe) {
   Fixture fx;
-  std::string err = capture(fx.search("") + " 2>&1 >/dev/null");
+  qor::testing::Pipe errPipe;
+  ASSERT_TRUE(qor::testing::MakePipe(errPipe));
+  qor::testing::ChildSpec spec;
+  spec.argv = fx.searchArgs();
+  spec.env = fx.searchEnv();
+  spec.err = qor::testing::Stream::Fd(errPipe.write);
+  auto child = qor::testing::Child::Start(spec);
+  qor::testing::CloseFd(errPipe.write);
+  ASSERT_TRUE(child.has_value());
+  std::string err = qor::testing::ReadAll(errPipe.read);
+  qor::testing::CloseFd(errPipe.read);
+  EXPECT_EQ(child->Wait(), 0);
   EXPECT_EQ(err.find('\r'), std::string::npos) << err;
   EXPECT_EQ(
       err,

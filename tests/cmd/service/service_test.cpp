@@ -17,7 +17,18 @@ using qor::testing::ChangeDir;
 using qor::testing::RunCLI;
 using qor::testing::RunResult;
 using qor::testing::ScratchDir;
+using qor::testing::ShownPath;
 using qor::testing::SignedInHome;
+
+// A path with "/" as the content of a JSON string in the program's output.
+std::string jsonPath(const std::string& path) {
+  std::string out;
+  for (char c : ShownPath(path)) {
+    if (c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
 
 TEST(NormalizedFlagName, DerivesFromKeyUnlessGiven) {
   struct Case {
@@ -136,7 +147,7 @@ TEST_F(ServiceCmdTest, CatalogFormats) {
   EXPECT_EQ(*text::EncodeCompact(parsed->as_array()[1]),
             R"({"service":"paas","resource":"r","name":"b","http_method":"post","path":"/b",)"
             R"("summary":"","safety":"destructive","source_path":")" +
-                other + R"(/valid.yml","input":{"raw_body":{}},"output":{}})");
+                jsonPath(other + "/valid.yml") + R"(","input":{"raw_body":{}},"output":{}})");
 
   auto table = run({"service", "catalog", "--spec-root", other, "--format", " TABLE "});
   EXPECT_EQ(table.status, 0) << table.err;
@@ -155,7 +166,8 @@ TEST_F(ServiceCmdTest, CatalogFormats) {
   EXPECT_EQ(bad.err, qor::testing::kLocalSpecsNotice + "Error: unsupported format \"yaml\"\n");
 
   auto local = run({"-o", "raw", "service", "catalog"});  // ./specs
-  EXPECT_NE(local.out.find(R"("source_path":"specs/task/demo.yaml")"), std::string::npos);
+  EXPECT_NE(local.out.find(R"("source_path":")" + jsonPath("specs/task/demo.yaml") + "\""),
+            std::string::npos);
   auto missing = run({"service", "catalog", "--spec-root", "nosuch"});
   EXPECT_EQ(missing.err.rfind("Error: stat specs root nosuch: ", 0), 0u) << missing.err;
 }
@@ -163,7 +175,7 @@ TEST_F(ServiceCmdTest, CatalogFormats) {
 TEST_F(ServiceCmdTest, ValidateSpecs) {
   std::string other = (work.path() / "other").string();
   auto r = run({"-o", "raw", "service", "validate-specs", "--spec-root", " " + other + " "});
-  EXPECT_EQ(r.out, R"({"valid":true,"method_count":2,"spec_root":")" + other + "\"}\n");
+  EXPECT_EQ(r.out, R"({"valid":true,"method_count":2,"spec_root":")" + jsonPath(other) + "\"}\n");
   auto local = run({"-o", "raw", "service", "validate-specs"});
   EXPECT_EQ(local.out, R"({"valid":true,"method_count":9,"spec_root":"specs"})"
                        "\n");
@@ -171,7 +183,8 @@ TEST_F(ServiceCmdTest, ValidateSpecs) {
              "service: s\nresource: r\nmethods:\n  m: {http_method: get, safety: Read}\n");
   auto bad = run({"service", "validate-specs", "--spec-root", (work.path() / "bad").string()});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.err.find("/x.yaml method m: unsupported safety level \"Read\""), std::string::npos)
+  EXPECT_NE(bad.err.find(ShownPath("/x.yaml") + " method m: unsupported safety level \"Read\""),
+            std::string::npos)
       << bad.err;
 }
 

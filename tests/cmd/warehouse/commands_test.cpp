@@ -49,8 +49,9 @@ std::string ok(const std::string& data) {
 class WarehouseCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory_symlink(
-        std::filesystem::path(qor::testing::SourceDir()) / "examples/specs", work.path() / "specs");
+    // A copy, not a link: a link to a directory is not one on every platform.
+    std::filesystem::copy(std::filesystem::path(qor::testing::SourceDir()) / "examples/specs",
+                          work.path() / "specs", std::filesystem::copy_options::recursive);
     registry::ClearCache();
     server.Reply("POST", kMaterialSearch, 200,
                  ok(R"({"list":[{"sn":"A1","salePrice":12.5}],"total":1})"));
