@@ -126,11 +126,11 @@ if [ -n "$url" ]; then
     sleep 0.1
   done
   if wait "$login"; then ok "installed auth login"; else bad "installed auth login" "$(cat "$work/login.out")"; fi
-  out=$("$bin/qor-cli" task search --page-size 1 -o raw 2>&1)
+  out=$("$bin/qor-cli" task search --page-size 1 -o raw 2>"$work/search.err")
   status=$?
   [ "$status" = 0 ] && [ "$(jq '.content | length' <<<"$out" 2>/dev/null)" = 1 ] &&
     ok "installed task search against the stand-in service" ||
-    bad "installed task search against the stand-in service (status $status)" "$out"
+    bad "installed task search against the stand-in service (status $status)" "$out$(cat "$work/search.err")"
   # Outside the built-in catalogue: the error, then a hint naming the installed spec files;
   # where they are ./specs, the command works.
   specs=$(cd "$root/usr/share/qor-cli/specs" && pwd -P)
@@ -139,11 +139,11 @@ if [ -n "$url" ]; then
     [ "$(sed -n 2p <<<"$out")" = "hint: the label service is not in the built-in catalogue; spec files that declare it are in $specs: run the command where ./specs holds them (cd ${specs%/specs}), or give service commands --spec-root $specs" ] &&
     ok "label without specs: the error, then a hint naming $specs" ||
     bad "label without specs: the error, then a hint naming $specs" "$out"
-  out=$(cd "$root/usr/share/qor-cli" && "$bin/qor-cli" label list --biz-type task -o raw 2>&1)
+  out=$(cd "$root/usr/share/qor-cli" && "$bin/qor-cli" label list --biz-type task -o raw 2>"$work/label.err")
   status=$?
   [ "$status" = 0 ] && jq -e . <<<"$out" >/dev/null 2>&1 &&
     ok "label list with the installed spec files as ./specs" ||
-    bad "label list with the installed spec files as ./specs (status $status)" "$out"
+    bad "label list with the installed spec files as ./specs (status $status)" "$out$(cat "$work/label.err")"
 else
   bad "the stand-in service starts" "$(cat "$work/sandbox.err")"
 fi
