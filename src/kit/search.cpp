@@ -26,13 +26,6 @@ void AddSearchFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags,
   cmdutil::DeclareOutput(f, cmd, "Result");
 }
 
-Result<std::optional<std::string>> SearchBody(const SearchFlags& flags) {
-  if (flags.Data.empty() && flags.File.empty()) return std::nullopt;
-  auto body = cmdutil::ParseBodyFlags(flags.Data, flags.File, nullptr);
-  if (!body) return std::unexpected(body.error());
-  return std::move(*body);
-}
-
 namespace {
 
 // The one search path: the variants below differ only in what they hand it.

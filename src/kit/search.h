@@ -6,11 +6,11 @@
 //   1. an options struct holding its quick flags and a SearchFlags;
 //   2. the constructor adds the quick flags with cmdutil's flag helpers, then AddSearchFlags with
 //      the module's help texts (the shared flags follow the quick flags in help);
-//   3. the run function builds the body from the quick flags when SearchBody says neither --data
-//      nor --file was given, and calls RunSearch with its method, its AllPages and the page
-//      wrapper (ContentPage or ListPage), and its formatter: a function of the decoded data to a
-//      dataformat::common::Result (the module's FormatSearchResult with the field definitions it
-//      loads only then).
+//   3. the run function takes the body from kit::Body (kit/body.h: --file, else --data, else
+//      the quick flags' body when neither was given), and calls RunSearch with its method, its
+//      AllPages and the page wrapper (ContentPage or ListPage), and its formatter: a function of
+//      the decoded data to a dataformat::common::Result (the module's FormatSearchResult with the
+//      field definitions it loads only then).
 // A detail command calls RunDetail with its method, query and a formatter to a DetailResult.
 // Write commands guard themselves with kit/write_guard.h.
 #pragma once
@@ -53,10 +53,6 @@ struct SearchHelp {
 
 // Adds --data, --file, --format-data, --fields, --include-raw and --all, in this order.
 void AddSearchFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags, const SearchHelp& help);
-
-// The body --data or --file gives (ParseBodyFlags: the file wins), or nothing when neither was
-// given, and the module builds it from its quick flags. Fails as ParseBodyFlags does.
-Result<std::optional<std::string>> SearchBody(const SearchFlags& flags);
 
 // The module's readable view of decoded data.
 using SearchFormatter =

@@ -107,12 +107,5 @@ TEST(RunDetail, ViewOnlyWhenAskedAndDecodable) {
   EXPECT_EQ(server.Requests("GET", kDetailPath).back().query, "id=T1");
 }
 
-TEST(SearchBody, FileWinsOverDataAndNeitherLeavesTheQuickFlags) {
-  EXPECT_EQ(SearchBody({}).value(), std::nullopt);
-  EXPECT_EQ(SearchBody({.Data = R"({"a":1})"}).value(), std::optional<std::string>(R"({"a":1})"));
-  auto missing = SearchBody({.Data = "{}", .File = "/nonexistent/body.json"});
-  ASSERT_FALSE(missing.has_value());
-}
-
 }  // namespace
 }  // namespace qor::kit

@@ -8,6 +8,7 @@
 #include "cmdutil/declared.h"
 #include "dataformat/common/decode.h"
 #include "dataformat/common/value_text.h"
+#include "kit/body.h"
 #include "kit/json_body.h"
 #include "kit/status.h"
 #include "text/quote.h"
@@ -68,7 +69,7 @@ Result<void> CheckCustomerUnique(cmdutil::Factory& f, std::string_view fieldName
 }
 
 Result<void> runCreate(const CreateOptions& opts, cmdutil::Factory& f) {
-  auto given = kit::GivenBody(opts.Data, opts.File);
+  auto given = kit::GivenBody(opts.Data, opts.File, kit::Blank::QuickWhenUnset);
   if (!given) return std::unexpected(given.error());
   std::string body;
   if (*given) {
@@ -117,7 +118,7 @@ CLI::App* customerCreateCmd(CLI::App& parent, cmdutil::Factory& f) {
 }
 
 Result<std::string> UpdateBody(const UpdateOptions& opts) {
-  auto given = kit::GivenBody(opts.Data, opts.File);
+  auto given = kit::GivenBody(opts.Data, opts.File, kit::Blank::QuickWhenUnset);
   if (!given) return std::unexpected(given.error());
   if (*given) {
     if (opts.ID.empty()) return std::move(**given);

@@ -9,6 +9,7 @@
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "dataformat/paas/format.h"
+#include "kit/body.h"
 #include "kit/search.h"
 #include "kit/view.h"
 #include "text/json.h"
@@ -53,19 +54,19 @@ Result<void> runAll(const FormSearchOptions& opts, cmdutil::Factory& f, const st
 }  // namespace
 
 Result<void> runFormSearch(const FormSearchOptions& opts, cmdutil::Factory& f) {
-  auto given = cmdutil::ParseOptionalBodyFlags(opts.Data, opts.File);
-  if (!given) return std::unexpected(given.error());
-  Result<std::string> body;
-  if (!text::TrimSpace(*given).empty()) {
-    if (auto valid = text::ValidateJSON(*given); !valid) {
-      return FailWrap(valid.error(), "payload must be valid json");
-    }
-    body = NormalizeFormSearchPayload(*given, opts.TemplateBizID, opts.AppID, opts.PageNum,
-                                      opts.PageSize);
-  } else {
-    body = BuildFormSearchPayload(opts.TemplateBizID, opts.AppID, opts.Keyword,
-                                  opts.SearchCondition, opts.PageNum, opts.PageSize);
-  }
+  auto body = kit::Body(
+      opts.Data, opts.File, kit::Blank::Quick,
+      [&] {
+        return BuildFormSearchPayload(opts.TemplateBizID, opts.AppID, opts.Keyword,
+                                      opts.SearchCondition, opts.PageNum, opts.PageSize);
+      },
+      [&](std::string&& given) -> Result<std::string> {
+        if (auto valid = text::ValidateJSON(given); !valid) {
+          return FailWrap(valid.error(), "payload must be valid json");
+        }
+        return NormalizeFormSearchPayload(given, opts.TemplateBizID, opts.AppID, opts.PageNum,
+                                          opts.PageSize);
+      });
   if (!body) return std::unexpected(body.error());
   body = ApplyShortcutFilters(
       *body, opts.StatusGiven ? std::optional<int>(opts.Status) : std::nullopt,

@@ -5,6 +5,7 @@
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
+#include "kit/body.h"
 #include "kit/call.h"
 #include "output/write.h"
 #include "text/json.h"
@@ -114,7 +115,7 @@ Result<void> runFormShare(const FormShareOptions& opts, cmdutil::Factory& f) {
   if (!opts.ConfirmWrite && !opts.DryRun) {
     return Fail("form-share requires --confirm-write or --dry-run");
   }
-  auto payload = cmdutil::ParseOptionalBodyFlags(opts.Data, opts.File);
+  auto payload = kit::Body(opts.Data, opts.File, kit::Blank::Empty);
   if (!payload) return std::unexpected(payload.error());
   if (payload->empty()) return Fail("--data or --file is required");
   auto parsed = text::ParseJSON(*payload);

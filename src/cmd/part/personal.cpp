@@ -11,6 +11,7 @@
 #include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
 #include "dataformat/part/format.h"
+#include "kit/body.h"
 #include "kit/quick_search.h"
 #include "kit/view.h"
 #include "output/write.h"
@@ -68,7 +69,8 @@ Result<std::string> PersonalSearchBody(const PersonalSearchOptions& opts) {
 }
 
 Result<void> runPersonalSearch(const PersonalSearchOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::QuickOrGivenBody(opts.Search, [&] { return PersonalSearchBody(opts); });
+  auto body = kit::Body(opts.Search.Data, opts.Search.File, kit::Blank::QuickWhenUnset,
+                        [&] { return PersonalSearchBody(opts); });
   if (!body) return std::unexpected(body.error());
   return kit::RunSearchWith(
       f, opts.Search, kPersonalSearchMethod, *body,

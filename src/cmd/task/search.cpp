@@ -7,6 +7,7 @@
 #include "cmd/task/methods.h"
 #include "cmdutil/command.h"
 #include "dataformat/task/format.h"
+#include "kit/body.h"
 #include "kit/quick_search.h"
 
 namespace qor::cmd::task {
@@ -27,7 +28,7 @@ Result<std::string> QuickSearchBody(std::string_view keyword, std::string_view t
 }
 
 Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::QuickOrGivenBody(opts.Search, [&] {
+  auto body = kit::Body(opts.Search.Data, opts.Search.File, kit::Blank::QuickWhenUnset, [&] {
     return QuickSearchBody(opts.Keyword, opts.TemplateID, opts.State, opts.Page, opts.PageSize);
   });
   if (!body) return std::unexpected(body.error());

@@ -10,6 +10,7 @@
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
 #include "dataformat/common/value_int.h"
+#include "kit/body.h"
 #include "kit/quick_search.h"
 #include "kit/status.h"
 #include "text/json.h"
@@ -117,7 +118,8 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
                        .data = "complete JSON body (overrides quick flags); use this to pass "
                                "componentFlag/labelQuery/etc."});
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) -> Result<void> {
-    auto body = kit::QuickOrGivenBody(o->Search, [&] { return searchBody(*o); });
+    auto body = kit::Body(o->Search.Data, o->Search.File, kit::Blank::QuickWhenUnset,
+                          [&] { return searchBody(*o); });
     if (!body) return std::unexpected(body.error());
     return RunWarehouseSearch(f, o->Search, kBomSearch, *body, Kind::Bom, "fetch-all-warehouse-bom",
                               "获取所有云仓物料服务BOM");
@@ -202,7 +204,8 @@ Result<std::string> createQuickBody(const WriteOptions& o) {
 }
 
 Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
-  auto body = CreateBody(o.Data, o.File, [&] { return createQuickBody(o); });
+  auto body =
+      kit::Body(o.Data, o.File, kit::Blank::QuickWhenUnset, [&] { return createQuickBody(o); });
   if (!body) return std::unexpected(body.error());
   return SendCreate(
       f, kBomCreate, *body, kBomNames, o.FormatData,
@@ -227,7 +230,9 @@ Result<std::string> editQuickBody(const WriteOptions& o, cmdutil::Factory& f) {
 }
 
 Result<void> runEdit(const WriteOptions& o, cmdutil::Factory& f) {
-  auto body = EditBody(o.Data, o.File, o.ID, [&] { return editQuickBody(o, f); });
+  auto body = kit::Body(
+      o.Data, o.File, kit::Blank::QuickWhenUnset, [&] { return editQuickBody(o, f); },
+      WithIDOf(o.ID));
   if (!body) return std::unexpected(body.error());
   return SendEdit(f, kBomEdit, *body, kBomNames, o.FormatData, o.ID,
                   [&](std::int64_t id) { return showBom(f, true, id, o.Fields); });

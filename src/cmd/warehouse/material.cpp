@@ -10,6 +10,7 @@
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
 #include "dataformat/warehouse/tables.h"
+#include "kit/body.h"
 #include "kit/json_body.h"
 #include "kit/quick_search.h"
 #include "kit/status.h"
@@ -55,7 +56,8 @@ Result<std::string> searchBody(const SearchOptions& o) {
 }
 
 Result<void> runSearch(const SearchOptions& o, cmdutil::Factory& f) {
-  auto body = kit::QuickOrGivenBody(o.Search, [&] { return searchBody(o); });
+  auto body = kit::Body(o.Search.Data, o.Search.File, kit::Blank::QuickWhenUnset,
+                        [&] { return searchBody(o); });
   if (!body) return std::unexpected(body.error());
   return RunWarehouseSearch(f, o.Search, kMaterialSearch, *body, Kind::Material,
                             "fetch-all-warehouse-material", "获取所有云仓物料");
@@ -159,7 +161,7 @@ Result<void> runBatch(const BatchOptions& o, cmdutil::Factory& f) {
   std::string body;
   std::vector<std::string> fields;
   std::size_t count = 0;
-  auto given = GivenBody(o.Data, o.File);
+  auto given = kit::GivenBody(o.Data, o.File, kit::Blank::QuickWhenUnset);
   if (!given) return std::unexpected(given.error());
   if (*given) {
     body = std::move(**given);

@@ -10,6 +10,7 @@
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
 #include "dataformat/warehouse/form_values.h"
+#include "kit/body.h"
 #include "kit/json_body.h"
 #include "kit/status.h"
 #include "text/json.h"
@@ -71,7 +72,8 @@ Result<std::string> createQuickBody(const WriteOptions& o) {
 }
 
 Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
-  auto body = CreateBody(o.Data, o.File, [&] { return createQuickBody(o); });
+  auto body =
+      kit::Body(o.Data, o.File, kit::Blank::QuickWhenUnset, [&] { return createQuickBody(o); });
   if (!body) return std::unexpected(body.error());
   return SendCreate(f, kMaterialCreate, *body, kMaterialNames, o.FormatData,
                     [&](std::int64_t id, const std::string&) { return showMaterial(f, o, id); });
@@ -112,7 +114,8 @@ Result<std::string> mergedBody(const WriteOptions& o, cmdutil::Factory& f) {
 }
 
 Result<void> runUpdate(const WriteOptions& o, cmdutil::Factory& f) {
-  auto body = EditBody(o.Data, o.File, o.ID, [&] { return mergedBody(o, f); });
+  auto body = kit::Body(
+      o.Data, o.File, kit::Blank::QuickWhenUnset, [&] { return mergedBody(o, f); }, WithIDOf(o.ID));
   if (!body) return std::unexpected(body.error());
   return SendEdit(f, kMaterialUpdate, *body, kMaterialNames, o.FormatData, o.ID,
                   [&](std::int64_t id) { return showMaterial(f, o, id); });

@@ -11,6 +11,7 @@
 #include "cmdutil/declared.h"
 #include "dataformat/common/value_int.h"
 #include "dataformat/warehouse/format.h"
+#include "kit/body.h"
 #include "kit/quick_search.h"
 #include "kit/status.h"
 #include "text/json.h"
@@ -136,7 +137,8 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
       {.formatData = "format replacement rows with field labels and readable values",
        .includeRaw = "include raw replacement rows when --format-data is set"});
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) -> Result<void> {
-    auto body = kit::QuickOrGivenBody(o->Search, [&] { return searchBody(*o); });
+    auto body = kit::Body(o->Search.Data, o->Search.File, kit::Blank::QuickWhenUnset,
+                          [&] { return searchBody(*o); });
     if (!body) return std::unexpected(body.error());
     return RunWarehouseSearch(f, o->Search, kReplacementSearch, *body, Kind::Replacement,
                               "fetch-all-warehouse-replacement", "获取所有云仓物料替换记录");
@@ -284,7 +286,7 @@ Fields storedFields(const boost::json::object& vo) {
 const RecordNames kReplacementNames{.title = "Replacement record", .inText = "replacement record"};
 
 Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
-  auto given = GivenBody(o.Data, o.File);
+  auto given = kit::GivenBody(o.Data, o.File, kit::Blank::QuickWhenUnset);
   if (!given) return std::unexpected(given.error());
   std::string body;
   if (*given) {
@@ -325,7 +327,9 @@ Result<std::string> editQuickBody(const WriteOptions& o, cmdutil::Factory& f) {
 }
 
 Result<void> runEdit(const WriteOptions& o, cmdutil::Factory& f) {
-  auto body = EditBody(o.Data, o.File, o.ID, [&] { return editQuickBody(o, f); });
+  auto body = kit::Body(
+      o.Data, o.File, kit::Blank::QuickWhenUnset, [&] { return editQuickBody(o, f); },
+      WithIDOf(o.ID));
   if (!body) return std::unexpected(body.error());
   if (auto ok = checkBody(*body); !ok) return ok;
   return SendEdit(f, kReplacementEdit, *body, kReplacementNames, o.FormatData, o.ID,
@@ -395,7 +399,7 @@ CLI::App* createCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(batch, f, "--file", b->File, "JSON body file path (highest priority)");
   cmdutil::SetRun(batch, f, [b, &f](const std::vector<std::string>&) -> Result<void> {
     if (b->Data.empty() && b->File.empty()) return Fail("--data or --file is required");
-    auto body = cmdutil::ParseBodyFlags(b->Data, b->File, nullptr);
+    auto body = kit::Body(b->Data, b->File, kit::Blank::Missing);
     if (!body) return std::unexpected(body.error());
     if (auto ok = checkBatch(*body); !ok) return ok;
     return kit::InvokeMethod(f, kReplacementCreateBatch, std::nullopt, *body);

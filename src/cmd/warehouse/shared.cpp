@@ -86,19 +86,20 @@ std::optional<bool> ParseBool(std::string_view t) {
   return std::nullopt;
 }
 
-Result<std::optional<std::string>> GivenBody(const std::string& data, const std::string& file) {
-  return kit::GivenBody(data, file);
-}
-
 Result<std::string> Encode(const boost::json::value& body) {
   return kit::EncodeBody(body);
 }
 
-Result<std::string> WithID(const std::string& body, std::int64_t id) {
+Result<std::string> WithID(std::string&& body, std::int64_t id) {
+  if (id == 0) return std::move(body);
   auto o = kit::ParseObject(body);
   if (!o) return FailWrap(o.error(), "parse request body");
   (*o)["id"] = id;
   return kit::EncodeBody(*o);
+}
+
+kit::GivenAdjust WithIDOf(std::int64_t id) {
+  return [id](std::string&& body) { return WithID(std::move(body), id); };
 }
 
 Result<void> RunWarehouseSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,
@@ -131,23 +132,6 @@ std::optional<std::int64_t> AnswerID(std::string_view data) {
   auto v = dataformat::common::DecodeGeneric(data);
   if (!v) return std::nullopt;
   return dataformat::common::Int(*v);
-}
-
-Result<std::string> CreateBody(const std::string& data, const std::string& file,
-                               const std::function<Result<std::string>()>& build) {
-  auto given = GivenBody(data, file);
-  if (!given) return std::unexpected(given.error());
-  if (*given) return std::move(**given);
-  return build();
-}
-
-Result<std::string> EditBody(const std::string& data, const std::string& file, std::int64_t id,
-                             const std::function<Result<std::string>()>& build) {
-  auto given = GivenBody(data, file);
-  if (!given) return std::unexpected(given.error());
-  if (!*given) return build();
-  if (id == 0) return std::move(**given);
-  return WithID(**given, id);
 }
 
 Result<void> SendCreate(

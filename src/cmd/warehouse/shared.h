@@ -1,6 +1,6 @@
 // What the material, BOM and replacement commands share: the confirmation of destructive
 // commands and their dry-run record, id lists and boolean flag values, the search run, the
-// bodies of creates and edits, and the status lines and formatted detail shown after a write.
+// id of an edit's body, and the status lines and formatted detail shown after a write.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -15,6 +15,7 @@
 #include "cmdutil/factory.h"
 #include "dataformat/warehouse/tables.h"
 #include "errors/error.h"
+#include "kit/body.h"
 #include "kit/call.h"
 #include "kit/search.h"
 
@@ -52,17 +53,15 @@ Result<std::vector<std::int64_t>> ParseIntCSV(std::string_view text);
 // for false); nothing for any other text.
 std::optional<bool> ParseBool(std::string_view text);
 
-// The body --file or --data gives (the file wins), or nothing when neither is set. Fails as
-// ParseBodyFlags does: a --data of blanks is "missing request body, pass --data or --file", so
-// a write given a blank body sends nothing.
-Result<std::optional<std::string>> GivenBody(const std::string& data, const std::string& file);
-
 // The body as compact JSON. Fails with "marshal request body: <cause>".
 Result<std::string> Encode(const boost::json::value& body);
 
 // A body given whole with the id set in it: decoded as an object ("parse request body: %w"),
-// "id" set, encoded again. Fails with those messages.
-Result<std::string> WithID(const std::string& body, std::int64_t id);
+// "id" set, encoded again; with id 0 the body as given. Fails with those messages.
+Result<std::string> WithID(std::string&& body, std::int64_t id);
+
+// WithID with id, as the adjustment of an edit's given body (kit::Body).
+kit::GivenAdjust WithIDOf(std::int64_t id);
 
 // Runs the search of kind: one page or every page (--all), the data as it came or kind's view.
 Result<void> RunWarehouseSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,
@@ -78,16 +77,6 @@ Result<void> ShowDetail(cmdutil::Factory& f, bool formatData, const kit::Method&
 
 // The integer an answer's data reads as (a create's new id), or nothing.
 std::optional<std::int64_t> AnswerID(std::string_view data);
-
-// The body of a create: the one --file or --data gives (GivenBody), else build's. Fails with
-// either's error.
-Result<std::string> CreateBody(const std::string& data, const std::string& file,
-                               const std::function<Result<std::string>()>& build);
-
-// The body of an edit: the one --file or --data gives with "id" set to id when id is not 0
-// (WithID), else build's. Fails with GivenBody's, WithID's or build's error.
-Result<std::string> EditBody(const std::string& data, const std::string& file, std::int64_t id,
-                             const std::function<Result<std::string>()>& build);
 
 // A record kind as its writes name it in their status lines.
 struct RecordNames {
