@@ -12,6 +12,7 @@
 #include "dataformat/common/value_int.h"
 #include "dataformat/warehouse/format.h"
 #include "kit/body.h"
+#include "kit/json_body.h"
 #include "kit/quick_search.h"
 #include "kit/status.h"
 #include "text/json.h"
@@ -101,7 +102,7 @@ Result<std::string> searchBody(const SearchOptions& o) {
     else
       return Fail("--state must be one of: active, expired, pending");
   }
-  return Encode(body);
+  return kit::EncodeBody(body);
 }
 
 CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
@@ -223,13 +224,11 @@ CLI::App* fieldCmd(CLI::App& parent, cmdutil::Factory& f) {
 // The record's values a write sends, by field name.
 using Fields = std::map<std::string, boost::json::value>;
 
-struct WriteOptions {
+struct WriteOptions : WriteTail {
   std::int64_t ID = 0;
   std::int64_t OriginalID = 0;
   std::int64_t ReplaceID = 0;
   std::string CatalogIDs, EffectiveDate, ExpirationDate, Permanently, Remark, Enable;
-  std::string Data, File, Fields;
-  bool FormatData = false;
 };
 
 // Sets the fields the optional flags give.
@@ -301,7 +300,7 @@ Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
           "relationship)");
     Fields fields{{"originalId", o.OriginalID}, {"replaceId", o.ReplaceID}};
     if (auto ok = applyFlags(fields, o); !ok) return ok;
-    auto text = Encode(boost::json::object{{"formValueList", formValues(fields)}});
+    auto text = kit::EncodeBody(boost::json::object{{"formValueList", formValues(fields)}});
     if (!text) return std::unexpected(text.error());
     body = std::move(*text);
   }
@@ -323,7 +322,7 @@ Result<std::string> editQuickBody(const WriteOptions& o, cmdutil::Factory& f) {
   if (vo == nullptr || !vo->is_object()) return Fail("replacementVO not found in response");
   Fields fields = storedFields(vo->get_object());
   if (auto ok = applyFlags(fields, o); !ok) return std::unexpected(ok.error());
-  return Encode(boost::json::object{{"id", o.ID}, {"formValueList", formValues(fields)}});
+  return kit::EncodeBody(boost::json::object{{"id", o.ID}, {"formValueList", formValues(fields)}});
 }
 
 Result<void> runEdit(const WriteOptions& o, cmdutil::Factory& f) {
@@ -334,15 +333,6 @@ Result<void> runEdit(const WriteOptions& o, cmdutil::Factory& f) {
   if (auto ok = checkBody(*body); !ok) return ok;
   return SendEdit(f, kReplacementEdit, *body, kReplacementNames, o.FormatData, o.ID,
                   [&](std::int64_t id) { return showReplacement(f, true, id, o.Fields); });
-}
-
-void addTail(CLI::App* cmd, cmdutil::Factory& f, WriteOptions& o, const std::string& dataHelp,
-             const std::string& fileHelp, const std::string& formatHelp) {
-  cmdutil::StringFlag(cmd, f, "--data", o.Data, dataHelp);
-  cmdutil::StringFlag(cmd, f, "--file", o.File, fileHelp);
-  cmdutil::BoolFlag(cmd, f, "--format-data", o.FormatData, formatHelp);
-  cmdutil::StringFlag(cmd, f, "--fields", o.Fields,
-                      "fields to include when --format-data is set, comma separated");
 }
 
 struct BatchOptions {
@@ -382,9 +372,9 @@ CLI::App* createCmd(CLI::App& parent, cmdutil::Factory& f) {
                       "true = permanently valid (no expiration), false = has an expiration date");
   cmdutil::StringFlag(cmd, f, "--remark", o->Remark, "remark");
   cmdutil::StringFlag(cmd, f, "--enable", o->Enable, "enable status: true/false");
-  addTail(cmd, f, *o, "complete JSON body (overrides quick flags)",
-          "JSON body file path (highest priority)",
-          "fetch and format the created replacement record after success");
+  AddWriteTail(cmd, f, *o, "complete JSON body (overrides quick flags)",
+               "JSON body file path (highest priority)",
+               "fetch and format the created replacement record after success");
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) { return runCreate(*o, f); });
 
   auto b = std::make_shared<BatchOptions>();
@@ -432,11 +422,12 @@ CLI::App* editCmd(CLI::App& parent, cmdutil::Factory& f) {
                       "true = permanently valid, false = has an expiration date");
   cmdutil::StringFlag(cmd, f, "--remark", o->Remark, "remark");
   cmdutil::StringFlag(cmd, f, "--enable", o->Enable, "enable status: true/false");
-  addTail(cmd, f, *o,
-          "complete JSON body (overrides quick flags; no fetch-then-merge is performed; this is "
-          "the only way to change originalId/replaceId)",
-          "JSON body file path (highest priority; no fetch-then-merge is performed)",
-          "fetch and format the updated replacement record after success");
+  AddWriteTail(
+      cmd, f, *o,
+      "complete JSON body (overrides quick flags; no fetch-then-merge is performed; this is "
+      "the only way to change originalId/replaceId)",
+      "JSON body file path (highest priority; no fetch-then-merge is performed)",
+      "fetch and format the updated replacement record after success");
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) { return runEdit(*o, f); });
 
   auto e = std::make_shared<EnableOptions>();
@@ -465,7 +456,7 @@ CLI::App* editCmd(CLI::App& parent, cmdutil::Factory& f) {
 
 struct DeleteOptions {
   std::string IDs;
-  SafetyFlags Safety;
+  kit::WriteFlags Safety;
 };
 
 CLI::App* deleteCmd(CLI::App& parent, cmdutil::Factory& f) {
@@ -482,7 +473,7 @@ CLI::App* deleteCmd(CLI::App& parent, cmdutil::Factory& f) {
     auto ids = ParseIntCSV(o->IDs);
     if (!ids) return FailWrap(ids.error(), "--ids");
     if (auto ok = RequireDestructiveConfirmation(o->Safety, "delete"); !ok) return ok;
-    auto body = Encode(boost::json::array(ids->begin(), ids->end()));
+    auto body = kit::EncodeBody(boost::json::array(ids->begin(), ids->end()));
     if (!body) return std::unexpected(body.error());
     return SendOrPreview(f, kReplacementDelete, *body, o->Safety,
                          fmt::format("✓ Deleted {} replacement record(s)", ids->size()));

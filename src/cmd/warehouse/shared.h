@@ -18,31 +18,36 @@
 #include "kit/body.h"
 #include "kit/call.h"
 #include "kit/search.h"
+#include "kit/write_guard.h"
 
 namespace qor::cmd::warehouse {
 
-// --yes and --dry-run of the commands that delete or change many records.
-struct SafetyFlags {
-  bool Yes = false;
-  bool DryRun = false;
+// Adds --yes and --dry-run (the commands that delete or change many records) with their help
+// texts; --confirm-write is not theirs.
+void AddSafetyFlags(CLI::App* cmd, cmdutil::Factory& f, kit::WriteFlags& flags);
+
+// The guard of a destructive command (kit::Guard): passes with --yes or --dry-run; otherwise
+// fails with "<operation> requires --yes to confirm (irreversible/high-impact operation); pass
+// --dry-run to preview the request instead".
+Result<void> RequireDestructiveConfirmation(const kit::WriteFlags& flags,
+                                            std::string_view operation);
+
+// A guarded destructive call: with --dry-run the dry-run record in the service's camelCase
+// ({"dryRun": true, "resource", "method", "body"}, kit::DryRunRecord) written in the current
+// output format and nothing sent; otherwise the call, status (when not empty) and the answer's
+// data. Fails with the call's or the writer's error.
+Result<void> SendOrPreview(cmdutil::Factory& f, const kit::Method& method, std::string_view body,
+                           const kit::WriteFlags& flags, const std::string& status);
+
+// The flags that end a create or an edit: --data, --file, --format-data and --fields.
+struct WriteTail {
+  std::string Data, File, Fields;
+  bool FormatData = false;
 };
 
-// Adds --yes and --dry-run with their help texts.
-void AddSafetyFlags(CLI::App* cmd, cmdutil::Factory& f, SafetyFlags& flags);
-
-// Passes when --yes or --dry-run is set; otherwise fails with "<operation> requires --yes to
-// confirm (irreversible/high-impact operation); pass --dry-run to preview the request instead".
-Result<void> RequireDestructiveConfirmation(const SafetyFlags& flags, std::string_view operation);
-
-// The dry-run record: {"dryRun": true, "resource", "method", "body"} with the body decoded when
-// it is JSON, else its text.
-boost::json::object PreviewBody(const kit::Method& method, std::string_view body);
-
-// A guarded destructive call: with --dry-run the record written in the current output format
-// and nothing sent; otherwise the call, status (when not empty) and the answer's data. Fails
-// with the call's or the writer's error.
-Result<void> SendOrPreview(cmdutil::Factory& f, const kit::Method& method, std::string_view body,
-                           const SafetyFlags& flags, const std::string& status);
+// Adds the tail's flags with the command's help texts (--fields has the common one).
+void AddWriteTail(CLI::App* cmd, cmdutil::Factory& f, WriteTail& o, const std::string& dataHelp,
+                  const std::string& fileHelp, const std::string& formatHelp);
 
 // The ids of a comma-separated list: text and pieces trimmed, empty pieces skipped, each a
 // decimal integer with an optional sign; an empty text gives none. Fails with "invalid id %q:
@@ -52,9 +57,6 @@ Result<std::vector<std::int64_t>> ParseIntCSV(std::string_view text);
 // A boolean flag value in one of the usual spellings (1, t, T, TRUE, true, True and the same
 // for false); nothing for any other text.
 std::optional<bool> ParseBool(std::string_view text);
-
-// The body as compact JSON. Fails with "marshal request body: <cause>".
-Result<std::string> Encode(const boost::json::value& body);
 
 // A body given whole with the id set in it: decoded as an object ("parse request body: %w"),
 // "id" set, encoded again; with id 0 the body as given. Fails with those messages.
