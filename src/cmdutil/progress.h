@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -61,6 +62,27 @@ class ProgressReport {
   std::chrono::steady_clock::time_point start_;
   bool open_ = false;
 };
+
+// Writes "@progress:" and the one-line JSON record {current, done, label, message, op_id, total}.
+void WriteProgressLine(std::ostream& err, const std::string& opID, const std::string& label,
+                       const std::string& message, std::int64_t current, std::int64_t total,
+                       bool done);
+
+// The messages of the progress lines: after page pageIndex (from 0) with collected items so far
+// ("已获取第 N 页，共 M 条记录"), and once every page is in ("获取完成，共 N 条记录").
+std::string PageProgressMessage(int pageIndex, std::size_t collected);
+std::string DoneProgressMessage(std::size_t count);
+
+// Called after each page with the page index (from 0) and the number of items collected.
+using ProgressFunc = std::function<void(int pageIndex, std::size_t collected)>;
+
+// The progress callback that reports each page on err.
+ProgressFunc StderrProgressFunc(std::ostream& err, const std::string& opID,
+                                const std::string& label);
+
+// The final line after the pages are in: "获取完成，共 N 条记录", done.
+void WriteProgressDone(std::ostream& err, const std::string& opID, const std::string& label,
+                       std::size_t count);
 
 // The elapsed time as the live line shows it: "0.4s", "59.9s", "1m05s", "61m00s". Never fails.
 std::string ElapsedText(std::chrono::steady_clock::duration d);

@@ -70,7 +70,7 @@ using DetailFormatter =
     std::function<Result<dataformat::common::DetailResult>(const boost::json::value& data)>;
 
 // How a search gathers every page into one payload (ContentPage or ListPage).
-using PageWrapper = std::string (*)(cmdutil::CompactItems&&);
+using PageWrapper = std::string (*)(CompactItems&&);
 
 // How a search gathers every page into one payload when it needs more than the items (the
 // first page's answer, whose sums some modules carry over).

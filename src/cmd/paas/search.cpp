@@ -10,6 +10,7 @@
 #include "cmdutil/command.h"
 #include "dataformat/paas/format.h"
 #include "kit/body.h"
+#include "kit/pager.h"
 #include "kit/search.h"
 #include "kit/view.h"
 #include "text/json.h"
@@ -18,9 +19,18 @@
 namespace qor::cmd::paas {
 namespace {
 
-constexpr int kMostPages = 500;
-
 const kit::Method kSearchMethod = PaasMethod("form", "search");
+
+// The form search pages by "pageNum" with the page size the body asks for, no pause, and ends
+// at the number of pages the service reports or an empty page; 500 pages at the most, keeping
+// what they gave.
+constexpr kit::Paging kFormPaging{.pageKey = "pageNum",
+                                  .pageSize = 0,
+                                  .pauseMillis = 0,
+                                  .end = kit::PagesEnd::TotalPages,
+                                  .maxPages = 500,
+                                  .atLimit = kit::AtPageLimit::Keep,
+                                  .sortedKeys = true};
 
 // Every page of the search, pageNum 1 and on, formatted page by page and merged.
 Result<void> runAll(const FormSearchOptions& opts, cmdutil::Factory& f, const std::string& body,
@@ -31,21 +41,21 @@ Result<void> runAll(const FormSearchOptions& opts, cmdutil::Factory& f, const st
   if (!parsed->is_object()) return Fail("decode form search payload: not a JSON object");
   auto fields = dataformat::paas::ParseFieldList(opts.Fields);
   dataformat::common::Result merged;
-  for (int page = 1; page <= kMostPages; ++page) {
-    parsed->get_object()["pageNum"] = page;
-    auto encoded = text::EncodeCompact(text::SortedKeys(*parsed));
-    if (!encoded) return FailWrap(encoded.error(), "marshal form search payload");
-    auto data = kit::CallMethod(f, kSearchMethod, std::nullopt, *encoded);
-    if (!data) return std::unexpected(data.error());
-    auto view = dataformat::paas::FormatFormSearchText(*data, fields, metas);
+  bool first = true;
+  auto request = [&](const std::string& pageBody) {
+    return kit::CallMethod(f, kSearchMethod, std::nullopt, pageBody);
+  };
+  auto merge = [&](std::string&& data) -> Result<kit::PageCount> {
+    auto view = dataformat::paas::FormatFormSearchText(data, fields, metas);
     if (!view) return std::unexpected(view.error());
-    if (page == 1) merged.Columns = std::move(view->Columns);
-    bool empty = view->Rows.empty();
+    if (first) merged.Columns = std::move(view->Columns);
+    first = false;
     for (std::size_t i = 0; i < view->Rows.size(); ++i)
       merged.Rows.AppendFrom(view->Rows, i);
-    std::int64_t total = view->Page.TotalPages;
-    if (total <= 0 || page >= total || empty) break;
-  }
+    return kit::PageCount{.items = view->Rows.size(), .totalPages = view->Page.TotalPages};
+  };
+  auto fetched = kit::FetchPages(f, std::move(parsed->get_object()), kFormPaging, request, merge);
+  if (!fetched) return std::unexpected(fetched.error());
   auto n = static_cast<std::int64_t>(merged.Rows.size());
   merged.Page = {.Page = 1, .PageSize = n, .TotalElements = n, .TotalPages = 1};
   return kit::WriteView(f, std::move(merged));
