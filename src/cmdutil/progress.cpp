@@ -40,6 +40,15 @@ std::string DoneProgressMessage(std::size_t count) {
   return fmt::format("获取完成，共 {} 条记录", count);
 }
 
+std::string RetryProgressMessage(int pageIndex, int retry, int retries,
+                                 std::chrono::milliseconds wait, const std::string& why) {
+  auto ms = wait.count();
+  std::string secs =
+      ms % 1000 == 0 ? fmt::format("{}", ms / 1000) : fmt::format("{:.1f}", ms / 1000.0);
+  return fmt::format("第 {} 页请求失败（{}），{} 秒后第 {}/{} 次重试", pageIndex + 1, why, secs,
+                     retry, retries);
+}
+
 ProgressFunc StderrProgressFunc(std::ostream& err, const std::string& opID,
                                 const std::string& label) {
   return [&err, opID, label](int pageIndex, std::size_t collected) {
@@ -80,6 +89,16 @@ void ProgressReport::Page(int pageIndex, std::size_t collected) {
                       static_cast<std::int64_t>(collected), 0, false);
   } else if (mode_ == ProgressMode::Live) {
     draw(PageProgressMessage(pageIndex, collected), false);
+  }
+}
+
+void ProgressReport::Retry(int pageIndex, std::size_t collected, int retry, int retries,
+                           std::chrono::milliseconds wait, const std::string& why) {
+  std::string message = RetryProgressMessage(pageIndex, retry, retries, wait, why);
+  if (mode_ == ProgressMode::Lines) {
+    WriteProgressLine(err_, opID_, label_, message, static_cast<std::int64_t>(collected), 0, false);
+  } else if (mode_ == ProgressMode::Live) {
+    draw(message, false);
   }
 }
 

@@ -44,6 +44,11 @@ class ProgressReport {
   // After each page: its index (from 0) and the items collected so far. Lines writes the line of
   // StderrProgressFunc; Live redraws its line ("<label>  已获取第 N 页，共 M 条记录  1.2s").
   void Page(int pageIndex, std::size_t collected);
+  // Before a page (index from 0) is asked for again: its retry number of retries, the wait
+  // and why the request failed. Lines writes a line with RetryProgressMessage ("current" the
+  // items collected so far, "done" false); Live redraws its line with it.
+  void Retry(int pageIndex, std::size_t collected, int retry, int retries,
+             std::chrono::milliseconds wait, const std::string& why);
   // Once every page is in: Lines writes the line of WriteProgressDone; Live draws its last line
   // ("<label>  获取完成，共 N 条记录  3.4s") and ends it, so it stays.
   void Done(std::size_t count);
@@ -72,6 +77,10 @@ void WriteProgressLine(std::ostream& err, const std::string& opID, const std::st
 // ("已获取第 N 页，共 M 条记录"), and once every page is in ("获取完成，共 N 条记录").
 std::string PageProgressMessage(int pageIndex, std::size_t collected);
 std::string DoneProgressMessage(std::size_t count);
+// The message before a page is asked for again: "第 N 页请求失败（<why>），<wait> 秒后第 R/M
+// 次重试".
+std::string RetryProgressMessage(int pageIndex, int retry, int retries,
+                                 std::chrono::milliseconds wait, const std::string& why);
 
 // Called after each page with the page index (from 0) and the number of items collected.
 using ProgressFunc = std::function<void(int pageIndex, std::size_t collected)>;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "dataformat/common/value_int.h"
+#include "registry/registry.h"
 #include "text/json.h"
 
 namespace qor::kit {
@@ -14,13 +15,15 @@ Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
   if (!parsed->is_object()) {
     return FailWrap(Error("request body is not a JSON object"), "parse request body");
   }
+  auto m = registry::LookupFromSpecs("specs", method.service, method.resource, method.name);
+  if (!m) return std::unexpected(m.error());
   Gathered out;
   bool first = true;
   auto request = [&](const std::string& pageBody) -> Result<std::string> {
-    if (paging.pageQuery == nullptr) return CallMethod(f, method, query, pageBody);
+    if (paging.pageQuery == nullptr) return CallRegistered(f, *m, query, pageBody);
     auto pageQuery = paging.pageQuery(pageBody);
     if (!pageQuery) return std::unexpected(pageQuery.error());
-    return CallMethod(f, method, *pageQuery, {});
+    return CallRegistered(f, *m, *pageQuery, {});
   };
   // The items of the first non-empty list under the item keys, and the total under the total
   // key (a number or numeric text; 0 when absent or unreadable).
@@ -52,6 +55,7 @@ Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
   Paging engine{.pageKey = paging.pageKey,
                 .pageSize = paging.pageSize,
                 .pauseMillis = paging.pauseMillis,
+                .retryReads = m->Safety == "read",
                 .opID = paging.opID,
                 .label = paging.label};
   auto fetched = FetchPages(f, std::move(parsed->get_object()), engine, request, merge);

@@ -43,7 +43,8 @@ struct Gathered {
 };
 
 // Fetches every page of method for the search body (a JSON object) with FetchPages (short page
-// or total ends them, failing at kMaxPages), reporting progress on standard error in the run's mode
+// or total ends them, failing at kMaxPages; a page of a method of safety "read" is asked for
+// again after a transient failure), reporting progress on standard error in the run's mode
 // (cmdutil::ChooseProgressMode: the
 // "@progress:" lines, a live line at a terminal, or nothing), then reports the end. Each page's
 // data must be a JSON object ("unexpected response format"). With paging.pageQuery each page

@@ -1,9 +1,13 @@
 #include "kit/pager.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
 #include <optional>
-#include <thread>
 
 #include "cmdutil/progress.h"
+#include "errors/payloads.h"
 #include "text/json.h"
 
 namespace qor::kit {
@@ -42,6 +46,42 @@ void CompactItems::clear() {
 
 namespace {
 
+// The seconds of a Retry-After value: delta-seconds, or an HTTP date ("Sun, 06 Nov 1994
+// 08:49:37 GMT") counted from now; nothing for anything else.
+std::optional<std::chrono::seconds> retryAfter(std::string_view v,
+                                               std::chrono::system_clock::time_point now) {
+  if (v.empty()) return std::nullopt;
+  std::int64_t secs = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), secs);
+  if (ec == std::errc() && end == v.data() + v.size()) {
+    if (secs < 0) return std::nullopt;
+    return std::chrono::seconds(secs);
+  }
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  // "Www, DD Mon YYYY HH:MM:SS GMT"
+  if (v.size() != 29 || v.substr(3, 2) != ", " || v.substr(25) != " GMT") return std::nullopt;
+  auto number = [&](std::size_t at, std::size_t len) -> std::optional<int> {
+    int n = 0;
+    auto [e, err] = std::from_chars(v.data() + at, v.data() + at + len, n);
+    if (err != std::errc() || e != v.data() + at + len) return std::nullopt;
+    return n;
+  };
+  auto day = number(5, 2), year = number(12, 4), hour = number(17, 2), minute = number(20, 2),
+       second = number(23, 2);
+  unsigned month = 0;
+  for (unsigned m = 0; m < 12; ++m)
+    if (v.substr(8, 3) == kMonths[m]) month = m + 1;
+  if (!day || !year || !hour || !minute || !second || month == 0) return std::nullopt;
+  std::chrono::year_month_day ymd{std::chrono::year(*year), std::chrono::month(month),
+                                  std::chrono::day(static_cast<unsigned>(*day))};
+  if (!ymd.ok()) return std::nullopt;
+  auto at = std::chrono::sys_days(ymd) + std::chrono::hours(*hour) + std::chrono::minutes(*minute) +
+            std::chrono::seconds(*second);
+  auto left = std::chrono::duration_cast<std::chrono::seconds>(at - now);
+  return left.count() < 0 ? std::chrono::seconds(0) : left;
+}
+
 bool ended(const Paging& paging, int pageNumber, const PageCount& page, std::size_t gathered) {
   switch (paging.end) {
     case PagesEnd::ShortPageOrTotal:
@@ -54,6 +94,22 @@ bool ended(const Paging& paging, int pageNumber, const PageCount& page, std::siz
 }
 
 }  // namespace
+
+std::optional<std::chrono::milliseconds> RetryWait(const Error& err, int retry,
+                                                   std::chrono::system_clock::time_point now) {
+  const auto* status = FindCause<HTTPStatusError>(err);
+  bool transient = FindCause<TransientFailure>(err) != nullptr;
+  if (status != nullptr) {
+    int s = status->status;
+    transient = transient || s == 429 || s == 502 || s == 503 || s == 504;
+  }
+  if (!transient) return std::nullopt;
+  if (status != nullptr) {
+    if (auto said = retryAfter(status->retryAfter, now); said && *said < std::chrono::seconds(30))
+      return std::chrono::duration_cast<std::chrono::milliseconds>(*said);
+  }
+  return std::chrono::milliseconds(1000) * (1 << std::clamp(retry - 1, 0, 16));
+}
 
 Result<std::size_t> FetchPages(cmdutil::Factory& f, boost::json::object body, const Paging& paging,
                                const PageRequest& request, const PageMerge& merge) {
@@ -72,6 +128,20 @@ Result<std::size_t> FetchPages(cmdutil::Factory& f, boost::json::object body, co
         paging.sortedKeys ? text::EncodeCompact(text::SortedKeys(body)) : text::EncodeCompact(body);
     if (!encoded) return FailWrap(encoded.error(), "marshal request body");
     auto data = request(*encoded);
+    int retries = 0;
+    while (!data && paging.retryReads && retries < kPageRetries) {
+      auto wait = RetryWait(data.error(), retries + 1, f.now());
+      if (!wait) break;
+      ++retries;
+      if (progress)
+        progress->Retry(i, gathered, retries, kPageRetries, *wait, data.error().message());
+      f.sleep(*wait);
+      data = request(*encoded);
+    }
+    if (!data && retries > 0) {
+      return FailWrap(data.error(), fmt::format("page {} still failing after {} {}", i + 1, retries,
+                                                retries == 1 ? "retry" : "retries"));
+    }
     if (!data) return std::unexpected(data.error());
     auto page = merge(std::move(*data));
     if (!page) return std::unexpected(page.error());

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,18 @@ class CompactItems {
 // a page), low enough that a service answering full pages without end cannot keep it going.
 inline constexpr int kMaxPages = 10000;
 
+// How many times a page request of a read is sent again after a transient failure.
+inline constexpr int kPageRetries = 3;
+
+// The wait before retry number `retry` (from 1) of a page whose request failed with err, or
+// nothing when the failure is not transient. Transient: the connection refused or reset or a
+// time limit passed (TransientFailure), or HTTP 429, 502, 503 or 504 anywhere in err's chain.
+// The wait is what the status answer's Retry-After says (seconds, or an HTTP date counted from
+// now) when that is less than 30 seconds, else 1 s, 2 s, 4 s for retries 1, 2, 3 (doubling on).
+// Never fails.
+std::optional<std::chrono::milliseconds> RetryWait(const Error& err, int retry,
+                                                   std::chrono::system_clock::time_point now);
+
 // When the pages end (besides the page limit).
 enum class PagesEnd {
   // A page with fewer items than the page size, or the items gathered reaching the positive
@@ -75,6 +88,10 @@ struct Paging {
   // Each page's body with its keys in ascending order; otherwise in the order of the search
   // body, "pageSize" and the page key added at the end when it lacks them.
   bool sortedKeys = false;
+  // The page requests are reads (a method of safety "read"): a request that fails with a
+  // transient error is sent again (RetryWait), up to kPageRetries times. A write is never sent
+  // twice, so this stays off for anything else.
+  bool retryReads = false;
   // The progress of the fetch on standard error (cmdutil::ProgressReport in the run's mode):
   // its operation id and label; none when opID is empty.
   std::string_view opID;
@@ -96,10 +113,12 @@ using PageMerge = std::function<Result<PageCount>(std::string&& data)>;
 // Fetches pages 1, 2, ... of the search body (a JSON object): each page's body is the search
 // body with the page number under paging.pageKey and "pageSize" set (paging.pageSize), sent by
 // request and merged by merge, with paging.pauseMillis between pages (Factory::sleep), until
-// paging.end says the pages have ended or paging.maxPages were fetched. Reports each page and
-// the end as progress when paging.opID is set. Returns the items gathered. Fails with
-// "marshal request body: %w", request's or merge's error unchanged, or the page limit's (see
-// AtPageLimit); no final progress is written then.
+// paging.end says the pages have ended or paging.maxPages were fetched. With
+// paging.retryReads a request failing transiently is sent again after RetryWait (the factory's
+// sleep). Reports each page, each retry and the end as progress when paging.opID is set.
+// Returns the items gathered. Fails with "marshal request body: %w", request's or merge's error
+// unchanged, "page N still failing after 3 retries: %w" (or after fewer, when a retry fails
+// for good), or the page limit's (see AtPageLimit); no final progress is written then.
 Result<std::size_t> FetchPages(cmdutil::Factory& f, boost::json::object body, const Paging& paging,
                                const PageRequest& request, const PageMerge& merge);
 

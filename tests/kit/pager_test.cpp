@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "cmdutil/progress.h"
 
+#include "errors/payloads.h"
 #include "support/TestServer.h"
+#include "support/resetting_relay.h"
 #include "support/signed_in.h"
 #include "text/json.h"
 
@@ -190,11 +195,16 @@ AllPages taskPaging() {
           .pauseMillis = 0};
 }
 
-// A service holding `total` items that answers each page's slice, reporting the total or not.
-void serveItems(test::TestServer& server, int total, bool reportTotal) {
+// Answers the request of a page with a failure instead (true), or lets it pass (false).
+using PageFault = std::function<bool(std::int64_t page, httplib::Response& res)>;
+
+// A service holding `total` items that answers each page's slice, reporting the total or not;
+// fault may answer a page with a failure instead.
+void serveItems(test::TestServer& server, int total, bool reportTotal, PageFault fault = {}) {
   server.On("POST", kSearchPath, [=](const httplib::Request& req, httplib::Response& res) {
     auto body = text::ParseJSON(req.body).value().as_object();
     std::int64_t page = body.at("page").as_int64();
+    if (fault && fault(page, res)) return;
     std::int64_t size = body.at("pageSize").as_int64();
     boost::json::array items;
     for (std::int64_t i = (page - 1) * size; i < std::min<std::int64_t>(page * size, total); ++i)
@@ -284,6 +294,189 @@ TEST(FetchAll, Failures) {
     EXPECT_TRUE(got.error().message().starts_with("parse request body: ")) << got.error().message();
   }
   EXPECT_TRUE(server.Requests("POST", kSearchPath).empty());
+}
+
+// Counts the lines of err that report a retry.
+int retryLines(const std::string& err) {
+  int n = 0;
+  for (std::size_t at = err.find("次重试"); at != std::string::npos;
+       at = err.find("次重试", at + 1))
+    ++n;
+  return n;
+}
+
+// One hiccup does not lose the run: a page whose request fails once with a transient error is
+// asked for again after the wait (the service's Retry-After when it names one under 30 s), the
+// retry is a progress line of the usual shape, and every item arrives once.
+TEST(FetchAll, RetriesAPageAfterATransientFailure) {
+  struct Case {
+    std::string name;
+    int page;                // the page that fails once
+    int status;              // its failure; 0: its connection is reset
+    std::string retryAfter;  // sent with the failure
+    std::chrono::milliseconds wantWait;
+  };
+  std::vector<Case> cases = {
+      {"503 once", 2, 503, "", std::chrono::milliseconds(1000)},
+      {"503 naming its wait", 2, 503, "2", std::chrono::milliseconds(2000)},
+      {"429 naming a wait too long to honour", 3, 429, "120", std::chrono::milliseconds(1000)},
+      // The first request of a connection: libcurl itself sends a request again when a
+      // connection it kept from an earlier one turns out dead, so a reset shows on a new one.
+      {"the connection reset", 1, 0, "", std::chrono::milliseconds(1000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestServer server;
+    auto failed = std::make_shared<std::atomic<bool>>(false);
+    serveItems(server, 120, true, [&c, failed](std::int64_t page, httplib::Response& res) {
+      if (c.status == 0 || page != c.page || failed->exchange(true)) return false;
+      res.status = c.status;
+      if (!c.retryAfter.empty()) res.set_header("Retry-After", c.retryAfter);
+      res.set_content("busy", "text/plain");
+      return true;
+    });
+    // The reset cuts the first request of the run (page 1) before the server sees it.
+    test::ResettingRelay relay(server.Port(), c.status == 0 ? 1 : 1 << 30);
+    SignedInHome home(relay.BaseURL());
+    Streams run;
+    cmdutil::Factory f(run.io(), home.Env());
+    std::vector<std::chrono::milliseconds> sleeps;
+    f.sleep = [&](std::chrono::milliseconds d) { sleeps.push_back(d); };
+    auto got = FetchAll(f, kSearch, std::nullopt, "{}", taskPaging());
+    ASSERT_TRUE(got.has_value()) << got.error().message();
+    EXPECT_EQ(got->items.size(), 120u);
+    EXPECT_EQ(got->items[119].as_object().at("id").as_int64(), 119);
+    std::vector<std::string> pages;
+    for (const auto& r : server.Requests("POST", kSearchPath))
+      pages.push_back(r.body);
+    std::vector<std::string> wantPages = {R"({"pageSize":50,"page":1})",
+                                          R"({"pageSize":50,"page":2})",
+                                          R"({"pageSize":50,"page":3})"};
+    if (c.status != 0) wantPages.insert(wantPages.begin() + c.page - 1, wantPages[c.page - 1]);
+    EXPECT_EQ(pages, wantPages);
+    // The pauses between pages (0 here) and the one wait before the retry.
+    std::vector<std::chrono::milliseconds> wantSleeps(2, std::chrono::milliseconds(0));
+    wantSleeps.insert(wantSleeps.begin() + c.page - 1, c.wantWait);
+    EXPECT_EQ(sleeps, wantSleeps);
+    EXPECT_EQ(retryLines(run.err.str()), 1) << run.err.str();
+    std::string secs = std::to_string(c.wantWait.count() / 1000);
+    std::string wantStart = "@progress:{\"current\":" + std::to_string(50 * (c.page - 1)) +
+                            ",\"done\":false,\"label\":\"获取所有工单\",\"message\":\"第 " +
+                            std::to_string(c.page) + " 页请求失败（";
+    EXPECT_NE(run.err.str().find(wantStart), std::string::npos) << run.err.str();
+    EXPECT_NE(run.err.str().find("），" + secs +
+                                 " 秒后第 1/3 次重试\",\"op_id\":\"fetch-all-tasks\","
+                                 "\"total\":0}\n"),
+              std::string::npos)
+        << run.err.str();
+    EXPECT_NE(run.err.str().find("获取完成，共 120 条记录"), std::string::npos);
+  }
+}
+
+// A service that keeps failing: three retries with waits of 1 s, 2 s and 4 s, then the error,
+// and no final line. A failure that is no hiccup (a 500, a 404) is not retried at all.
+TEST(FetchAll, GivesUpAfterThreeRetries) {
+  struct Case {
+    int status;
+    std::size_t wantPage2Requests;
+    std::string wantErr;
+  };
+  std::vector<Case> cases = {
+      {503, 4, "page 2 still failing after 3 retries: http 503: down"},
+      {502, 4, "page 2 still failing after 3 retries: http 502: down"},
+      {500, 1, "http 500: down"},
+      {404, 1, "http 404: down"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    test::TestServer server;
+    serveItems(server, 120, true, [&c](std::int64_t page, httplib::Response& res) {
+      if (page != 2) return false;
+      res.status = c.status;
+      res.set_content("down", "text/plain");
+      return true;
+    });
+    SignedInHome home(server.BaseURL());
+    Streams run;
+    cmdutil::Factory f(run.io(), home.Env());
+    std::vector<std::chrono::milliseconds> sleeps;
+    f.sleep = [&](std::chrono::milliseconds d) { sleeps.push_back(d); };
+    auto got = FetchAll(f, kSearch, std::nullopt, "{}", taskPaging());
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().message(), c.wantErr);
+    EXPECT_EQ(ExitStatusFor(got.error()), 1);
+    std::size_t page2 = 0;
+    for (const auto& r : server.Requests("POST", kSearchPath))
+      page2 += r.body == R"({"pageSize":50,"page":2})" ? 1 : 0;
+    EXPECT_EQ(page2, c.wantPage2Requests);
+    EXPECT_EQ(retryLines(run.err.str()), static_cast<int>(c.wantPage2Requests) - 1);
+    std::vector<std::chrono::milliseconds> wantSleeps = {std::chrono::milliseconds(0)};
+    if (c.wantPage2Requests == 4) {
+      for (int ms : {1000, 2000, 4000})
+        wantSleeps.push_back(std::chrono::milliseconds(ms));
+    }
+    EXPECT_EQ(sleeps, wantSleeps);
+    EXPECT_EQ(run.err.str().find("获取完成"), std::string::npos) << run.err.str();
+  }
+}
+
+// Which failures are hiccups, and how long to wait before each retry.
+TEST(RetryWait, TransientFailuresAndTheirWaits) {
+  using std::chrono::milliseconds;
+  const auto now = std::chrono::sys_days(std::chrono::year(2026) / 1 / 5) + std::chrono::hours(8);
+  auto status = [](int s, std::string retryAfter = {}) {
+    return Wrap(MakeHTTPStatusError(s, "x", "x", std::move(retryAfter)), "request failed");
+  };
+  struct Case {
+    std::string name;
+    Error err;
+    int retry;
+    std::optional<milliseconds> want;
+  };
+  std::vector<Case> cases = {
+      {"a reset, first retry", Wrap(Error::WithPayload("reset", TransientFailure{}), "ctx"), 1,
+       milliseconds(1000)},
+      {"a timeout, third retry", Error::WithPayload("timeout", TransientFailure{}), 3,
+       milliseconds(4000)},
+      {"429", status(429), 2, milliseconds(2000)},
+      {"502", status(502), 1, milliseconds(1000)},
+      {"504", status(504), 1, milliseconds(1000)},
+      {"503 with Retry-After seconds", status(503, "7"), 1, milliseconds(7000)},
+      {"503 with Retry-After 0", status(503, "0"), 2, milliseconds(0)},
+      {"503 with Retry-After 30: too long", status(503, "30"), 1, milliseconds(1000)},
+      {"503 with Retry-After as a date", status(503, "Mon, 05 Jan 2026 08:00:12 GMT"), 1,
+       milliseconds(12000)},
+      {"503 with Retry-After as a past date", status(503, "Mon, 05 Jan 2026 07:00:00 GMT"), 1,
+       milliseconds(0)},
+      {"503 with Retry-After unreadable", status(503, "soon"), 3, milliseconds(4000)},
+      {"500", status(500), 1, std::nullopt},
+      {"401", status(401), 1, std::nullopt},
+      {"a plain error", Error("invalid JSON"), 1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RetryWait(c.err, c.retry, now), c.want);
+  }
+}
+
+// Only reads are retried: pages of a method that is not a read fail at the first hiccup.
+TEST(FetchPages, RetriesOnlyReads) {
+  for (bool reads : {false, true}) {
+    SCOPED_TRACE(reads);
+    int calls = 0;
+    EngineRun run;
+    auto r = FetchPages(
+        run.f, {}, {.retryReads = reads},
+        [&](const std::string&) -> Result<std::string> {
+          ++calls;
+          return std::unexpected(MakeHTTPStatusError(503, "busy"));
+        },
+        [](std::string&&) { return Result<PageCount>(PageCount{}); });
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(calls, reads ? 4 : 1);
+    EXPECT_EQ(r.error().message(),
+              reads ? "page 1 still failing after 3 retries: http 503: busy" : "http 503: busy");
+  }
 }
 
 // The gathered page is text with its keys in ascending order; each item keeps its exact

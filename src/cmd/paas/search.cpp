@@ -13,6 +13,7 @@
 #include "kit/pager.h"
 #include "kit/search.h"
 #include "kit/view.h"
+#include "registry/registry.h"
 #include "text/json.h"
 #include "text/utf8.h"
 
@@ -41,9 +42,15 @@ Result<void> runAll(const FormSearchOptions& opts, cmdutil::Factory& f, const st
   if (!parsed->is_object()) return Fail("decode form search payload: not a JSON object");
   auto fields = dataformat::paas::ParseFieldList(opts.Fields);
   dataformat::common::Result merged;
+  auto method = registry::LookupFromSpecs("specs", kSearchMethod.service, kSearchMethod.resource,
+                                          kSearchMethod.name);
+  if (!method) return std::unexpected(method.error());
+  kit::Paging paging = kFormPaging;
+  // A page of a read is asked for again after a transient failure; a write's never.
+  paging.retryReads = method->Safety == "read";
   bool first = true;
   auto request = [&](const std::string& pageBody) {
-    return kit::CallMethod(f, kSearchMethod, std::nullopt, pageBody);
+    return kit::CallRegistered(f, *method, std::nullopt, pageBody);
   };
   auto merge = [&](std::string&& data) -> Result<kit::PageCount> {
     auto view = dataformat::paas::FormatFormSearchText(data, fields, metas);
@@ -54,7 +61,7 @@ Result<void> runAll(const FormSearchOptions& opts, cmdutil::Factory& f, const st
       merged.Rows.AppendFrom(view->Rows, i);
     return kit::PageCount{.items = view->Rows.size(), .totalPages = view->Page.TotalPages};
   };
-  auto fetched = kit::FetchPages(f, std::move(parsed->get_object()), kFormPaging, request, merge);
+  auto fetched = kit::FetchPages(f, std::move(parsed->get_object()), paging, request, merge);
   if (!fetched) return std::unexpected(fetched.error());
   auto n = static_cast<std::int64_t>(merged.Rows.size());
   merged.Page = {.Page = 1, .PageSize = n, .TotalElements = n, .TotalPages = 1};
