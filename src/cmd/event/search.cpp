@@ -47,8 +47,13 @@ Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
         text, dataformat::event::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
         loadEventFormatFieldMetas(f, templateID));
   };
-  return kit::RunSearch(f, opts.Search, kSearchMethod, query, *body, kEventPages, kit::ListPage,
-                        format, formatText);
+  return kit::RunSearch(f, {.flags = opts.Search,
+                            .method = kSearchMethod,
+                            .body = *body,
+                            .paging = kEventPages,
+                            .query = query,
+                            .format = format,
+                            .formatText = formatText});
 }
 
 CLI::App* eventSearchCmd(CLI::App& parent, cmdutil::Factory& f) {

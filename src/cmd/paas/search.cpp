@@ -104,9 +104,13 @@ Result<void> runFormSearch(const FormSearchOptions& opts, cmdutil::Factory& f) {
   };
   // The rows are always formatted; raw rows need the records whole.
   kit::SearchFlags flags{.FormatData = true, .Fields = opts.Fields, .IncludeRaw = opts.IncludeRaw};
-  return kit::RunSearch(f, flags, kSearchMethod, std::nullopt, *body, kit::AllPages{},
-                        kit::ListPage, format,
-                        opts.IncludeRaw ? kit::SearchTextFormatter() : formatText);
+  return kit::RunSearch(f,
+                        {.flags = flags,
+                         .method = kSearchMethod,
+                         .body = *body,
+                         .paging = kit::AllPages{},
+                         .format = format,
+                         .formatText = opts.IncludeRaw ? kit::SearchTextFormatter() : formatText});
 }
 
 CLI::App* paasFormSearchCmd(CLI::App& parent, cmdutil::Factory& f) {

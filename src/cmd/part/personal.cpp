@@ -72,10 +72,15 @@ Result<void> runPersonalSearch(const PersonalSearchOptions& opts, cmdutil::Facto
   auto body = kit::Body(opts.Search.Data, opts.Search.File, kit::Blank::QuickWhenUnset,
                         [&] { return PersonalSearchBody(opts); });
   if (!body) return std::unexpected(body.error());
-  return kit::RunSearchWith(
-      f, opts.Search, kPersonalSearchMethod, *body,
-      PartPages("fetch-all-personal-holdings", "获取所有个人备件库存"), holdingsPage,
-      [&](std::optional<boost::json::value>& data) { return writeHoldings(f, opts.Search, data); });
+  return kit::RunSearch(f,
+                        {.flags = opts.Search,
+                         .method = kPersonalSearchMethod,
+                         .body = *body,
+                         .paging = PartPages("fetch-all-personal-holdings", "获取所有个人备件库存"),
+                         .gather = holdingsPage,
+                         .write = [&](std::optional<boost::json::value>& data) {
+                           return writeHoldings(f, opts.Search, data);
+                         }});
 }
 
 client::QueryValues UsersQuery(const UsersOptions& opts) {

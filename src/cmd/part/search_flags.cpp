@@ -32,8 +32,12 @@ Result<void> RunListSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,
     return dataformat::part::FormatList(
         kind, source, dataformat::part::ParseFieldList(flags.Fields), flags.IncludeRaw);
   };
-  return kit::RunSearch(f, flags, method, std::nullopt, body, paging, kit::ListPage, format,
-                        formatSource);
+  return kit::RunSearch(f, {.flags = flags,
+                            .method = method,
+                            .body = body,
+                            .paging = paging,
+                            .format = format,
+                            .formatSource = formatSource});
 }
 
 }  // namespace qor::cmd::part

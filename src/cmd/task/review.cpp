@@ -322,8 +322,12 @@ Result<void> runReviewSearch(const ReviewSearchOptions& opts, cmdutil::Factory& 
         data, dataformat::task::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
         loaded.metas, reviewType, loaded.satisfaction);
   };
-  return kit::RunSearch(f, opts.Search, kReviewSearch, body, kReviewPages, kit::ContentPage,
-                        format);
+  return kit::RunSearch(f, {.flags = opts.Search,
+                            .method = kReviewSearch,
+                            .body = body,
+                            .paging = kReviewPages,
+                            .wrap = kit::ContentPage,
+                            .format = format});
 }
 
 Result<void> runReviewInit(const ReviewInitOptions& opts, cmdutil::Factory& f) {

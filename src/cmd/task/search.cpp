@@ -45,8 +45,13 @@ Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
         text, dataformat::task::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
         loadTaskFormatFieldMetas(f, templateID));
   };
-  return kit::RunSearch(f, opts.Search, kSearchMethod, std::nullopt, *body, kTaskPages,
-                        kit::ContentPage, format, formatText);
+  return kit::RunSearch(f, {.flags = opts.Search,
+                            .method = kSearchMethod,
+                            .body = *body,
+                            .paging = kTaskPages,
+                            .wrap = kit::ContentPage,
+                            .format = format,
+                            .formatText = formatText});
 }
 
 CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {

@@ -198,9 +198,12 @@ CLI::App* byOriginalCmd(CLI::App& parent, cmdutil::Factory& f) {
       return Result<dataformat::common::Result>(dataformat::warehouse::FormatDecodedSearch(
           Kind::Replacement, data, fields, o->IncludeRaw));
     };
-    return kit::RunSearch(f, flags, kReplacementByOriginal,
-                          client::QueryValues{{"originalId", {std::to_string(o->ID)}}}, "",
-                          WarehousePages("", ""), kit::ListPage, format);
+    return kit::RunSearch(f, {.flags = flags,
+                              .method = kReplacementByOriginal,
+                              .body = "",
+                              .paging = WarehousePages("", ""),
+                              .query = client::QueryValues{{"originalId", {std::to_string(o->ID)}}},
+                              .format = format});
   });
   return cmd;
 }

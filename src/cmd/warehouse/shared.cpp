@@ -114,8 +114,12 @@ Result<void> RunWarehouseSearch(cmdutil::Factory& f, const kit::SearchFlags& fla
   auto formatSource = [kind, fields, &flags](const dataformat::common::ListSource& source) {
     return dataformat::warehouse::FormatSearch(kind, source, fields, flags.IncludeRaw);
   };
-  return kit::RunSearch(f, flags, method, std::nullopt, body, WarehousePages(opID, label),
-                        kit::ListPage, format, formatSource);
+  return kit::RunSearch(f, {.flags = flags,
+                            .method = method,
+                            .body = body,
+                            .paging = WarehousePages(opID, label),
+                            .format = format,
+                            .formatSource = formatSource});
 }
 
 Result<void> ShowDetail(cmdutil::Factory& f, bool formatData, const kit::Method& method,
