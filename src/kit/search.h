@@ -12,7 +12,9 @@
 //      function of the decoded data to a dataformat::common::Result (the module's
 //      FormatSearchResult with the field definitions it loads only then).
 // A detail command calls RunDetail with its method, query and a formatter to a DetailResult.
-// Write commands guard themselves with kit/write_guard.h.
+// Write commands take their body from kit::Body and guard themselves with kit/write_guard.h
+// (kit::Guard, InvokeChecked, one dry-run record). A paged list that is no catalogue search
+// walks its pages with kit::FetchPages (kit/pager.h), describing how its service pages.
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -287,28 +287,31 @@ Fields storedFields(const boost::json::object& vo) {
 
 const RecordNames kReplacementNames{.title = "Replacement record", .inText = "replacement record"};
 
+// The body of a create that the quick flags make.
+Result<std::string> createQuickBody(const WriteOptions& o) {
+  if (o.OriginalID == 0) return Fail("--original-id is required (or use --data/--file)");
+  if (o.ReplaceID == 0) return Fail("--replace-id is required (or use --data/--file)");
+  if (o.OriginalID == o.ReplaceID)
+    return Fail(
+        "--original-id and --replace-id must not be equal (self-replacement is not a valid "
+        "relationship)");
+  Fields fields{{"originalId", o.OriginalID}, {"replaceId", o.ReplaceID}};
+  if (auto ok = applyFlags(fields, o); !ok) return std::unexpected(ok.error());
+  return kit::EncodeBody(boost::json::object{{"formValueList", formValues(fields)}});
+}
+
+// A body given whole, once checkBody passes it.
+Result<std::string> checkedBody(std::string&& body) {
+  if (auto ok = checkBody(body); !ok) return std::unexpected(ok.error());
+  return std::move(body);
+}
+
 Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
-  auto given = kit::GivenBody(o.Data, o.File, kit::Blank::QuickWhenUnset);
-  if (!given) return std::unexpected(given.error());
-  std::string body;
-  if (*given) {
-    body = std::move(**given);
-    if (auto ok = checkBody(body); !ok) return ok;
-  } else {
-    if (o.OriginalID == 0) return Fail("--original-id is required (or use --data/--file)");
-    if (o.ReplaceID == 0) return Fail("--replace-id is required (or use --data/--file)");
-    if (o.OriginalID == o.ReplaceID)
-      return Fail(
-          "--original-id and --replace-id must not be equal (self-replacement is not a valid "
-          "relationship)");
-    Fields fields{{"originalId", o.OriginalID}, {"replaceId", o.ReplaceID}};
-    if (auto ok = applyFlags(fields, o); !ok) return ok;
-    auto text = kit::EncodeBody(boost::json::object{{"formValueList", formValues(fields)}});
-    if (!text) return std::unexpected(text.error());
-    body = std::move(*text);
-  }
+  auto body = kit::Body(
+      o.Data, o.File, kit::Blank::QuickWhenUnset, [&] { return createQuickBody(o); }, checkedBody);
+  if (!body) return std::unexpected(body.error());
   return SendCreate(
-      f, kReplacementCreate, body, kReplacementNames, o.FormatData,
+      f, kReplacementCreate, *body, kReplacementNames, o.FormatData,
       [&](std::int64_t id, const std::string&) { return showReplacement(f, true, id, o.Fields); });
 }
 
