@@ -18,12 +18,17 @@ void AddSearchFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags,
                     const SearchHelp& help) {
   cmdutil::StringFlag(cmd, f, "--data", flags.Data, help.data);
   cmdutil::StringFlag(cmd, f, "--file", flags.File, help.file);
+  AddSearchViewFlags(cmd, f, flags, help);
+  cmdutil::DeclareOutput(f, cmd, "raw");
+  cmdutil::DeclareOutput(f, cmd, "Result");
+}
+
+void AddSearchViewFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags,
+                        const SearchHelp& help) {
   cmdutil::BoolFlag(cmd, f, "--format-data", flags.FormatData, help.formatData);
   cmdutil::StringFlag(cmd, f, "--fields", flags.Fields, help.fields);
   cmdutil::BoolFlag(cmd, f, "--include-raw", flags.IncludeRaw, help.includeRaw);
   cmdutil::BoolFlag(cmd, f, "--all", flags.All, help.all);
-  cmdutil::DeclareOutput(f, cmd, "raw");
-  cmdutil::DeclareOutput(f, cmd, "Result");
 }
 
 Result<void> RunSearch(cmdutil::Factory& f, const SearchSpec& spec) {

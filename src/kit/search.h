@@ -53,8 +53,13 @@ struct SearchHelp {
   std::string file = "JSON body file path (highest priority)";
 };
 
-// Adds --data, --file, --format-data, --fields, --include-raw and --all, in this order.
+// Adds --data, --file, then the view flags (AddSearchViewFlags), and declares the outputs.
 void AddSearchFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags, const SearchHelp& help);
+
+// Adds the view flags alone, for a list that takes no body: --format-data, --fields,
+// --include-raw and --all, in this order.
+void AddSearchViewFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags,
+                        const SearchHelp& help);
 
 // The module's readable view of decoded data.
 using SearchFormatter =

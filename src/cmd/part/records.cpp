@@ -67,7 +67,7 @@ CLI::App* partPersonalStockRecordCmd(CLI::App& parent, cmdutil::Factory& f) {
       cmdutil::AddCommand(parent, f, "stock-record",
                           "Search personal sparepart stock-change records (个人备件库存记录)");
   addFilterFlags(cmd, f, opts->Filter);
-  AddViewFlags(cmd, f, opts->Search, RecordViewHelp());
+  kit::AddSearchViewFlags(cmd, f, opts->Search, RecordViewHelp());
   cmdutil::SetRun(cmd, f,
                   [opts, &f](const std::vector<std::string>&) { return runStockRecord(*opts, f); });
   return cmd;
