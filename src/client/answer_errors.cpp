@@ -114,9 +114,9 @@ std::string StatusBodySummary(std::string_view body) {
   return text::Shorten(firstNonBlankLine(body), kShownAnswerChars);
 }
 
-Error StatusError(int status, std::string body) {
+Error StatusError(int status, std::string body, std::string retryAfter) {
   std::string shown = StatusBodySummary(body);
-  return MakeHTTPStatusError(status, std::move(body), shown);
+  return MakeHTTPStatusError(status, std::move(body), shown, std::move(retryAfter));
 }
 
 Error ServiceError(std::string service, long long code, std::string message) {

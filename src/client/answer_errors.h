@@ -20,9 +20,9 @@ inline constexpr std::size_t kShownAnswerChars = 200;
 // them). Never fails.
 std::string StatusBodySummary(std::string_view body);
 
-// An HTTPStatusError with the given status and whole body, its message showing
-// StatusBodySummary of the body.
-Error StatusError(int status, std::string body);
+// An HTTPStatusError with the given status, whole body and Retry-After header ("" for none),
+// its message showing StatusBodySummary of the body.
+Error StatusError(int status, std::string body, std::string retryAfter = {});
 
 // An APIError with the given service, code and whole message, its own message showing the
 // message cut to kShownAnswerChars characters.

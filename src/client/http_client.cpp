@@ -8,6 +8,7 @@
 #include "client/curl_api.h"
 #include "client/redact.h"
 #include "client/transfer.h"
+#include "errors/payloads.h"
 #include "text/ascii.h"
 #include "text/json.h"
 #include "text/utf8.h"
@@ -246,8 +247,14 @@ Result<std::string> HTTPClient::send(const Context& ctx, std::string_view method
                      ? "context deadline exceeded"
                      : fmt::format("client timeout of {} exceeded", formatDuration(Timeout));
       }
-      if (f.afterHeaders) return Fail(Wrap(Error(detail), "read response"));
-      return Fail(requestFailed(req.method, req.url, detail));
+      // A connection that was refused or broke off, or the client's own time limit, may do
+      // better on another try; a cancelled run or a reader that stopped will not.
+      bool transient = f.transient && !f.aborted && !ctx.Cancelled() && !f.consumerStopped &&
+                       !(f.timedOut && contextFirst);
+      Error failed = f.afterHeaders ? Wrap(Error(detail), "read response")
+                                    : requestFailed(req.method, req.url, detail);
+      if (transient) failed = Error::WithPayload(failed.message(), qor::TransientFailure{});
+      return Fail(std::move(failed));
     }
 
     if (isRedirect(answer->status) && !answer->redirectURL.empty()) {
@@ -291,7 +298,8 @@ Result<std::string> HTTPClient::send(const Context& ctx, std::string_view method
 
     if (answer->status < 200 || answer->status > 299) {
       return Fail(StatusError(static_cast<int>(answer->status),
-                              std::string(text::TrimSpace(answer->body))));
+                              std::string(text::TrimSpace(answer->body)),
+                              std::move(answer->retryAfter)));
     }
     return std::move(answer->body);
   }

@@ -7,6 +7,7 @@
 #include "client/huge_pages.h"
 #include "client/trust.h"
 #include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace qor::client {
 namespace {
@@ -74,6 +75,21 @@ size_t onData(char* data, size_t size, size_t count, void* userdata) {
   } catch (const std::bad_alloc&) {
     sink->outOfMemory = true;
     return 0;  // aborts the transfer with CURLE_WRITE_ERROR
+  }
+  return n;
+}
+
+// Keeps the Retry-After header of the answer (of its last response, after any interim one).
+size_t onHeader(char* data, size_t size, size_t count, void* userdata) {
+  auto* retryAfter = static_cast<std::string*>(userdata);
+  size_t n = size * count;
+  std::string_view line(data, n);
+  constexpr std::string_view kName = "retry-after:";
+  if (line.starts_with("HTTP/")) {
+    retryAfter->clear();
+  } else if (line.size() > kName.size() &&
+             text::EqualFoldASCII(line.substr(0, kName.size()), kName)) {
+    *retryAfter = std::string(text::TrimSpace(line.substr(kName.size())));
   }
   return n;
 }
@@ -166,6 +182,8 @@ std::expected<TransferAnswer, TransferFailure> Transfer::Perform(const TransferR
   api.SetPtr(h_, CURLOPT_ERRORBUFFER, errbuf);
   api.SetPtr(h_, CURLOPT_WRITEFUNCTION, reinterpret_cast<const void*>(&onData));
   api.SetPtr(h_, CURLOPT_WRITEDATA, &sink);
+  api.SetPtr(h_, CURLOPT_HEADERFUNCTION, reinterpret_cast<const void*>(&onHeader));
+  api.SetPtr(h_, CURLOPT_HEADERDATA, &answer.retryAfter);
   api.SetPtr(h_, CURLOPT_XFERINFOFUNCTION, reinterpret_cast<const void*>(&onProgress));
   api.SetPtr(h_, CURLOPT_XFERINFODATA, req.ctx);
   api.SetLong(h_, CURLOPT_NOPROGRESS, 0L);
@@ -195,6 +213,9 @@ std::expected<TransferAnswer, TransferFailure> Transfer::Perform(const TransferR
     failure.afterHeaders = status != 0;
     failure.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
     failure.aborted = rc == CURLE_ABORTED_BY_CALLBACK;
+    failure.transient = rc == CURLE_COULDNT_CONNECT || rc == CURLE_OPERATION_TIMEDOUT ||
+                        rc == CURLE_SEND_ERROR || rc == CURLE_RECV_ERROR ||
+                        rc == CURLE_GOT_NOTHING || rc == CURLE_PARTIAL_FILE;
     failure.consumerStopped = sink.consumerStopped;
     if (sink.outOfMemory) {
       failure.detail = "out of memory";

@@ -50,6 +50,8 @@ struct TransferAnswer {
   std::string body;
   // The absolute target of a redirect answer, "" when the answer names none.
   std::string redirectURL;
+  // The answer's Retry-After header (trimmed), "" when it has none.
+  std::string retryAfter;
 };
 
 // Why a transfer failed, for the caller to phrase its message.
@@ -59,6 +61,8 @@ struct TransferFailure {
   bool timedOut = false;         // the deadline passed
   bool aborted = false;          // the context was cancelled
   bool consumerStopped = false;  // the request's consumer refused the body
+  // The connection was refused or broke off, or a time limit passed: sending again may work.
+  bool transient = false;
 };
 
 class Transfer {

@@ -1,39 +1,10 @@
 #include "cmdutil/body.h"
 
 #include "output/write.h"
-#include "sys/read_file.h"
 #include "text/json.h"
 #include "text/utf8.h"
 
 namespace qor::cmdutil {
-Result<std::string> ReadBodyFile(const std::string& path) {
-  auto body = sys::ReadFile(path);
-  if (!body) return FailWrap(body.error(), "read body file");
-  if (text::TrimSpace(*body).empty()) return Failf("read body file: {} is empty", path);
-  if (auto ok = text::ValidateJSON(*body); !ok) {
-    return FailWrap(ok.error(), "read body file: " + path);
-  }
-  return body;
-}
-
-Result<std::string> ParseBodyFlags(const std::string& data, const std::string& file,
-                                   const boost::json::value* fallback) {
-  if (!text::TrimSpace(file).empty()) return ReadBodyFile(file);
-  if (!text::TrimSpace(data).empty()) return data;
-  if (fallback != nullptr) {
-    auto enc = text::EncodeCompact(*fallback);
-    if (!enc) return FailWrap(enc.error(), "marshal fallback request body");
-    return enc;
-  }
-  return Fail("missing request body, pass --data or --file");
-}
-
-Result<std::string> ParseOptionalBodyFlags(const std::string& data, const std::string& file) {
-  if (!text::TrimSpace(file).empty()) return ReadBodyFile(file);
-  if (!text::TrimSpace(data).empty()) return data;
-  return std::string();
-}
-
 std::vector<std::string> SplitCommaValues(const std::vector<std::string>& values) {
   std::vector<std::string> out;
   for (const auto& v : values) {

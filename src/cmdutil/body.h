@@ -1,7 +1,7 @@
-// Request bodies and queries from the common flags (--data, --file, --query).
+// Queries from the common --query flag, and the printing of a service payload. (Bodies from
+// --data and --file: kit/body.h.)
 #pragma once
 
-#include <boost/json.hpp>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,23 +16,6 @@ namespace qor::cmdutil {
 using sys::IOStreams;
 
 using client::QueryValues;
-
-// The content of the body file at path, which must be a JSON text: every body the program
-// sends goes out as JSON. Fails with "read body file: %w" (sys::ReadFile's error: a missing or
-// unreadable file, a directory), "read body file: <path> is empty" or "read body file: <path>:
-// %w" (the JSON parser's error, "invalid JSON: syntax error" and the like), so that a file that
-// cannot serve as the body never turns into an empty or default request.
-Result<std::string> ReadBodyFile(const std::string& path);
-
-// The body from --file (ReadBodyFile of the path as given; wins), else --data (as given, not
-// trimmed), else the fallback encoded as JSON. Fails with ReadBodyFile's errors, "marshal
-// fallback request body: %w" or "missing request body, pass --data or --file". --data is not
-// checked for being JSON.
-Result<std::string> ParseBodyFlags(const std::string& data, const std::string& file,
-                                   const boost::json::value* fallback);
-
-// As ParseBodyFlags without a fallback; with neither flag the body is empty.
-Result<std::string> ParseOptionalBodyFlags(const std::string& data, const std::string& file);
 
 // The comma-separated parts of each value, trimmed, empty parts dropped, order kept.
 std::vector<std::string> SplitCommaValues(const std::vector<std::string>& values);

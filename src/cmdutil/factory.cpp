@@ -1,11 +1,16 @@
 #include "cmdutil/factory.h"
 
+#include <thread>
+
 #include "client/api_client.h"
 #include "cmdutil/context.h"
 
 namespace qor::cmdutil {
 
-Factory::Factory(IOStreams io, Environment env) : io(io), env(std::move(env)) {}
+Factory::Factory(IOStreams io, Environment env)
+    : io(io),
+      env(std::move(env)),
+      sleep([](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }) {}
 
 Factory::~Factory() = default;
 

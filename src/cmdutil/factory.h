@@ -107,6 +107,9 @@ class Factory {
   // Opens a URL in the default browser without waiting for it; empty means the platform's
   // opener. Tests replace it so that no browser starts.
   std::function<Result<void>(const std::string& url)> openBrowser;
+  // Waits d: the pause between the pages of --all and before a page is asked for again. Tests
+  // replace it so that nothing sleeps.
+  std::function<void(std::chrono::milliseconds d)> sleep;
   // The wait between polls of a CLI authorization session; tests shorten it.
   std::chrono::nanoseconds loginPollInterval = std::chrono::seconds(2);
   // The command that is running (set just before its action runs), for the checks that hold it

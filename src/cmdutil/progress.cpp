@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "cmdutil/pager.h"
+#include "text/json.h"
 #include "text/utf8.h"
 #include "text/width.h"
 
@@ -17,6 +17,52 @@ ProgressMode ChooseProgressMode(bool errIsTerminal, const sys::Environment& env)
   // redraw a line gets the protocol lines.
   if (env.Get("TERM") == "dumb") return ProgressMode::Lines;
   return ProgressMode::Live;
+}
+
+void WriteProgressLine(std::ostream& err, const std::string& opID, const std::string& label,
+                       const std::string& message, std::int64_t current, std::int64_t total,
+                       bool done) {
+  boost::json::object o;
+  o["current"] = current;
+  o["done"] = done;
+  o["label"] = label;
+  o["message"] = message;
+  o["op_id"] = opID;
+  o["total"] = total;
+  auto enc = text::EncodeCompact(o);
+  err << "@progress:" << (enc ? *enc : std::string()) << "\n";
+  err.flush();
+}
+
+std::string PageProgressMessage(int pageIndex, std::size_t collected) {
+  return fmt::format("已获取第 {} 页，共 {} 条记录", pageIndex + 1, collected);
+}
+
+std::string DoneProgressMessage(std::size_t count) {
+  return fmt::format("获取完成，共 {} 条记录", count);
+}
+
+std::string RetryProgressMessage(int pageIndex, int retry, int retries,
+                                 std::chrono::milliseconds wait, const std::string& why) {
+  auto ms = wait.count();
+  std::string secs =
+      ms % 1000 == 0 ? fmt::format("{}", ms / 1000) : fmt::format("{:.1f}", ms / 1000.0);
+  return fmt::format("第 {} 页请求失败（{}），{} 秒后第 {}/{} 次重试", pageIndex + 1, why, secs,
+                     retry, retries);
+}
+
+ProgressFunc StderrProgressFunc(std::ostream& err, const std::string& opID,
+                                const std::string& label) {
+  return [&err, opID, label](int pageIndex, std::size_t collected) {
+    WriteProgressLine(err, opID, label, PageProgressMessage(pageIndex, collected),
+                      static_cast<std::int64_t>(collected), 0, false);
+  };
+}
+
+void WriteProgressDone(std::ostream& err, const std::string& opID, const std::string& label,
+                       std::size_t count) {
+  WriteProgressLine(err, opID, label, DoneProgressMessage(count), static_cast<std::int64_t>(count),
+                    0, true);
 }
 
 namespace {
@@ -83,6 +129,16 @@ void ProgressReport::Page(int pageIndex, std::size_t collected, std::int64_t tot
              ? fmt::format("已获取第 {} 页，共 {} / {} 条记录", pageIndex + 1, collected, total)
              : PageProgressMessage(pageIndex, collected),
          false);
+  }
+}
+
+void ProgressReport::Retry(int pageIndex, std::size_t collected, int retry, int retries,
+                           std::chrono::milliseconds wait, const std::string& why) {
+  std::string message = RetryProgressMessage(pageIndex, retry, retries, wait, why);
+  if (mode_ == ProgressMode::Lines) {
+    WriteProgressLine(err_, opID_, label_, message, static_cast<std::int64_t>(collected), 0, false);
+  } else if (mode_ == ProgressMode::Live) {
+    draw(message, false);
   }
 }
 

@@ -50,6 +50,11 @@ class ProgressReport {
   // Live redraws its line ("<label>  已获取第 N 页，共 M 条记录  1.2s", or with a total
   // "<label>  已获取第 N 页，共 M / T 条记录  1.2s").
   void Page(int pageIndex, std::size_t collected, std::int64_t total = 0);
+  // Before a page (index from 0) is asked for again: its retry number of retries, the wait
+  // and why the request failed. Lines writes a line with RetryProgressMessage ("current" the
+  // items collected so far, "done" false); Live redraws its line with it.
+  void Retry(int pageIndex, std::size_t collected, int retry, int retries,
+             std::chrono::milliseconds wait, const std::string& why);
   // Once every page is in: Lines writes the line of WriteProgressDone; Live draws its last line
   // ("<label>  获取完成，共 N 条记录  3.4s") and ends it, so it stays.
   void Done(std::size_t count);
@@ -73,6 +78,31 @@ class ProgressReport {
 // The live line's text, cut to fit columns (0: as it is) as ProgressReport::FitTo says: one
 // column is kept free, so the cursor never reaches the terminal's last column. Never fails.
 std::string FitLiveLine(const std::string& label, const std::string& rest, std::size_t columns);
+
+// Writes "@progress:" and the one-line JSON record {current, done, label, message, op_id, total}.
+void WriteProgressLine(std::ostream& err, const std::string& opID, const std::string& label,
+                       const std::string& message, std::int64_t current, std::int64_t total,
+                       bool done);
+
+// The messages of the progress lines: after page pageIndex (from 0) with collected items so far
+// ("已获取第 N 页，共 M 条记录"), and once every page is in ("获取完成，共 N 条记录").
+std::string PageProgressMessage(int pageIndex, std::size_t collected);
+std::string DoneProgressMessage(std::size_t count);
+// The message before a page is asked for again: "第 N 页请求失败（<why>），<wait> 秒后第 R/M
+// 次重试".
+std::string RetryProgressMessage(int pageIndex, int retry, int retries,
+                                 std::chrono::milliseconds wait, const std::string& why);
+
+// Called after each page with the page index (from 0) and the number of items collected.
+using ProgressFunc = std::function<void(int pageIndex, std::size_t collected)>;
+
+// The progress callback that reports each page on err.
+ProgressFunc StderrProgressFunc(std::ostream& err, const std::string& opID,
+                                const std::string& label);
+
+// The final line after the pages are in: "获取完成，共 N 条记录", done.
+void WriteProgressDone(std::ostream& err, const std::string& opID, const std::string& label,
+                       std::size_t count);
 
 // The elapsed time as the live line shows it: "0.4s", "59.9s", "1m05s", "61m00s". Never fails.
 std::string ElapsedText(std::chrono::steady_clock::duration d);

@@ -14,7 +14,12 @@ namespace qor {
 struct HTTPStatusError {
   int status = 0;
   std::string body;
+  std::string retryAfter;  // the answer's Retry-After header as sent, "" when it had none
 };
+
+// A request that failed on its way (the connection refused or reset, a time limit passed) and
+// may well succeed when sent again. The error's message is the transport's own.
+struct TransientFailure {};
 
 // A service-level failure inside an HTTP 200 answer. Message: "<service> api error [<code>]:
 // <msg>", where the service's client may cut a long message short; `message` is the whole one.
@@ -26,9 +31,11 @@ struct APIError {
 
 // shown: the text that stands for the body in the message (a long body is summed up there); the
 // payload keeps the whole body.
-inline Error MakeHTTPStatusError(int status, std::string body, std::string_view shown) {
+inline Error MakeHTTPStatusError(int status, std::string body, std::string_view shown,
+                                 std::string retryAfter = {}) {
   std::string text = fmt::format("http {}: {}", status, shown);
-  return Error::WithPayload(std::move(text), HTTPStatusError{status, std::move(body)});
+  return Error::WithPayload(std::move(text),
+                            HTTPStatusError{status, std::move(body), std::move(retryAfter)});
 }
 inline Error MakeHTTPStatusError(int status, std::string body) {
   std::string shown = body;

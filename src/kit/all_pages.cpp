@@ -1,93 +1,90 @@
 #include "kit/all_pages.h"
 
-#include <chrono>
-
 #include <fmt/format.h>
 
-#include "cmdutil/pager.h"
-#include "cmdutil/progress.h"
 #include "dataformat/common/value_int.h"
-#include "sys/terminal.h"
+#include "registry/registry.h"
 #include "text/json.h"
 
 namespace qor::kit {
-namespace {
-
-// The items of the first non-empty list under keys, and the total under totalKey (a number or
-// numeric text; 0 when absent or unreadable).
-cmdutil::Page readPage(const boost::json::object& o, const AllPages& paging) {
-  cmdutil::Page page;
-  for (std::string_view key : paging.itemKeys) {
-    const auto* v = o.if_contains(key);
-    if (v == nullptr || !v->is_array() || v->get_array().empty()) continue;
-    const auto& a = v->get_array();
-    page.items.assign(a.begin(), a.end());
-    break;
-  }
-  if (const auto* t = o.if_contains(paging.totalKey)) {
-    page.total = dataformat::common::Int(*t).value_or(0);
-  }
-  return page;
-}
-
-}  // namespace
-
 Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
                           const std::optional<client::QueryValues>& query, const std::string& body,
                           const AllPages& paging) {
+  auto parsed = text::ParseJSON(body);
+  if (!parsed) return FailWrap(parsed.error(), "parse request body");
+  if (!parsed->is_object()) {
+    return FailWrap(Error("request body is not a JSON object"), "parse request body");
+  }
+  auto m = registry::LookupFromSpecs("specs", method.service, method.resource, method.name);
+  if (!m) return std::unexpected(m.error());
   Gathered out;
   bool first = true;
-  std::int64_t reported = 0;  // the total the last page reported
-  auto fetch = [&](const std::string& pageBody) -> Result<cmdutil::Page> {
-    Result<std::string> data;
-    if (paging.pageQuery != nullptr) {
-      auto pageQuery = paging.pageQuery(pageBody);
-      if (!pageQuery) return std::unexpected(pageQuery.error());
-      data = CallMethod(f, method, *pageQuery, {});
-    } else {
-      data = CallMethod(f, method, query, pageBody);
-    }
-    if (!data) return std::unexpected(data.error());
-    auto v = text::ParseJSON(*data);
+  auto request = [&](const std::string& pageBody) -> Result<std::string> {
+    if (paging.pageQuery == nullptr) return CallRegistered(f, *m, query, pageBody);
+    auto pageQuery = paging.pageQuery(pageBody);
+    if (!pageQuery) return std::unexpected(pageQuery.error());
+    return CallRegistered(f, *m, *pageQuery, {});
+  };
+  // The items of the first non-empty list under the item keys, and the total under the total
+  // key (a number or numeric text; 0 when absent or unreadable).
+  auto merge = [&](std::string&& data) -> Result<PageCount> {
+    auto v = text::ParseJSON(data);
     if (!v || !v->is_object()) return Fail("unexpected response format");
-    cmdutil::Page page = readPage(v->get_object(), paging);
-    reported = page.total;
+    const auto& o = v->get_object();
+    PageCount page;
+    for (std::string_view key : paging.itemKeys) {
+      const auto* items = o.if_contains(key);
+      if (items == nullptr || !items->is_array() || items->get_array().empty()) continue;
+      for (const auto& item : items->get_array()) {
+        if (auto added = out.items.Add(item); !added) {
+          return FailWrap(added.error(), "keep page items");
+        }
+      }
+      page.items = items->get_array().size();
+      break;
+    }
+    if (const auto* t = o.if_contains(paging.totalKey)) {
+      page.total = dataformat::common::Int(*t).value_or(0);
+    }
     if (first) {
       out.firstPage = std::move(*v);
       first = false;
     }
     return page;
   };
-  cmdutil::ProgressReport progress(*f.io.err,
-                                   cmdutil::ChooseProgressMode(f.io.errIsTerminal, f.env),
-                                   std::string(paging.opID), std::string(paging.label));
-  progress.FitTo(sys::TerminalSizeOf(f.io.errFd, f.env).columns);
-  auto items = cmdutil::FetchAllPagesWithField(
-      body, std::string(paging.pageKey), paging.pageSize,
-      std::chrono::milliseconds(paging.pauseMillis), fetch,
-      [&](int pageIndex, std::size_t collected) { progress.Page(pageIndex, collected, reported); });
-  if (!items) return std::unexpected(items.error());
-  progress.Done(items->size());
-  out.items = std::move(*items);
+  Paging engine{.pageKey = paging.pageKey,
+                .pageSize = paging.pageSize,
+                .pauseMillis = paging.pauseMillis,
+                .retryReads = m->Safety == "read",
+                .opID = paging.opID,
+                .label = paging.label};
+  auto fetched = FetchPages(f, std::move(parsed->get_object()), engine, request, merge);
+  if (!fetched) return std::unexpected(fetched.error());
   return out;
 }
 
-std::string ContentPage(cmdutil::CompactItems&& items) {
+namespace {
+
+// The items as one page's text: {"<key>": items, then tail with the count filled in twice}.
+std::string onePage(CompactItems&& items, std::string_view head, fmt::string_view tail) {
   const std::size_t n = items.size();
-  std::string page = R"({"content":)";
+  std::string page(head);
   items.AppendArrayText(page);
   items.clear();
-  page += fmt::format(R"(,"number":0,"size":{},"totalElements":{},"totalPages":1}})", n, n);
+  page += fmt::vformat(tail, fmt::make_format_args(n, n));
   return page;
 }
 
-std::string ListPage(cmdutil::CompactItems&& items) {
-  const std::size_t n = items.size();
-  std::string page = R"({"list":)";
-  items.AppendArrayText(page);
-  items.clear();
-  page += fmt::format(R"(,"pageNum":1,"pageSize":{},"pages":1,"total":{}}})", n, n);
-  return page;
+}  // namespace
+
+std::string ContentPage(CompactItems&& items) {
+  return onePage(std::move(items), R"({"content":)",
+                 R"(,"number":0,"size":{},"totalElements":{},"totalPages":1}})");
+}
+
+std::string ListPage(CompactItems&& items) {
+  return onePage(std::move(items), R"({"list":)",
+                 R"(,"pageNum":1,"pageSize":{},"pages":1,"total":{}}})");
 }
 
 }  // namespace qor::kit

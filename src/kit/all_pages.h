@@ -1,6 +1,6 @@
-// `--all` for a module's search: every page of one catalogue method through the pager, with its
-// progress on standard error, gathered into one payload that prints or formats as a
-// single page would.
+// `--all` for a module's search: every page of one catalogue method through the paging engine
+// (kit/pager.h), with its progress on standard error, gathered into one payload that prints or
+// formats as a single page would.
 #pragma once
 
 #include <boost/json.hpp>
@@ -11,9 +11,9 @@
 
 #include "client/query.h"
 #include "cmdutil/factory.h"
-#include "cmdutil/pager.h"
 #include "errors/error.h"
 #include "kit/call.h"
+#include "kit/pager.h"
 
 namespace qor::kit {
 
@@ -38,12 +38,14 @@ struct AllPages {
 // What the pages gave: every item in order, and the first page's answer (some modules carry
 // its sums into the gathered payload).
 struct Gathered {
-  cmdutil::CompactItems items;
+  CompactItems items;
   boost::json::value firstPage;
 };
 
-// Fetches every page of method for the search body (a JSON object) with FetchAllPagesWithField,
-// reporting progress on standard error in the run's mode (cmdutil::ChooseProgressMode: the
+// Fetches every page of method for the search body (a JSON object) with FetchPages (short page
+// or total ends them, failing at kMaxPages; a page of a method of safety "read" is asked for
+// again after a transient failure), reporting progress on standard error in the run's mode
+// (cmdutil::ChooseProgressMode: the
 // "@progress:" lines, a live line at a terminal, or nothing), then reports the end. Each page's
 // data must be a JSON object ("unexpected response format"). With paging.pageQuery each page
 // goes out as its query (query is not used then). Fails with the pager's or a page's
@@ -55,10 +57,10 @@ Result<Gathered> FetchAll(cmdutil::Factory& f, const Method& method,
 // The gathered items as the compact JSON text of one page of the work-order services, keys in
 // ascending order: {"content": items, "number": 0, "size": n, "totalElements": n,
 // "totalPages": 1}. The items are dropped from `items` as they are written.
-std::string ContentPage(cmdutil::CompactItems&& items);
+std::string ContentPage(CompactItems&& items);
 
 // The gathered items as the text of one page of the list-style services: {"list": items,
 // "pageNum": 1, "pageSize": n, "pages": 1, "total": n}.
-std::string ListPage(cmdutil::CompactItems&& items);
+std::string ListPage(CompactItems&& items);
 
 }  // namespace qor::kit

@@ -2,7 +2,6 @@
 
 #include <boost/json.hpp>
 
-#include "cmdutil/body.h"
 #include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
 #include "text/json.h"
@@ -20,21 +19,6 @@ Result<std::string> EncodeBody(const boost::json::value& v) {
   auto encoded = text::EncodeCompact(text::SortedKeys(v));
   if (!encoded) return FailWrap(encoded.error(), "marshal request body");
   return encoded;
-}
-
-Result<std::optional<std::string>> GivenBody(const std::string& data, const std::string& file) {
-  if (data.empty() && file.empty()) return std::nullopt;
-  auto body = cmdutil::ParseBodyFlags(data, file, nullptr);
-  if (!body) return std::unexpected(body.error());
-  return std::move(*body);
-}
-
-Result<std::string> BodyOr(const std::string& data, const std::string& file,
-                           const std::function<Result<std::string>()>& build) {
-  auto given = GivenBody(data, file);
-  if (!given) return std::unexpected(given.error());
-  if (*given) return std::move(**given);
-  return build();
 }
 
 boost::json::value StoredText(const boost::json::object& record, std::string_view key) {

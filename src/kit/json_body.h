@@ -3,8 +3,6 @@
 #pragma once
 
 #include <boost/json/fwd.hpp>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,16 +17,6 @@ Result<boost::json::object> ParseObject(std::string_view text);
 // The compact JSON of v with the keys of every object in ascending order, as request bodies are
 // sent. Fails with "marshal request body: %w".
 Result<std::string> EncodeBody(const boost::json::value& v);
-
-// The body --data or --file gives whole when either is not empty (cmdutil::ParseBodyFlags: the
-// file wins), else nothing: the command builds it from its quick flags. Fails as ParseBodyFlags
-// does.
-Result<std::optional<std::string>> GivenBody(const std::string& data, const std::string& file);
-
-// GivenBody when --data or --file was given, else the body build makes from the quick flags.
-// Fails with either's error.
-Result<std::string> BodyOr(const std::string& data, const std::string& file,
-                           const std::function<Result<std::string>()>& build);
 
 // A stored record's value under key, sent back in a fetch-then-merge update whose endpoint
 // replaces every field it is sent: a text, an object or a list as stored; a number or a

@@ -9,14 +9,6 @@
 
 namespace qor::kit {
 
-Result<std::string> QuickOrGivenBody(const SearchFlags& flags,
-                                     const std::function<Result<std::string>()>& build) {
-  auto given = SearchBody(flags);
-  if (!given) return std::unexpected(given.error());
-  if (*given) return std::move(**given);
-  return build();
-}
-
 Result<std::string> TypedSearchBody(std::string_view pageKey, std::string_view keyword,
                                     std::string_view templateID, std::string_view state,
                                     std::int64_t page, std::int64_t pageSize) {

@@ -1,11 +1,9 @@
-// The pieces of a search command that a module would otherwise write again: the choice between
-// the body given whole and the one its quick flags build, the quick body of a search by type
-// (keyword, template, state and page), and the flags of a detail command.
+// The pieces of a search command that a module would otherwise write again: the quick body of a
+// search by type (keyword, template, state and page), and the flags of a detail command.
 #pragma once
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,11 +12,6 @@
 #include "kit/search.h"
 
 namespace qor::kit {
-
-// The body --file or --data gives (SearchBody), else the one build makes from the module's quick
-// flags. Fails with SearchBody's error or build's, unchanged.
-Result<std::string> QuickOrGivenBody(const SearchFlags& flags,
-                                     const std::function<Result<std::string>()>& build);
 
 // The quick body of a search by type: "keyword" when not empty, pageKey (the module's page
 // number key, e.g. "page" or "pageNum") and "pageSize", then "state" and "templateId" when not

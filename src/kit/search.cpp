@@ -18,42 +18,34 @@ void AddSearchFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags,
                     const SearchHelp& help) {
   cmdutil::StringFlag(cmd, f, "--data", flags.Data, help.data);
   cmdutil::StringFlag(cmd, f, "--file", flags.File, help.file);
-  cmdutil::BoolFlag(cmd, f, "--format-data", flags.FormatData, help.formatData);
-  cmdutil::StringFlag(cmd, f, "--fields", flags.Fields, help.fields);
-  cmdutil::BoolFlag(cmd, f, "--include-raw", flags.IncludeRaw, help.includeRaw);
-  cmdutil::BoolFlag(cmd, f, "--all", flags.All, help.all);
+  AddSearchViewFlags(cmd, f, flags, help);
   cmdutil::DeclareOutput(f, cmd, "raw");
   cmdutil::DeclareOutput(f, cmd, "Result");
 }
 
-Result<std::optional<std::string>> SearchBody(const SearchFlags& flags) {
-  if (flags.Data.empty() && flags.File.empty()) return std::nullopt;
-  auto body = cmdutil::ParseBodyFlags(flags.Data, flags.File, nullptr);
-  if (!body) return std::unexpected(body.error());
-  return std::move(*body);
+void AddSearchViewFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags,
+                        const SearchHelp& help) {
+  cmdutil::BoolFlag(cmd, f, "--format-data", flags.FormatData, help.formatData);
+  cmdutil::StringFlag(cmd, f, "--fields", flags.Fields, help.fields);
+  cmdutil::BoolFlag(cmd, f, "--include-raw", flags.IncludeRaw, help.includeRaw);
+  cmdutil::BoolFlag(cmd, f, "--all", flags.All, help.all);
 }
 
-namespace {
-
-// The one search path: the variants below differ only in what they hand it.
-Result<void> runSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                       const std::optional<client::QueryValues>& query, const std::string& body,
-                       const AllPages& paging, const GatherWrapper& wrap,
-                       const SearchViewWriter& write, const SearchTextFormatter& formatText,
-                       const SearchSourceFormatter& formatSource) {
-  bool formatted = WantsFormatted(f, flags.FormatData);
+Result<void> RunSearch(cmdutil::Factory& f, const SearchSpec& spec) {
+  bool formatted = WantsFormatted(f, spec.flags.FormatData);
   // Emplaced, not assigned: a value moved in keeps the memory it was read into.
   std::optional<boost::json::value> data;
-  if (flags.All) {
-    auto gathered = FetchAll(f, method, query, body, paging);
+  if (spec.flags.All) {
+    auto gathered = FetchAll(f, spec.method, spec.query, spec.body, spec.paging);
     if (!gathered) return std::unexpected(gathered.error());
     // The gathered page stays text (its keys ascending) until a view reads it.
-    auto page = wrap(std::move(*gathered));
+    auto page = spec.gather ? spec.gather(std::move(*gathered))
+                            : Result<std::string>(spec.wrap(std::move(gathered->items)));
     if (!page) return std::unexpected(page.error());
     if (!formatted) return cmdutil::PrintRawJSON(f.io, *page);
-    if (formatText || formatSource) {
-      auto view =
-          formatText ? formatText(*page) : formatSource(dataformat::common::TextSource(*page));
+    if (spec.formatText || spec.formatSource) {
+      auto view = spec.formatText ? spec.formatText(*page)
+                                  : spec.formatSource(dataformat::common::TextSource(*page));
       if (!view) return std::unexpected(view.error());
       std::string().swap(*page);
       return WriteView(f, std::move(*view));
@@ -64,31 +56,31 @@ Result<void> runSearch(cmdutil::Factory& f, const SearchFlags& flags, const Meth
     std::string().swap(*page);
     data.emplace(std::move(*decoded));
   } else {
-    std::optional<client::QueryValues> sentQuery = query;
-    std::string_view sent = body;
-    if (paging.pageQuery != nullptr) {
-      auto q = paging.pageQuery(body);
+    std::optional<client::QueryValues> sentQuery = spec.query;
+    std::string_view sent = spec.body;
+    if (spec.paging.pageQuery != nullptr) {
+      auto q = spec.paging.pageQuery(spec.body);
       if (!q) return std::unexpected(q.error());
       sentQuery = std::move(*q);
       sent = {};
     }
-    if (formatted && formatSource) {
+    if (formatted && spec.formatSource) {
       dataformat::common::ListSource source{
           .items =
               [&](const text::JSONItemSink& take) {
-                return CallMethodItems(f, method, sentQuery, sent, take);
+                return CallMethodItems(f, spec.method, sentQuery, sent, take);
               },
-          .text = [&] { return CallMethod(f, method, sentQuery, sent); },
+          .text = [&] { return CallMethod(f, spec.method, sentQuery, sent); },
       };
-      auto view = formatSource(source);
+      auto view = spec.formatSource(source);
       if (!view) return std::unexpected(view.error());
       return WriteView(f, std::move(*view));
     }
-    auto text = CallMethod(f, method, sentQuery, sent);
+    auto text = CallMethod(f, spec.method, sentQuery, sent);
     if (!text) return std::unexpected(text.error());
     if (!formatted) return cmdutil::PrintRawJSON(f.io, *text);
-    if (formatText) {
-      auto view = formatText(*text);
+    if (spec.formatText) {
+      auto view = spec.formatText(*text);
       std::string().swap(*text);
       if (!view) return std::unexpected(view.error());
       return WriteView(f, std::move(*view));
@@ -100,59 +92,12 @@ Result<void> runSearch(cmdutil::Factory& f, const SearchFlags& flags, const Meth
     std::string().swap(*text);
     data.emplace(std::move(*decoded));
   }
-  return write(data);
-}
-
-}  // namespace
-
-Result<void> RunSearchWith(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                           const std::string& body, const AllPages& paging,
-                           const GatherWrapper& wrap, const SearchViewWriter& write) {
-  return runSearch(f, flags, method, std::nullopt, body, paging, wrap, write, nullptr, nullptr);
-}
-
-Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                       const std::string& body, const AllPages& paging, PageWrapper wrap,
-                       const SearchFormatter& format) {
-  return RunSearch(f, flags, method, std::nullopt, body, paging, wrap, format);
-}
-
-namespace {
-
-// runSearch for a module whose view is a plain Result.
-Result<void> runPlainSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                            const std::optional<client::QueryValues>& query,
-                            const std::string& body, const AllPages& paging, PageWrapper wrap,
-                            const SearchFormatter& format, const SearchTextFormatter& formatText,
-                            const SearchSourceFormatter& formatSource) {
-  return runSearch(
-      f, flags, method, query, body, paging,
-      [wrap](Gathered&& gathered) -> Result<std::string> {
-        return wrap(std::move(gathered.items));
-      },
-      [&](std::optional<boost::json::value>& data) -> Result<void> {
-        auto view = format(*data);
-        data.reset();
-        if (!view) return std::unexpected(view.error());
-        return WriteView(f, std::move(*view));
-      },
-      formatText, formatSource);
-}
-
-}  // namespace
-
-Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                       const std::optional<client::QueryValues>& query, const std::string& body,
-                       const AllPages& paging, PageWrapper wrap, const SearchFormatter& format,
-                       const SearchTextFormatter& formatText) {
-  return runPlainSearch(f, flags, method, query, body, paging, wrap, format, formatText, nullptr);
-}
-
-Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                       const std::optional<client::QueryValues>& query, const std::string& body,
-                       const AllPages& paging, PageWrapper wrap, const SearchFormatter& format,
-                       const SearchSourceFormatter& formatSource) {
-  return runPlainSearch(f, flags, method, query, body, paging, wrap, format, nullptr, formatSource);
+  if (spec.write) return spec.write(data);
+  if (!spec.format) return Fail("search has no formatted view");
+  auto view = spec.format(*data);
+  data.reset();
+  if (!view) return std::unexpected(view.error());
+  return WriteView(f, std::move(*view));
 }
 
 Result<void> RunDetail(cmdutil::Factory& f, bool formatData, const Method& method,

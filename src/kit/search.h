@@ -6,13 +6,15 @@
 //   1. an options struct holding its quick flags and a SearchFlags;
 //   2. the constructor adds the quick flags with cmdutil's flag helpers, then AddSearchFlags with
 //      the module's help texts (the shared flags follow the quick flags in help);
-//   3. the run function builds the body from the quick flags when SearchBody says neither --data
-//      nor --file was given, and calls RunSearch with its method, its AllPages and the page
-//      wrapper (ContentPage or ListPage), and its formatter: a function of the decoded data to a
-//      dataformat::common::Result (the module's FormatSearchResult with the field definitions it
-//      loads only then).
+//   3. the run function takes the body from kit::Body (kit/body.h: --file, else --data, else
+//      the quick flags' body when neither was given), and calls RunSearch with a SearchSpec: its
+//      method, its AllPages, the page wrapper (ContentPage or ListPage) and its formatter: a
+//      function of the decoded data to a dataformat::common::Result (the module's
+//      FormatSearchResult with the field definitions it loads only then).
 // A detail command calls RunDetail with its method, query and a formatter to a DetailResult.
-// Write commands guard themselves with kit/write_guard.h.
+// Write commands take their body from kit::Body and guard themselves with kit/write_guard.h
+// (kit::Guard, InvokeChecked, one dry-run record). A paged list that is no catalogue search
+// walks its pages with kit::FetchPages (kit/pager.h), describing how its service pages.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -51,12 +53,13 @@ struct SearchHelp {
   std::string file = "JSON body file path (highest priority)";
 };
 
-// Adds --data, --file, --format-data, --fields, --include-raw and --all, in this order.
+// Adds --data, --file, then the view flags (AddSearchViewFlags), and declares the outputs.
 void AddSearchFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags, const SearchHelp& help);
 
-// The body --data or --file gives (ParseBodyFlags: the file wins), or nothing when neither was
-// given, and the module builds it from its quick flags. Fails as ParseBodyFlags does.
-Result<std::optional<std::string>> SearchBody(const SearchFlags& flags);
+// Adds the view flags alone, for a list that takes no body: --format-data, --fields,
+// --include-raw and --all, in this order.
+void AddSearchViewFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags,
+                        const SearchHelp& help);
 
 // The module's readable view of decoded data.
 using SearchFormatter =
@@ -74,7 +77,7 @@ using DetailFormatter =
     std::function<Result<dataformat::common::DetailResult>(const boost::json::value& data)>;
 
 // How a search gathers every page into one payload (ContentPage or ListPage).
-using PageWrapper = std::string (*)(cmdutil::CompactItems&&);
+using PageWrapper = std::string (*)(CompactItems&&);
 
 // How a search gathers every page into one payload when it needs more than the items (the
 // first page's answer, whose sums some modules carry over).
@@ -84,37 +87,35 @@ using GatherWrapper = std::function<Result<std::string>(Gathered&&)>;
 // has read it (the answer's memory is then freed before the view is printed).
 using SearchViewWriter = std::function<Result<void>(std::optional<boost::json::value>& data)>;
 
-// RunSearch for a module whose formatted view is not a plain Result: the data as it came unless
-// the view is formatted, else write's view of the decoded data (one page or the gathered
-// pages). Fails as RunSearch does, or with write's error.
-Result<void> RunSearchWith(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                           const std::string& body, const AllPages& paging,
-                           const GatherWrapper& wrap, const SearchViewWriter& write);
+// What a search runs: its flags, method, body and paging, and how it shows a formatted view.
+struct SearchSpec {
+  const SearchFlags& flags;
+  Method method;
+  const std::string& body;
+  const AllPages& paging;
+  // Sent on every page (one page or each page of --all), for a method that takes a query.
+  std::optional<client::QueryValues> query = std::nullopt;
+  // How --all gathers the pages into one payload (ContentPage or ListPage), or, when the
+  // payload needs more than the items (the first page's sums), gather instead.
+  PageWrapper wrap = ListPage;
+  GatherWrapper gather = nullptr;
+  // The formatted view: format's of the decoded data; for one page, formatText's of its text
+  // (a module that reads its records one at a time) or formatSource's of its records as they
+  // arrive (neither held whole nor decoded twice) when given. A view that is no plain Result is
+  // written by write instead of format.
+  SearchFormatter format = nullptr;
+  SearchTextFormatter formatText = nullptr;
+  SearchSourceFormatter formatSource = nullptr;
+  SearchViewWriter write = nullptr;
+};
 
-// Runs a search: without --all one call of method with body; with it FetchAll with paging and
-// the items wrapped by wrap. A method that takes its filter as query parameters
-// (paging.pageQuery) gets the body so, one page or every page. Then, unless the view is formatted
-// (WantsFormatted), the data is written in the current format as it came; otherwise the data is
-// decoded (DecodeGeneric; one page only) and format's view is written (WriteView). Fails with the
-// first failing step's error unchanged.
-Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                       const std::string& body, const AllPages& paging, PageWrapper wrap,
-                       const SearchFormatter& format);
-// The same for a method that takes a query on every page (one page or each page of --all), and
-// with formatText, one page formatted from its text (for a module that reads its records one at
-// a time rather than as a whole document); --all still decodes the pages it gathers and hands
-// them to format.
-Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                       const std::optional<client::QueryValues>& query, const std::string& body,
-                       const AllPages& paging, PageWrapper wrap, const SearchFormatter& format,
-                       const SearchTextFormatter& formatText = nullptr);
-// The same with formatSource: one page is formatted from its records as they arrive, so the
-// answer is neither held whole nor decoded twice; --all still hands the gathered pages to
-// format.
-Result<void> RunSearch(cmdutil::Factory& f, const SearchFlags& flags, const Method& method,
-                       const std::optional<client::QueryValues>& query, const std::string& body,
-                       const AllPages& paging, PageWrapper wrap, const SearchFormatter& format,
-                       const SearchSourceFormatter& formatSource);
+// Runs a search: without --all one call of the method with the body; with it FetchAll with the
+// paging and the items gathered by wrap (or gather). A method that takes its filter as query
+// parameters (paging.pageQuery) gets the body so, one page or every page. Then, unless the view
+// is formatted (WantsFormatted), the data is written in the current format as it came;
+// otherwise the spec's view of it is written (WriteView). Fails with the first failing step's
+// error unchanged, or the view's.
+Result<void> RunSearch(cmdutil::Factory& f, const SearchSpec& spec);
 
 // Runs a detail read: one call of method with query and body; the data as it came unless
 // formatData or the table format asks for format's view of the decoded data.

@@ -5,24 +5,57 @@
 #include "core/path_params.h"
 #include "output/write.h"
 #include "registry/registry.h"
+#include "text/ascii.h"
 #include "text/json.h"
+#include "text/utf8.h"
 
 namespace qor::kit {
 
-Result<void> CheckSafety(std::string_view level, const WriteFlags& flags, std::string_view what) {
-  if (level == "write" && !flags.ConfirmWrite && !flags.DryRun) {
-    return Fail(fmt::format("write {} require --confirm-write or --dry-run", what));
-  }
-  if (level == "destructive" && !flags.Yes && !flags.DryRun) {
-    return Fail(fmt::format("destructive {} require --yes or --dry-run", what));
+Result<void> Guard(std::string_view level, const WriteFlags& flags, std::string_view refusal) {
+  if (flags.DryRun) return {};
+  if ((level == "write" && !flags.ConfirmWrite) || (level == "destructive" && !flags.Yes)) {
+    return Fail(std::string(refusal));
   }
   return {};
+}
+
+Result<void> CheckSafety(std::string_view level, const WriteFlags& flags, std::string_view what) {
+  return Guard(level, flags,
+               level == "write" ? fmt::format("write {} require --confirm-write or --dry-run", what)
+                                : fmt::format("destructive {} require --yes or --dry-run", what));
 }
 
 boost::json::value PreviewBody(std::string_view payload) {
   if (payload.empty()) return nullptr;
   if (auto v = text::ParseJSON(payload)) return std::move(*v);
   return boost::json::value(payload);
+}
+
+boost::json::object DryRunRecord(
+    KeyStyle keys, std::initializer_list<std::pair<std::string_view, boost::json::value>> fields) {
+  auto spelt = [keys](std::string_view key) {
+    if (keys == KeyStyle::Snake) return std::string(key);
+    std::string out;
+    bool upper = false;
+    for (char c : key) {
+      if (c == '_') {
+        upper = true;
+        continue;
+      }
+      out.push_back(upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+      upper = false;
+    }
+    return out;
+  };
+  boost::json::object rec;
+  rec[spelt("dry_run")] = true;
+  for (const auto& [key, value] : fields)
+    rec[spelt(key)] = value;
+  return rec;
+}
+
+Result<void> WriteDryRun(cmdutil::Factory& f, boost::json::object&& record) {
+  return output::JSON(f.io, std::move(record));
 }
 
 Result<boost::json::object> PreviewCall(const registry::RegisteredMethod& method,
@@ -41,15 +74,13 @@ Result<boost::json::object> PreviewCall(const registry::RegisteredMethod& method
     }
     q = std::move(o);
   }
-  boost::json::object rec;
-  rec["dry_run"] = true;
-  rec["service"] = method.Service;
-  rec["resource"] = method.Resource;
-  rec["method"] = method.Name;
-  rec["http_method"] = method.HTTPMethod;
-  rec["path"] = resolved->Path;
-  rec["query"] = std::move(q);
-  rec["body"] = PreviewBody(payload);
+  auto rec = DryRunRecord(KeyStyle::Snake, {{"service", boost::json::string(method.Service)},
+                                            {"resource", boost::json::string(method.Resource)},
+                                            {"method", boost::json::string(method.Name)},
+                                            {"http_method", boost::json::string(method.HTTPMethod)},
+                                            {"path", boost::json::string(resolved->Path)},
+                                            {"query", std::move(q)},
+                                            {"body", PreviewBody(payload)}});
   if (unwrap) rec["unwrap"] = *unwrap;
   return rec;
 }
@@ -59,11 +90,17 @@ Result<void> InvokeChecked(cmdutil::Factory& f, const Method& method,
                            const WriteFlags& flags, std::string_view what) {
   auto m = registry::LookupFromSpecs("specs", method.service, method.resource, method.name);
   if (!m) return std::unexpected(m.error());
+  if (auto r = RequireSignedIn(f); !r) return r;
   if (auto r = CheckSafety(m->Safety, flags, what); !r) return r;
+  if (!body.empty() && text::EqualFoldASCII(text::TrimSpace(m->Input.RawBody.Format), "json")) {
+    if (auto r = text::ValidateJSON(body); !r) {
+      return FailWrap(r.error(), "payload must be valid json");
+    }
+  }
   if (flags.DryRun) {
     auto preview = PreviewCall(*m, query, body);
     if (!preview) return std::unexpected(preview.error());
-    return output::JSON(f.io, std::move(*preview));
+    return WriteDryRun(f, std::move(*preview));
   }
   return PrintData(f, CallRegistered(f, *m, query, body));
 }

@@ -80,8 +80,13 @@ TEST(RunSearch, DataAsItCameOrTheView) {
     std::ostringstream out, err;
     cmdutil::Factory f({.out = &out, .err = &err, .outputFormat = c.format}, home.Env());
     IdView view;
-    auto r = RunSearch(f, c.flags, kSearch, R"({"page":1,"pageSize":10})", paging, ContentPage,
-                       view.Formatter());
+    const std::string body = R"({"page":1,"pageSize":10})";
+    auto r = RunSearch(f, {.flags = c.flags,
+                           .method = kSearch,
+                           .body = body,
+                           .paging = paging,
+                           .wrap = ContentPage,
+                           .format = view.Formatter()});
     ASSERT_TRUE(r.has_value()) << r.error().message();
     EXPECT_EQ(out.str(), c.want);
     EXPECT_EQ(view.calls, c.wantViews);
@@ -105,13 +110,6 @@ TEST(RunDetail, ViewOnlyWhenAskedAndDecodable) {
   ASSERT_TRUE(r.has_value()) << r.error().message();
   EXPECT_EQ(out.str(), "\"{not json\"\n");
   EXPECT_EQ(server.Requests("GET", kDetailPath).back().query, "id=T1");
-}
-
-TEST(SearchBody, FileWinsOverDataAndNeitherLeavesTheQuickFlags) {
-  EXPECT_EQ(SearchBody({}).value(), std::nullopt);
-  EXPECT_EQ(SearchBody({.Data = R"({"a":1})"}).value(), std::optional<std::string>(R"({"a":1})"));
-  auto missing = SearchBody({.Data = "{}", .File = "/nonexistent/body.json"});
-  ASSERT_FALSE(missing.has_value());
 }
 
 }  // namespace

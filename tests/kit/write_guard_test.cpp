@@ -45,6 +45,17 @@ TEST(CheckSafety, LevelsAndFlags) {
   }
 }
 
+// One record, two spellings of its keys: the program's own snake_case and the service's
+// camelCase; a key without an underscore is the same in both.
+TEST(DryRunRecord, KeyStyles) {
+  std::initializer_list<std::pair<std::string_view, boost::json::value>> fields = {
+      {"http_method", "POST"}, {"resource", "bom"}, {"body", nullptr}};
+  EXPECT_EQ(boost::json::serialize(DryRunRecord(KeyStyle::Snake, fields)),
+            R"({"dry_run":true,"http_method":"POST","resource":"bom","body":null})");
+  EXPECT_EQ(boost::json::serialize(DryRunRecord(KeyStyle::Camel, fields)),
+            R"({"dryRun":true,"httpMethod":"POST","resource":"bom","body":null})");
+}
+
 TEST(InvokeChecked, RefusesPreviewsOrSends) {
   constexpr const char* kPath = "/api/paas/outside/pc/formContent/deleteBatch";
   const Method kDelete{"paas", "form", "delete"};

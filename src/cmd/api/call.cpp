@@ -10,6 +10,7 @@
 #include "cmdutil/context.h"
 #include "cmdutil/declared.h"
 #include "core/invoke.h"
+#include "kit/body.h"
 #include "text/ascii.h"
 #include "text/quote.h"
 #include "text/utf8.h"
@@ -35,7 +36,7 @@ Result<void> runAPICall(const callOptions& opts, cmdutil::Factory& f) {
     return Failf("path {} has a query of its own and cannot be combined with --query",
                  text::Quote(opts.Path));
   }
-  auto body = cmdutil::ParseOptionalBodyFlags(opts.Data, opts.File);
+  auto body = kit::Body(opts.Data, opts.File, kit::Blank::Empty);
   if (!body) return std::unexpected(body.error());
 
   registry::RegisteredMethod target;

@@ -6,6 +6,7 @@
 #include "cmd/customer/methods.h"
 #include "cmdutil/command.h"
 #include "dataformat/customer/tables.h"
+#include "kit/body.h"
 #include "kit/json_body.h"
 #include "kit/table_view.h"
 
@@ -43,7 +44,8 @@ Result<std::string> ListBody(const ListOptions& opts) {
 }
 
 Result<void> runList(const ListOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::BodyOr(opts.Data, opts.File, [&] { return ListBody(opts); });
+  auto body =
+      kit::Body(opts.Data, opts.File, kit::Blank::QuickWhenUnset, [&] { return ListBody(opts); });
   if (!body) return std::unexpected(body.error());
   return kit::ShowTable(f, kit::CallMethod(f, kSearchMethod, std::nullopt, *body),
                         kit::ObjectTable(dataformat::customer::CustomerSearchTable));
@@ -86,7 +88,8 @@ Result<std::string> LinkmanSearchBody(const LinkmanSearchOptions& opts) {
 }
 
 Result<void> runLinkmanSearch(const LinkmanSearchOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::BodyOr(opts.Data, opts.File, [&] { return LinkmanSearchBody(opts); });
+  auto body = kit::Body(opts.Data, opts.File, kit::Blank::QuickWhenUnset,
+                        [&] { return LinkmanSearchBody(opts); });
   if (!body) return std::unexpected(body.error());
   return kit::ShowTable(f, kit::CallMethod(f, kLinkmanSearchMethod, std::nullopt, *body),
                         kit::ObjectTable(dataformat::customer::LinkmanTable));

@@ -8,6 +8,7 @@
 #include "cmdutil/declared.h"
 #include "dataformat/common/decode.h"
 #include "dataformat/common/value_text.h"
+#include "kit/body.h"
 #include "kit/json_body.h"
 #include "kit/status.h"
 #include "text/quote.h"
@@ -68,24 +69,21 @@ Result<void> CheckCustomerUnique(cmdutil::Factory& f, std::string_view fieldName
 }
 
 Result<void> runCreate(const CreateOptions& opts, cmdutil::Factory& f) {
-  auto given = kit::GivenBody(opts.Data, opts.File);
-  if (!given) return std::unexpected(given.error());
-  std::string body;
-  if (*given) {
-    body = std::move(**given);
-  } else {
-    // The required flags, then the uniqueness check, then the body with --attr.
-    if (auto ok = requireCreateFlags(opts); !ok) return std::unexpected(ok.error());
-    if (!opts.Force && !opts.SerialNumber.empty()) {
-      if (auto ok = CheckCustomerUnique(f, "serialNumber", opts.SerialNumber); !ok) {
-        return std::unexpected(ok.error());
-      }
-    }
-    auto built = CreateBody(opts);
-    if (!built) return std::unexpected(built.error());
-    body = std::move(*built);
-  }
-  return kit::InvokeMethod(f, kCreateMethod, std::nullopt, body);
+  auto body =
+      kit::Body(opts.Data, opts.File, kit::Blank::QuickWhenUnset, [&]() -> Result<std::string> {
+        // The required flags, then the uniqueness check, then the body with
+        // --attr.
+        if (auto ok = requireCreateFlags(opts); !ok) {
+          return std::unexpected(ok.error());
+        }
+        if (!opts.Force && !opts.SerialNumber.empty()) {
+          auto ok = CheckCustomerUnique(f, "serialNumber", opts.SerialNumber);
+          if (!ok) return std::unexpected(ok.error());
+        }
+        return CreateBody(opts);
+      });
+  if (!body) return std::unexpected(body.error());
+  return kit::InvokeMethod(f, kCreateMethod, std::nullopt, *body);
 }
 
 CLI::App* customerCreateCmd(CLI::App& parent, cmdutil::Factory& f) {
@@ -117,7 +115,7 @@ CLI::App* customerCreateCmd(CLI::App& parent, cmdutil::Factory& f) {
 }
 
 Result<std::string> UpdateBody(const UpdateOptions& opts) {
-  auto given = kit::GivenBody(opts.Data, opts.File);
+  auto given = kit::GivenBody(opts.Data, opts.File, kit::Blank::QuickWhenUnset);
   if (!given) return std::unexpected(given.error());
   if (*given) {
     if (opts.ID.empty()) return std::move(**given);

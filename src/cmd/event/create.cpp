@@ -9,6 +9,7 @@
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
+#include "kit/body.h"
 #include "kit/call.h"
 #include "kit/field_preview.h"
 #include "kit/json_body.h"
@@ -64,10 +65,14 @@ Result<json::object> quickBody(const EventCreateOptions& opts) {
 }  // namespace
 
 Result<std::string> buildEventCreateBody(const EventCreateOptions& opts) {
-  const EventFieldFlags& in = opts.Fields;
-  auto body = !in.File.empty() || !in.Data.empty() ? givenBody(in) : quickBody(opts);
-  if (!body) return std::unexpected(body.error());
-  return kit::EncodeBody(*body);
+  auto encoded = [](Result<boost::json::object>&& body) -> Result<std::string> {
+    if (!body) return std::unexpected(body.error());
+    return kit::EncodeBody(*body);
+  };
+  return kit::Body(
+      opts.Fields.Data, opts.Fields.File, kit::Blank::QuickWhenUnset,
+      [&] { return encoded(quickBody(opts)); },
+      [&](std::string&& given) { return encoded(givenBody(given)); });
 }
 
 Result<void> runEventCreate(const EventCreateOptions& opts, cmdutil::Factory& f) {

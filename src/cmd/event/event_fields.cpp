@@ -89,10 +89,8 @@ void setAddressFlags(boost::json::object& address, const EventFieldFlags& flags)
     if (!v->empty()) address[key] = *v;
 }
 
-Result<boost::json::object> givenBody(const EventFieldFlags& flags) {
-  auto text = cmdutil::ParseOptionalBodyFlags(flags.Data, flags.File);
-  if (!text) return std::unexpected(text.error());
-  auto body = kit::ParseObject(*text);
+Result<boost::json::object> givenBody(std::string_view text) {
+  auto body = kit::ParseObject(text);
   if (!body) return FailWrap(body.error(), "parse request body");
   if (!body->contains("attribute")) (*body)["attribute"] = boost::json::object();
   return body;

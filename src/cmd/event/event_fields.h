@@ -70,8 +70,8 @@ bool anyAddressFlag(const EventFieldFlags& flags);
 // "longitude", each as its flag's text, for each address flag given.
 void setAddressFlags(boost::json::object& address, const EventFieldFlags& flags);
 
-// The --data/--file body as a JSON object: the file wins; "attribute" set to an empty object
-// when it has none. Fails with the body file's errors or "parse request body: %w".
-Result<boost::json::object> givenBody(const EventFieldFlags& flags);
+// A body given whole (kit::Body of --data/--file) as a JSON object, "attribute" set to an empty
+// object when it has none. Fails with "parse request body: %w".
+Result<boost::json::object> givenBody(std::string_view text);
 
 }  // namespace qor::cmd::event

@@ -7,6 +7,7 @@
 #include "cmd/event/methods.h"
 #include "cmdutil/command.h"
 #include "dataformat/event/format.h"
+#include "kit/body.h"
 #include "kit/quick_search.h"
 
 namespace qor::cmd::event {
@@ -27,7 +28,7 @@ Result<std::string> QuickSearchBody(std::string_view keyword, std::string_view t
 }
 
 Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::QuickOrGivenBody(opts.Search, [&] {
+  auto body = kit::Body(opts.Search.Data, opts.Search.File, kit::Blank::QuickWhenUnset, [&] {
     return QuickSearchBody(opts.Keyword, opts.TemplateID, opts.State, opts.Page, opts.PageSize);
   });
   if (!body) return std::unexpected(body.error());
@@ -46,8 +47,13 @@ Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
         text, dataformat::event::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
         loadEventFormatFieldMetas(f, templateID));
   };
-  return kit::RunSearch(f, opts.Search, kSearchMethod, query, *body, kEventPages, kit::ListPage,
-                        format, formatText);
+  return kit::RunSearch(f, {.flags = opts.Search,
+                            .method = kSearchMethod,
+                            .body = *body,
+                            .paging = kEventPages,
+                            .query = query,
+                            .format = format,
+                            .formatText = formatText});
 }
 
 CLI::App* eventSearchCmd(CLI::App& parent, cmdutil::Factory& f) {

@@ -11,6 +11,7 @@
 #include "dataformat/common/value_int.h"
 #include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
+#include "kit/body.h"
 #include "kit/call.h"
 #include "kit/json_body.h"
 #include "kit/status.h"
@@ -36,8 +37,8 @@ void setGiven(json::object& o, std::string_view key, const std::string& flag) {
 }
 
 // The --data/--file body with --event-id as its "id".
-Result<std::string> bodyFromFlags(const EventUpdateOptions& opts) {
-  auto body = givenBody(opts.Fields);
+Result<std::string> bodyFromFlags(const EventUpdateOptions& opts, std::string_view given) {
+  auto body = givenBody(given);
   if (!body) return std::unexpected(body.error());
   if (!opts.EventID.empty()) (*body)["id"] = opts.EventID;
   return kit::EncodeBody(*body);
@@ -124,14 +125,13 @@ json::object buildEventUpdateBody(const json::object& e, const EventFieldFlags& 
 }
 
 Result<void> runEventUpdate(const EventUpdateOptions& opts, cmdutil::Factory& f) {
-  const EventFieldFlags& in = opts.Fields;
-  Result<std::string> body;
-  if (!in.File.empty() || !in.Data.empty()) {
-    body = bodyFromFlags(opts);
-  } else {
-    if (opts.EventID.empty()) return Fail("--event-id is required (or use --data/--file)");
-    body = bodyFromEvent(opts, f);
-  }
+  auto body = kit::Body(
+      opts.Fields.Data, opts.Fields.File, kit::Blank::QuickWhenUnset,
+      [&]() -> Result<std::string> {
+        if (opts.EventID.empty()) return Fail("--event-id is required (or use --data/--file)");
+        return bodyFromEvent(opts, f);
+      },
+      [&](std::string&& given) { return bodyFromFlags(opts, given); });
   if (!body) return std::unexpected(body.error());
   kit::PrintStatus(f, "✓ Updating event...");
   auto answer = kit::CallMethod(f, kUpdateMethod, std::nullopt, *body);

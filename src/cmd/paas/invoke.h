@@ -22,12 +22,9 @@ inline kit::Method PaasMethod(std::string_view resource, std::string_view name) 
 // Adds --confirm-write, --dry-run and --yes, bound to flags.
 void BindSafetyFlags(CLI::App* cmd, cmdutil::Factory& f, kit::WriteFlags& flags);
 
-// A checked call: looks method up, requires a signed-in profile, checks the method's safety
-// level against flags ("write paas commands require --confirm-write or --dry-run",
-// "destructive paas commands require --yes or --dry-run"), requires a non-empty body to be JSON
-// where the method declares a JSON body ("payload must be valid json: %w"), then with --dry-run
-// writes the planned request (kit::PreviewCall) and sends nothing, else calls the method and
-// prints its data. Fails with the first failing step's error.
+// A checked call (kit::InvokeChecked) in the words of the form commands: "write paas commands
+// require --confirm-write or --dry-run", "destructive paas commands require --yes or
+// --dry-run". Fails with the first failing step's error.
 Result<void> InvokeChecked(cmdutil::Factory& f, const kit::Method& method,
                            const std::optional<client::QueryValues>& query, std::string_view body,
                            const kit::WriteFlags& flags);

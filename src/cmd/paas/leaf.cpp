@@ -5,6 +5,7 @@
 #include "cmd/paas/invoke.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "kit/body.h"
 #include "kit/effect.h"
 
 namespace qor::cmd::paas {
@@ -91,7 +92,7 @@ CLI::App* AddQueryLeaf(CLI::App& parent, cmdutil::Factory& f, const QueryLeaf& l
 
 Result<void> runRaw(const RawOptions& opts, const std::vector<Guard>& guards,
                     const kit::Method& method, cmdutil::Factory& f) {
-  auto body = cmdutil::ParseBodyFlags(opts.Data, opts.File, nullptr);
+  auto body = kit::Body(opts.Data, opts.File, kit::Blank::Missing);
   if (!body) return std::unexpected(body.error());
   auto query = cmdutil::ParseQueryPairs(opts.Query);
   if (!query) return std::unexpected(query.error());

@@ -9,17 +9,29 @@
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "dataformat/paas/format.h"
+#include "kit/body.h"
+#include "kit/pager.h"
 #include "kit/search.h"
 #include "kit/view.h"
+#include "registry/registry.h"
 #include "text/json.h"
 #include "text/utf8.h"
 
 namespace qor::cmd::paas {
 namespace {
 
-constexpr int kMostPages = 500;
-
 const kit::Method kSearchMethod = PaasMethod("form", "search");
+
+// The form search pages by "pageNum" with the page size the body asks for, no pause, and ends
+// at the number of pages the service reports or an empty page; 500 pages at the most, keeping
+// what they gave.
+constexpr kit::Paging kFormPaging{.pageKey = "pageNum",
+                                  .pageSize = 0,
+                                  .pauseMillis = 0,
+                                  .end = kit::PagesEnd::TotalPages,
+                                  .maxPages = 500,
+                                  .atLimit = kit::AtPageLimit::Keep,
+                                  .sortedKeys = true};
 
 // Every page of the search, pageNum 1 and on, formatted page by page and merged.
 Result<void> runAll(const FormSearchOptions& opts, cmdutil::Factory& f, const std::string& body,
@@ -30,21 +42,27 @@ Result<void> runAll(const FormSearchOptions& opts, cmdutil::Factory& f, const st
   if (!parsed->is_object()) return Fail("decode form search payload: not a JSON object");
   auto fields = dataformat::paas::ParseFieldList(opts.Fields);
   dataformat::common::Result merged;
-  for (int page = 1; page <= kMostPages; ++page) {
-    parsed->get_object()["pageNum"] = page;
-    auto encoded = text::EncodeCompact(text::SortedKeys(*parsed));
-    if (!encoded) return FailWrap(encoded.error(), "marshal form search payload");
-    auto data = kit::CallMethod(f, kSearchMethod, std::nullopt, *encoded);
-    if (!data) return std::unexpected(data.error());
-    auto view = dataformat::paas::FormatFormSearchText(*data, fields, metas);
+  auto method = registry::LookupFromSpecs("specs", kSearchMethod.service, kSearchMethod.resource,
+                                          kSearchMethod.name);
+  if (!method) return std::unexpected(method.error());
+  kit::Paging paging = kFormPaging;
+  // A page of a read is asked for again after a transient failure; a write's never.
+  paging.retryReads = method->Safety == "read";
+  bool first = true;
+  auto request = [&](const std::string& pageBody) {
+    return kit::CallRegistered(f, *method, std::nullopt, pageBody);
+  };
+  auto merge = [&](std::string&& data) -> Result<kit::PageCount> {
+    auto view = dataformat::paas::FormatFormSearchText(data, fields, metas);
     if (!view) return std::unexpected(view.error());
-    if (page == 1) merged.Columns = std::move(view->Columns);
-    bool empty = view->Rows.empty();
+    if (first) merged.Columns = std::move(view->Columns);
+    first = false;
     for (std::size_t i = 0; i < view->Rows.size(); ++i)
       merged.Rows.AppendFrom(view->Rows, i);
-    std::int64_t total = view->Page.TotalPages;
-    if (total <= 0 || page >= total || empty) break;
-  }
+    return kit::PageCount{.items = view->Rows.size(), .totalPages = view->Page.TotalPages};
+  };
+  auto fetched = kit::FetchPages(f, std::move(parsed->get_object()), paging, request, merge);
+  if (!fetched) return std::unexpected(fetched.error());
   auto n = static_cast<std::int64_t>(merged.Rows.size());
   merged.Page = {.Page = 1, .PageSize = n, .TotalElements = n, .TotalPages = 1};
   return kit::WriteView(f, std::move(merged));
@@ -53,19 +71,19 @@ Result<void> runAll(const FormSearchOptions& opts, cmdutil::Factory& f, const st
 }  // namespace
 
 Result<void> runFormSearch(const FormSearchOptions& opts, cmdutil::Factory& f) {
-  auto given = cmdutil::ParseOptionalBodyFlags(opts.Data, opts.File);
-  if (!given) return std::unexpected(given.error());
-  Result<std::string> body;
-  if (!text::TrimSpace(*given).empty()) {
-    if (auto valid = text::ValidateJSON(*given); !valid) {
-      return FailWrap(valid.error(), "payload must be valid json");
-    }
-    body = NormalizeFormSearchPayload(*given, opts.TemplateBizID, opts.AppID, opts.PageNum,
-                                      opts.PageSize);
-  } else {
-    body = BuildFormSearchPayload(opts.TemplateBizID, opts.AppID, opts.Keyword,
-                                  opts.SearchCondition, opts.PageNum, opts.PageSize);
-  }
+  auto body = kit::Body(
+      opts.Data, opts.File, kit::Blank::Quick,
+      [&] {
+        return BuildFormSearchPayload(opts.TemplateBizID, opts.AppID, opts.Keyword,
+                                      opts.SearchCondition, opts.PageNum, opts.PageSize);
+      },
+      [&](std::string&& given) -> Result<std::string> {
+        if (auto valid = text::ValidateJSON(given); !valid) {
+          return FailWrap(valid.error(), "payload must be valid json");
+        }
+        return NormalizeFormSearchPayload(given, opts.TemplateBizID, opts.AppID, opts.PageNum,
+                                          opts.PageSize);
+      });
   if (!body) return std::unexpected(body.error());
   body = ApplyShortcutFilters(
       *body, opts.StatusGiven ? std::optional<int>(opts.Status) : std::nullopt,
@@ -86,9 +104,13 @@ Result<void> runFormSearch(const FormSearchOptions& opts, cmdutil::Factory& f) {
   };
   // The rows are always formatted; raw rows need the records whole.
   kit::SearchFlags flags{.FormatData = true, .Fields = opts.Fields, .IncludeRaw = opts.IncludeRaw};
-  return kit::RunSearch(f, flags, kSearchMethod, std::nullopt, *body, kit::AllPages{},
-                        kit::ListPage, format,
-                        opts.IncludeRaw ? kit::SearchTextFormatter() : formatText);
+  return kit::RunSearch(f,
+                        {.flags = flags,
+                         .method = kSearchMethod,
+                         .body = *body,
+                         .paging = kit::AllPages{},
+                         .format = format,
+                         .formatText = opts.IncludeRaw ? kit::SearchTextFormatter() : formatText});
 }
 
 CLI::App* paasFormSearchCmd(CLI::App& parent, cmdutil::Factory& f) {

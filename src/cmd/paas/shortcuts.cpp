@@ -5,7 +5,9 @@
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
+#include "kit/body.h"
 #include "kit/call.h"
+#include "kit/write_guard.h"
 #include "output/write.h"
 #include "text/json.h"
 
@@ -111,23 +113,23 @@ CLI::App* paasFlowButtonsCmd(CLI::App& parent, cmdutil::Factory& f) {
 
 Result<void> runFormShare(const FormShareOptions& opts, cmdutil::Factory& f) {
   if (auto r = kit::RequireSignedIn(f); !r) return r;
-  if (!opts.ConfirmWrite && !opts.DryRun) {
-    return Fail("form-share requires --confirm-write or --dry-run");
+  if (auto r = kit::Guard("write", {.ConfirmWrite = opts.ConfirmWrite, .DryRun = opts.DryRun},
+                          "form-share requires --confirm-write or --dry-run");
+      !r) {
+    return r;
   }
-  auto payload = cmdutil::ParseOptionalBodyFlags(opts.Data, opts.File);
+  auto payload = kit::Body(opts.Data, opts.File, kit::Blank::Empty);
   if (!payload) return std::unexpected(payload.error());
   if (payload->empty()) return Fail("--data or --file is required");
   auto parsed = text::ParseJSON(*payload);
   if (!parsed) return FailWrap(parsed.error(), "payload must be valid json");
   if (opts.DryRun) {
-    boost::json::object rec;
-    rec["dry_run"] = true;
-    rec["shortcut"] = "form-share";
-    rec["service"] = "paas";
-    rec["http_method"] = "POST";
-    rec["path"] = kSharePath;
-    rec["body"] = std::move(*parsed);
-    return output::JSON(f.io, std::move(rec));
+    return kit::WriteDryRun(
+        f, kit::DryRunRecord(kit::KeyStyle::Snake, {{"shortcut", "form-share"},
+                                                    {"service", "paas"},
+                                                    {"http_method", "POST"},
+                                                    {"path", kSharePath},
+                                                    {"body", std::move(*parsed)}}));
   }
   return kit::PrintData(f, kit::ServicePost(f, "paas", kSharePath, *payload));
 }

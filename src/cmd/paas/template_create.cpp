@@ -6,6 +6,7 @@
 #include "cmd/paas/invoke.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "kit/body.h"
 #include "kit/effect.h"
 #include "kit/json_body.h"
 #include "text/json.h"
@@ -31,9 +32,8 @@ Result<std::string> TemplateCreateBody(const TemplateCreateOptions& opts) {
 }
 
 Result<void> runTemplateCreate(const TemplateCreateOptions& opts, cmdutil::Factory& f) {
-  Result<std::string> body = opts.Data.empty() && opts.File.empty()
-                                 ? TemplateCreateBody(opts)
-                                 : cmdutil::ParseBodyFlags(opts.Data, opts.File, nullptr);
+  auto body = kit::Body(opts.Data, opts.File, kit::Blank::QuickWhenUnset,
+                        [&] { return TemplateCreateBody(opts); });
   if (!body) return std::unexpected(body.error());
   auto method = PaasMethod("template", opts.BizID.empty() ? "create" : "create-custom");
   return InvokeChecked(f, method, std::nullopt, *body, opts.Write);

@@ -9,6 +9,7 @@
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
 #include "dataformat/part/format.h"
+#include "kit/body.h"
 #include "kit/quick_search.h"
 
 namespace qor::cmd::part {
@@ -23,7 +24,8 @@ Result<std::string> SearchBody(const SearchOptions& opts) {
 }
 
 Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::QuickOrGivenBody(opts.Search, [&] { return SearchBody(opts); });
+  auto body = kit::Body(opts.Search.Data, opts.Search.File, kit::Blank::QuickWhenUnset,
+                        [&] { return SearchBody(opts); });
   if (!body) return std::unexpected(body.error());
   return RunListSearch(f, opts.Search, kSearchMethod, *body,
                        PartPages("fetch-all-spareparts", "获取所有备件"),

@@ -11,6 +11,7 @@
 #include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
 #include "dataformat/part/format.h"
+#include "kit/body.h"
 #include "kit/quick_search.h"
 #include "kit/view.h"
 #include "output/write.h"
@@ -68,12 +69,18 @@ Result<std::string> PersonalSearchBody(const PersonalSearchOptions& opts) {
 }
 
 Result<void> runPersonalSearch(const PersonalSearchOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::QuickOrGivenBody(opts.Search, [&] { return PersonalSearchBody(opts); });
+  auto body = kit::Body(opts.Search.Data, opts.Search.File, kit::Blank::QuickWhenUnset,
+                        [&] { return PersonalSearchBody(opts); });
   if (!body) return std::unexpected(body.error());
-  return kit::RunSearchWith(
-      f, opts.Search, kPersonalSearchMethod, *body,
-      PartPages("fetch-all-personal-holdings", "获取所有个人备件库存"), holdingsPage,
-      [&](std::optional<boost::json::value>& data) { return writeHoldings(f, opts.Search, data); });
+  return kit::RunSearch(f,
+                        {.flags = opts.Search,
+                         .method = kPersonalSearchMethod,
+                         .body = *body,
+                         .paging = PartPages("fetch-all-personal-holdings", "获取所有个人备件库存"),
+                         .gather = holdingsPage,
+                         .write = [&](std::optional<boost::json::value>& data) {
+                           return writeHoldings(f, opts.Search, data);
+                         }});
 }
 
 client::QueryValues UsersQuery(const UsersOptions& opts) {

@@ -6,6 +6,7 @@
 #include "cmd/part/methods.h"
 #include "cmd/part/search_flags.h"
 #include "cmdutil/command.h"
+#include "kit/body.h"
 #include "kit/quick_search.h"
 
 namespace qor::cmd::part {
@@ -50,7 +51,7 @@ Result<void> runStockRecord(const RecordOptions& opts, cmdutil::Factory& f) {
 }
 
 Result<void> runUseRecord(const RecordOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::QuickOrGivenBody(opts.Search, [&] {
+  auto body = kit::Body(opts.Search.Data, opts.Search.File, kit::Blank::QuickWhenUnset, [&] {
     return EncodeBody(RecordFilter(opts.Filter),
                       opts.Search.All ? "marshal request filter" : "marshal request body");
   });
@@ -66,7 +67,7 @@ CLI::App* partPersonalStockRecordCmd(CLI::App& parent, cmdutil::Factory& f) {
       cmdutil::AddCommand(parent, f, "stock-record",
                           "Search personal sparepart stock-change records (个人备件库存记录)");
   addFilterFlags(cmd, f, opts->Filter);
-  AddViewFlags(cmd, f, opts->Search, RecordViewHelp());
+  kit::AddSearchViewFlags(cmd, f, opts->Search, RecordViewHelp());
   cmdutil::SetRun(cmd, f,
                   [opts, &f](const std::vector<std::string>&) { return runStockRecord(*opts, f); });
   return cmd;

@@ -12,14 +12,6 @@ void AddListFlags(CLI::App* cmd, cmdutil::Factory& f, int& page, int& pageSize) 
   cmdutil::IntFlag(cmd, f, "--page-size", pageSize, "page size (0 = fetch all in a single page)");
 }
 
-void AddViewFlags(CLI::App* cmd, cmdutil::Factory& f, kit::SearchFlags& flags,
-                  const kit::SearchHelp& help) {
-  cmdutil::BoolFlag(cmd, f, "--format-data", flags.FormatData, help.formatData);
-  cmdutil::StringFlag(cmd, f, "--fields", flags.Fields, help.fields);
-  cmdutil::BoolFlag(cmd, f, "--include-raw", flags.IncludeRaw, help.includeRaw);
-  cmdutil::BoolFlag(cmd, f, "--all", flags.All, help.all);
-}
-
 Result<void> RunListSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,
                            const kit::Method& method, const std::string& body,
                            const kit::AllPages& paging, dataformat::part::Kind kind) {
@@ -32,8 +24,12 @@ Result<void> RunListSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,
     return dataformat::part::FormatList(
         kind, source, dataformat::part::ParseFieldList(flags.Fields), flags.IncludeRaw);
   };
-  return kit::RunSearch(f, flags, method, std::nullopt, body, paging, kit::ListPage, format,
-                        formatSource);
+  return kit::RunSearch(f, {.flags = flags,
+                            .method = method,
+                            .body = body,
+                            .paging = paging,
+                            .format = format,
+                            .formatSource = formatSource});
 }
 
 }  // namespace qor::cmd::part

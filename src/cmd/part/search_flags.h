@@ -15,11 +15,6 @@ namespace qor::cmd::part {
 // Adds --page (default 1) and --page-size (default 10).
 void AddListFlags(CLI::App* cmd, cmdutil::Factory& f, int& page, int& pageSize);
 
-// The view flags of a list without --data/--file: --format-data, --fields, --include-raw and
-// --all with their help texts.
-void AddViewFlags(CLI::App* cmd, cmdutil::Factory& f, kit::SearchFlags& flags,
-                  const kit::SearchHelp& help);
-
 // kit::RunSearch with the list-style page of --all and the formatted view of kind.
 Result<void> RunListSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,
                            const kit::Method& method, const std::string& body,

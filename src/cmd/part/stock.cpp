@@ -7,6 +7,7 @@
 #include "cmd/part/methods.h"
 #include "cmd/part/search_flags.h"
 #include "cmdutil/command.h"
+#include "kit/body.h"
 #include "kit/quick_search.h"
 
 namespace qor::cmd::part {
@@ -23,7 +24,8 @@ Result<std::string> StockSearchBody(const StockSearchOptions& opts) {
 }
 
 Result<void> runStockSearch(const StockSearchOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::QuickOrGivenBody(opts.Search, [&] { return StockSearchBody(opts); });
+  auto body = kit::Body(opts.Search.Data, opts.Search.File, kit::Blank::QuickWhenUnset,
+                        [&] { return StockSearchBody(opts); });
   if (!body) return std::unexpected(body.error());
   return RunListSearch(f, opts.Search, kStockSearchMethod, *body,
                        PartPages("fetch-all-part-stock", "获取所有备件库存"),

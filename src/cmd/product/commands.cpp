@@ -7,6 +7,7 @@
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
 #include "dataformat/product/tables.h"
+#include "kit/body.h"
 #include "kit/json_body.h"
 #include "kit/table_view.h"
 
@@ -47,7 +48,8 @@ Result<std::string> ListLinkCustomerBody(const ListLinkCustomerOptions& opts) {
 }
 
 Result<void> runListLinkCustomer(const ListLinkCustomerOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::BodyOr(opts.Data, opts.File, [&] { return ListLinkCustomerBody(opts); });
+  auto body = kit::Body(opts.Data, opts.File, kit::Blank::QuickWhenUnset,
+                        [&] { return ListLinkCustomerBody(opts); });
   if (!body) return std::unexpected(body.error());
   return kit::ShowTable(f, kit::CallMethod(f, kListByCustomerMethod, std::nullopt, *body),
                         kit::ObjectTable(dataformat::product::CustomerProductTable));
@@ -87,7 +89,8 @@ Result<std::string> SearchBody(const SearchOptions& opts) {
 }
 
 Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::BodyOr(opts.Data, opts.File, [&] { return SearchBody(opts); });
+  auto body =
+      kit::Body(opts.Data, opts.File, kit::Blank::QuickWhenUnset, [&] { return SearchBody(opts); });
   if (!body) return std::unexpected(body.error());
   return kit::ShowTable(f, kit::CallMethod(f, kSearchMethod, std::nullopt, *body),
                         kit::ObjectTable(dataformat::product::ProductSearchTable));
@@ -134,7 +137,8 @@ Result<std::string> CreateBody(const CreateOptions& opts) {
 }
 
 Result<void> runCreate(const CreateOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::BodyOr(opts.Data, opts.File, [&] { return CreateBody(opts); });
+  auto body =
+      kit::Body(opts.Data, opts.File, kit::Blank::QuickWhenUnset, [&] { return CreateBody(opts); });
   if (!body) return std::unexpected(body.error());
   return kit::InvokeMethod(f, kCreateMethod, std::nullopt, *body);
 }
@@ -202,7 +206,8 @@ Result<std::string> CatalogListBody(const CatalogListOptions& opts) {
 }
 
 Result<void> runCatalogList(const CatalogListOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::BodyOr(opts.Data, opts.File, [&] { return CatalogListBody(opts); });
+  auto body = kit::Body(opts.Data, opts.File, kit::Blank::QuickWhenUnset,
+                        [&] { return CatalogListBody(opts); });
   if (!body) return std::unexpected(body.error());
   return kit::ShowTable(f, kit::CallMethod(f, kCatalogListMethod, std::nullopt, *body),
                         catalogView);

@@ -4,6 +4,7 @@
 
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "kit/body.h"
 #include "text/ascii.h"
 #include "text/json.h"
 #include "text/quote.h"
@@ -271,7 +272,7 @@ std::vector<std::string> changedBindingFlags(const FieldBindings& bindings) {
 }
 
 Result<std::string> buildRawBodyFromBinding(const rawBodyBinding& binding) {
-  auto payload = cmdutil::ParseOptionalBodyFlags(binding.Data, binding.File);
+  auto payload = kit::Body(binding.Data, binding.File, kit::Blank::Empty);
   if (!payload) return payload;
   if (auto ok = validateRawBodyPayload("--" + binding.FlagName, *payload, binding.Spec); !ok) {
     return std::unexpected(ok.error());

@@ -4,6 +4,7 @@
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
+#include "kit/body.h"
 #include "registry/registry.h"
 
 namespace qor::cmd::service {
@@ -14,7 +15,7 @@ Result<void> runServiceCall(const callOptions& opts, const std::vector<std::stri
       registry::LookupFromSpecs(defaultSpecRoot(opts.SpecRoot), args.at(0), args.at(1), args.at(2));
   if (!method) return std::unexpected(method.error());
   return runMethodCall(f, *method, opts.Call, [&opts](std::optional<client::QueryValues>&) {
-    return cmdutil::ParseOptionalBodyFlags(opts.Call.Data, opts.Call.File);
+    return kit::Body(opts.Call.Data, opts.Call.File, kit::Blank::Empty);
   });
 }
 

@@ -5,6 +5,7 @@
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
+#include "kit/body.h"
 #include "registry/registry.h"
 #include "text/json.h"
 #include "text/utf8.h"
@@ -108,7 +109,7 @@ Result<std::string> generatedBody(const generatedOptions& o,
     if (!p) return std::unexpected(p.error());
     payload = std::move(*p);
   } else if (genericBody) {
-    auto p = cmdutil::ParseOptionalBodyFlags(o.Call.Data, o.Call.File);
+    auto p = kit::Body(o.Call.Data, o.Call.File, kit::Blank::Empty);
     if (!p) return std::unexpected(p.error());
     if (o.RawBody) {
       if (auto ok = validateRawBodyPayload("--data/--file", *p, o.RawBody->Spec); !ok) {
@@ -118,8 +119,8 @@ Result<std::string> generatedBody(const generatedOptions& o,
     payload = std::move(*p);
   } else if (!bodyFields->empty()) {
     boost::json::value fallback(std::move(*bodyFields));
-    auto p = cmdutil::ParseBodyFlags("", "", &fallback);
-    if (!p) return std::unexpected(p.error());
+    auto p = text::EncodeCompact(fallback);
+    if (!p) return FailWrap(p.error(), "marshal fallback request body");
     payload = std::move(*p);
   }
 

@@ -10,6 +10,7 @@
 #include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
 #include "dataformat/common/write_table.h"
+#include "kit/body.h"
 #include "kit/call.h"
 #include "kit/json_body.h"
 #include "kit/status.h"
@@ -71,10 +72,8 @@ Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& use
   return {};
 }
 
-Result<std::string> buildAllocRequestBody(cmdutil::Factory& f, const TaskAllocOptions& opts) {
-  if (!opts.File.empty() || !opts.Data.empty()) {
-    return cmdutil::ParseBodyFlags(opts.Data, opts.File, nullptr);
-  }
+// The body the quick flags make.
+Result<std::string> quickAllocBody(cmdutil::Factory& f, const TaskAllocOptions& opts) {
   if (opts.TaskID.empty()) return Fail("--task-id is required (or use --data/--file)");
   auto executor = resolveExecutorID(f, opts);
   if (!executor) return std::unexpected(executor.error());
@@ -89,6 +88,11 @@ Result<std::string> buildAllocRequestBody(cmdutil::Factory& f, const TaskAllocOp
     if (!value->empty()) body[key] = *value;
   }
   return kit::EncodeBody(body);
+}
+
+Result<std::string> buildAllocRequestBody(cmdutil::Factory& f, const TaskAllocOptions& opts) {
+  return kit::Body(opts.Data, opts.File, kit::Blank::QuickWhenUnset,
+                   [&] { return quickAllocBody(f, opts); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
+#include "kit/body.h"
 #include "kit/call.h"
 #include "kit/field_preview.h"
 #include "kit/json_body.h"
@@ -53,10 +54,11 @@ void printTaskFieldPreview(std::ostream& out, std::string_view templateID,
                          "📋 Task Fields for template '" + std::string(templateID) + "':", metas);
 }
 
-Result<std::string> buildCreateBody(const TaskCreateOptions& opts) {
+namespace {
+
+// The body the quick flags make.
+Result<std::string> quickCreateBody(const TaskCreateOptions& opts) {
   const TaskFieldFlags& in = opts.Fields;
-  if (!in.File.empty() || !in.Data.empty())
-    return cmdutil::ParseBodyFlags(in.Data, in.File, nullptr);
   if (opts.TemplateID.empty()) return Fail("--template-id is required (or use --data/--file)");
   if (opts.TemplateName.empty()) return Fail("--template-name is required (or use --data/--file)");
   boost::json::object attribute;
@@ -79,6 +81,13 @@ Result<std::string> buildCreateBody(const TaskCreateOptions& opts) {
   if (!in.EventNo.empty()) body["eventNo"] = in.EventNo;
   if (!in.Tick.empty()) body["tick"] = parseDecimal(in.Tick).value_or(0);
   return kit::EncodeBody(body);
+}
+
+}  // namespace
+
+Result<std::string> buildCreateBody(const TaskCreateOptions& opts) {
+  return kit::Body(opts.Fields.Data, opts.Fields.File, kit::Blank::QuickWhenUnset,
+                   [&] { return quickCreateBody(opts); });
 }
 
 Result<void> runTaskCreate(const TaskCreateOptions& opts, cmdutil::Factory& f) {

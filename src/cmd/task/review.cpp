@@ -16,6 +16,7 @@
 #include "dataformat/task/format.h"
 #include "dataformat/task/review.h"
 #include "dataformat/task/tables.h"
+#include "kit/body.h"
 #include "kit/view.h"
 #include "output/write.h"
 #include "text/ascii.h"
@@ -296,7 +297,7 @@ ReviewMetas loadReviewFormatFieldMetas(cmdutil::Factory& f, std::string_view tem
 Result<void> runReviewSearch(const ReviewSearchOptions& opts, cmdutil::Factory& f) {
   auto mode = normalizedSurveyMode(opts.SurveyMode);
   if (!mode) return std::unexpected(mode.error());
-  auto given = kit::SearchBody(opts.Search);
+  auto given = kit::GivenBody(opts.Search.Data, opts.Search.File, kit::Blank::QuickWhenUnset);
   if (!given) return std::unexpected(given.error());
   std::string templateID = opts.TemplateID;
   int reviewType = opts.ReviewType;
@@ -321,8 +322,12 @@ Result<void> runReviewSearch(const ReviewSearchOptions& opts, cmdutil::Factory& 
         data, dataformat::task::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
         loaded.metas, reviewType, loaded.satisfaction);
   };
-  return kit::RunSearch(f, opts.Search, kReviewSearch, body, kReviewPages, kit::ContentPage,
-                        format);
+  return kit::RunSearch(f, {.flags = opts.Search,
+                            .method = kReviewSearch,
+                            .body = body,
+                            .paging = kReviewPages,
+                            .wrap = kit::ContentPage,
+                            .format = format});
 }
 
 Result<void> runReviewInit(const ReviewInitOptions& opts, cmdutil::Factory& f) {

@@ -7,6 +7,7 @@
 #include "cmd/task/methods.h"
 #include "cmdutil/command.h"
 #include "dataformat/task/format.h"
+#include "kit/body.h"
 #include "kit/quick_search.h"
 
 namespace qor::cmd::task {
@@ -27,7 +28,7 @@ Result<std::string> QuickSearchBody(std::string_view keyword, std::string_view t
 }
 
 Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
-  auto body = kit::QuickOrGivenBody(opts.Search, [&] {
+  auto body = kit::Body(opts.Search.Data, opts.Search.File, kit::Blank::QuickWhenUnset, [&] {
     return QuickSearchBody(opts.Keyword, opts.TemplateID, opts.State, opts.Page, opts.PageSize);
   });
   if (!body) return std::unexpected(body.error());
@@ -44,8 +45,13 @@ Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
         text, dataformat::task::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
         loadTaskFormatFieldMetas(f, templateID));
   };
-  return kit::RunSearch(f, opts.Search, kSearchMethod, std::nullopt, *body, kTaskPages,
-                        kit::ContentPage, format, formatText);
+  return kit::RunSearch(f, {.flags = opts.Search,
+                            .method = kSearchMethod,
+                            .body = *body,
+                            .paging = kTaskPages,
+                            .wrap = kit::ContentPage,
+                            .format = format,
+                            .formatText = formatText});
 }
 
 CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {

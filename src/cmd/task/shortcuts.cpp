@@ -5,6 +5,7 @@
 #include "cmd/task/search.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "kit/body.h"
 #include "kit/call.h"
 #include "text/json.h"
 
@@ -13,14 +14,10 @@ namespace qor::cmd::task {
 Result<void> runTaskSearch(const TaskSearchOptions& opts, cmdutil::Factory& f) {
   if (auto r = kit::RequireSignedIn(f); !r) return r;
   // --file wins over --data; both override the quick flags.
-  auto body = cmdutil::ParseOptionalBodyFlags(opts.Data, opts.File);
+  auto body = kit::Body(opts.Data, opts.File, kit::Blank::Quick, [&] {
+    return QuickSearchBody(opts.Keyword, opts.TemplateID, opts.State, opts.Page, opts.PageSize);
+  });
   if (!body) return std::unexpected(body.error());
-  if (body->empty()) {
-    auto built =
-        QuickSearchBody(opts.Keyword, opts.TemplateID, opts.State, opts.Page, opts.PageSize);
-    if (!built) return std::unexpected(built.error());
-    *body = std::move(*built);
-  }
   return kit::PrintData(
       f, kit::ServicePost(f, "task", "/api/elasticsearch/outside/es/task/search", *body));
 }

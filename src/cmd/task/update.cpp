@@ -8,6 +8,7 @@
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
 #include "dataformat/common/value_lookup.h"
+#include "kit/body.h"
 #include "kit/call.h"
 #include "kit/json_body.h"
 #include "kit/status.h"
@@ -38,7 +39,7 @@ void setGiven(json::object& o, std::string_view key, const std::string& flag) {
 
 // The --data/--file body; with a task id, that id is set in its "task".
 Result<std::string> bodyFromFlags(const TaskUpdateOptions& opts) {
-  auto body = cmdutil::ParseBodyFlags(opts.Fields.Data, opts.Fields.File, nullptr);
+  auto body = kit::Body(opts.Fields.Data, opts.Fields.File, kit::Blank::Missing);
   if (!body || opts.TaskID.empty()) return body;
   auto parsed = kit::ParseObject(*body);
   if (!parsed) return FailWrap(parsed.error(), "parse request body");

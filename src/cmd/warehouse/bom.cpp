@@ -10,6 +10,8 @@
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
 #include "dataformat/common/value_int.h"
+#include "kit/body.h"
+#include "kit/json_body.h"
 #include "kit/quick_search.h"
 #include "kit/status.h"
 #include "text/json.h"
@@ -25,7 +27,7 @@ void setText(boost::json::object& body, std::string_view key, const std::string&
 
 // The stored row of a BOM with its components (componentFlag).
 Result<boost::json::object> fetchBomRow(cmdutil::Factory& f, std::int64_t id) {
-  auto body = Encode(boost::json::object{
+  auto body = kit::EncodeBody(boost::json::object{
       {"ids", boost::json::array{id}}, {"componentFlag", true}, {"pageNum", 1}, {"pageSize", 1}});
   if (!body) return std::unexpected(body.error());
   auto data = kit::CallMethod(f, kBomSearch, std::nullopt, *body);
@@ -89,7 +91,7 @@ Result<std::string> searchBody(const SearchOptions& o) {
     else
       return Fail("--enabled must be one of: enabled, disabled, all");
   }
-  return Encode(body);
+  return kit::EncodeBody(body);
 }
 
 CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
@@ -117,7 +119,8 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
                        .data = "complete JSON body (overrides quick flags); use this to pass "
                                "componentFlag/labelQuery/etc."});
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) -> Result<void> {
-    auto body = kit::QuickOrGivenBody(o->Search, [&] { return searchBody(*o); });
+    auto body = kit::Body(o->Search.Data, o->Search.File, kit::Blank::QuickWhenUnset,
+                          [&] { return searchBody(*o); });
     if (!body) return std::unexpected(body.error());
     return RunWarehouseSearch(f, o->Search, kBomSearch, *body, Kind::Bom, "fetch-all-warehouse-bom",
                               "获取所有云仓物料服务BOM");
@@ -176,21 +179,11 @@ CLI::App* materialsCmd(CLI::App& parent, cmdutil::Factory& f) {
   return cmd;
 }
 
-struct WriteOptions {
+struct WriteOptions : WriteTail {
   std::int64_t ID = 0;
   std::int64_t MaterialID = 0;
-  std::string Remark, Data, File, Fields;
-  bool FormatData = false;
+  std::string Remark;
 };
-
-void addTail(CLI::App* cmd, cmdutil::Factory& f, WriteOptions& o, const std::string& dataHelp,
-             const std::string& fileHelp, const std::string& formatHelp) {
-  cmdutil::StringFlag(cmd, f, "--data", o.Data, dataHelp);
-  cmdutil::StringFlag(cmd, f, "--file", o.File, fileHelp);
-  cmdutil::BoolFlag(cmd, f, "--format-data", o.FormatData, formatHelp);
-  cmdutil::StringFlag(cmd, f, "--fields", o.Fields,
-                      "fields to include when --format-data is set, comma separated");
-}
 
 const RecordNames kBomNames{.title = "BOM", .inText = "BOM"};
 
@@ -198,11 +191,12 @@ Result<std::string> createQuickBody(const WriteOptions& o) {
   if (o.MaterialID == 0) return Fail("--material-id is required (or use --data/--file)");
   boost::json::object info{{"materialId", o.MaterialID}};
   setText(info, "remark", o.Remark);
-  return Encode(boost::json::object{{"bomInfo", std::move(info)}});
+  return kit::EncodeBody(boost::json::object{{"bomInfo", std::move(info)}});
 }
 
 Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
-  auto body = CreateBody(o.Data, o.File, [&] { return createQuickBody(o); });
+  auto body =
+      kit::Body(o.Data, o.File, kit::Blank::QuickWhenUnset, [&] { return createQuickBody(o); });
   if (!body) return std::unexpected(body.error());
   return SendCreate(
       f, kBomCreate, *body, kBomNames, o.FormatData,
@@ -222,12 +216,14 @@ Result<std::string> editQuickBody(const WriteOptions& o, cmdutil::Factory& f) {
     info["relationProductCatalog"] = *c;
   if (o.MaterialID != 0) info["materialId"] = o.MaterialID;
   if (!o.Remark.empty()) info["remark"] = o.Remark;
-  return Encode(boost::json::object{
+  return kit::EncodeBody(boost::json::object{
       {"id", o.ID}, {"bomInfo", std::move(info)}, {"materialList", componentsOf(*row)}});
 }
 
 Result<void> runEdit(const WriteOptions& o, cmdutil::Factory& f) {
-  auto body = EditBody(o.Data, o.File, o.ID, [&] { return editQuickBody(o, f); });
+  auto body = kit::Body(
+      o.Data, o.File, kit::Blank::QuickWhenUnset, [&] { return editQuickBody(o, f); },
+      WithIDOf(o.ID));
   if (!body) return std::unexpected(body.error());
   return SendEdit(f, kBomEdit, *body, kBomNames, o.FormatData, o.ID,
                   [&](std::int64_t id) { return showBom(f, true, id, o.Fields); });
@@ -241,11 +237,11 @@ CLI::App* createCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::Int64Flag(cmd, f, "--material-id", o->MaterialID,
                      "main material id this BOM is for (required without --data/--file)");
   cmdutil::StringFlag(cmd, f, "--remark", o->Remark, "remark");
-  addTail(cmd, f, *o,
-          "complete JSON body (overrides quick flags); required to submit component materials, "
-          "e.g. '{\"bomInfo\":{\"materialId\":1},\"materialList\":[{\"materialId\":2,\"num\":1}]}'",
-          "JSON body file path (highest priority)",
-          "fetch and format the created BOM after success");
+  AddWriteTail(
+      cmd, f, *o,
+      "complete JSON body (overrides quick flags); required to submit component materials, "
+      "e.g. '{\"bomInfo\":{\"materialId\":1},\"materialList\":[{\"materialId\":2,\"num\":1}]}'",
+      "JSON body file path (highest priority)", "fetch and format the created BOM after success");
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) { return runCreate(*o, f); });
   return cmd;
 }
@@ -269,7 +265,7 @@ Result<void> runStatus(const StatusOptions& o, cmdutil::Factory& f) {
     kit::PrintStatus(f, fmt::format("✓ BOM {} is already {}", o.ID, word));
     return {};
   }
-  auto body = Encode(boost::json::object{{"id", o.ID}});
+  auto body = kit::EncodeBody(boost::json::object{{"id", o.ID}});
   if (!body) return std::unexpected(body.error());
   auto data = kit::CallMethod(f, kBomToggle, std::nullopt, *body);
   if (!data) return std::unexpected(data.error());
@@ -289,10 +285,10 @@ CLI::App* editCmd(CLI::App& parent, cmdutil::Factory& f) {
                      "change the main material id (re-triggers the one-active-BOM-per-material "
                      "uniqueness check)");
   cmdutil::StringFlag(cmd, f, "--remark", o->Remark, "remark");
-  addTail(cmd, f, *o,
-          "complete JSON body (overrides quick flags; no fetch-then-merge is performed)",
-          "JSON body file path (highest priority; no fetch-then-merge is performed)",
-          "fetch and format the updated BOM after success");
+  AddWriteTail(cmd, f, *o,
+               "complete JSON body (overrides quick flags; no fetch-then-merge is performed)",
+               "JSON body file path (highest priority; no fetch-then-merge is performed)",
+               "fetch and format the updated BOM after success");
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) { return runEdit(*o, f); });
 
   auto s = std::make_shared<StatusOptions>();
@@ -311,13 +307,13 @@ CLI::App* editCmd(CLI::App& parent, cmdutil::Factory& f) {
 
 struct DeleteOptions {
   std::string IDs;
-  SafetyFlags Safety;
+  kit::WriteFlags Safety;
 };
 
 struct DeleteMaterialsOptions {
   std::int64_t BomID = 0;
   std::string MaterialIDs;
-  SafetyFlags Safety;
+  kit::WriteFlags Safety;
 };
 
 Result<void> runDeleteMaterials(const DeleteMaterialsOptions& o, cmdutil::Factory& f) {
@@ -338,7 +334,7 @@ Result<void> runDeleteMaterials(const DeleteMaterialsOptions& o, cmdutil::Factor
                      "⚠ this removes all remaining component materials — the entire BOM header "
                      "will be cascade-deleted");
   if (auto ok = RequireDestructiveConfirmation(o.Safety, "delete materials"); !ok) return ok;
-  auto body = Encode(boost::json::object{
+  auto body = kit::EncodeBody(boost::json::object{
       {"id", o.BomID}, {"materialIdList", boost::json::array(ids->begin(), ids->end())}});
   if (!body) return std::unexpected(body.error());
   return SendOrPreview(
@@ -359,8 +355,8 @@ CLI::App* deleteCmd(CLI::App& parent, cmdutil::Factory& f) {
     auto ids = ParseIntCSV(o->IDs);
     if (!ids) return FailWrap(ids.error(), "--ids");
     if (auto ok = RequireDestructiveConfirmation(o->Safety, "delete"); !ok) return ok;
-    auto body =
-        Encode(boost::json::object{{"idList", boost::json::array(ids->begin(), ids->end())}});
+    auto body = kit::EncodeBody(
+        boost::json::object{{"idList", boost::json::array(ids->begin(), ids->end())}});
     if (!body) return std::unexpected(body.error());
     return SendOrPreview(f, kBomDelete, *body, o->Safety,
                          fmt::format("✓ Deleted {} BOM(s)", ids->size()));

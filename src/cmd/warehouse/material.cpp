@@ -10,6 +10,7 @@
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
 #include "dataformat/warehouse/tables.h"
+#include "kit/body.h"
 #include "kit/json_body.h"
 #include "kit/quick_search.h"
 #include "kit/status.h"
@@ -51,11 +52,12 @@ Result<std::string> searchBody(const SearchOptions& o) {
   }
   setText(body, "createTimeStart", o.CreateTimeStart);
   setText(body, "createTimeEnd", o.CreateTimeEnd);
-  return Encode(body);
+  return kit::EncodeBody(body);
 }
 
 Result<void> runSearch(const SearchOptions& o, cmdutil::Factory& f) {
-  auto body = kit::QuickOrGivenBody(o.Search, [&] { return searchBody(o); });
+  auto body = kit::Body(o.Search.Data, o.Search.File, kit::Blank::QuickWhenUnset,
+                        [&] { return searchBody(o); });
   if (!body) return std::unexpected(body.error());
   return RunWarehouseSearch(f, o.Search, kMaterialSearch, *body, Kind::Material,
                             "fetch-all-warehouse-material", "获取所有云仓物料");
@@ -118,7 +120,7 @@ Result<void> runCheck(const CheckOptions& o, cmdutil::Factory& f) {
   if (o.FieldValue.empty()) return Fail("--field-value is required");
   boost::json::object body{{"fieldName", o.FieldName}, {"fieldValue", o.FieldValue}};
   if (o.ID != 0) body["id"] = o.ID;
-  auto text = Encode(body);
+  auto text = kit::EncodeBody(body);
   if (!text) return std::unexpected(text.error());
   return kit::InvokeMethod(f, kMaterialRepeatCheck, std::nullopt, *text);
 }
@@ -152,14 +154,14 @@ constexpr std::string_view kBatchWhitelist[] = {
 
 struct BatchOptions {
   std::string IDs, Field, Value, ValueJSON, Data, File;
-  SafetyFlags Safety;
+  kit::WriteFlags Safety;
 };
 
 Result<void> runBatch(const BatchOptions& o, cmdutil::Factory& f) {
   std::string body;
   std::vector<std::string> fields;
   std::size_t count = 0;
-  auto given = GivenBody(o.Data, o.File);
+  auto given = kit::GivenBody(o.Data, o.File, kit::Blank::QuickWhenUnset);
   if (!given) return std::unexpected(given.error());
   if (*given) {
     body = std::move(**given);
@@ -190,7 +192,7 @@ Result<void> runBatch(const BatchOptions& o, cmdutil::Factory& f) {
     }
     boost::json::array idList(ids->begin(), ids->end());
     boost::json::object updateMap{{o.Field, std::move(value)}};
-    auto text = Encode(
+    auto text = kit::EncodeBody(
         boost::json::object{{"idList", std::move(idList)}, {"updateMap", std::move(updateMap)}});
     if (!text) return std::unexpected(text.error());
     body = std::move(*text);
@@ -253,8 +255,8 @@ Result<void> runStatus(const StatusOptions& o, cmdutil::Factory& f) {
   if (!ids) return FailWrap(ids.error(), "--ids");
   auto status = ParseBool(o.Status);
   if (!status) return Fail("--status must be true or false");
-  auto text = Encode(boost::json::object{{"ids", boost::json::array(ids->begin(), ids->end())},
-                                         {"status", *status}});
+  auto text = kit::EncodeBody(boost::json::object{
+      {"ids", boost::json::array(ids->begin(), ids->end())}, {"status", *status}});
   if (!text) return std::unexpected(text.error());
   auto data = kit::CallMethod(f, kMaterialUpdateStatus, std::nullopt, *text);
   if (!data) return std::unexpected(data.error());
@@ -276,7 +278,7 @@ CLI::App* statusCmd(CLI::App& parent, cmdutil::Factory& f) {
 
 struct DeleteOptions {
   std::string IDs;
-  SafetyFlags Safety;
+  kit::WriteFlags Safety;
 };
 
 Result<void> runDelete(const DeleteOptions& o, cmdutil::Factory& f) {
@@ -284,7 +286,7 @@ Result<void> runDelete(const DeleteOptions& o, cmdutil::Factory& f) {
   auto ids = ParseIntCSV(o.IDs);
   if (!ids) return FailWrap(ids.error(), "--ids");
   if (auto ok = RequireDestructiveConfirmation(o.Safety, "delete"); !ok) return ok;
-  auto text = Encode(boost::json::array(ids->begin(), ids->end()));
+  auto text = kit::EncodeBody(boost::json::array(ids->begin(), ids->end()));
   if (!text) return std::unexpected(text.error());
   return SendOrPreview(f, kMaterialDelete, *text, o.Safety,
                        fmt::format("✓ Deleted {} material(s)", ids->size()));

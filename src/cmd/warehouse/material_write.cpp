@@ -10,6 +10,7 @@
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
 #include "dataformat/warehouse/form_values.h"
+#include "kit/body.h"
 #include "kit/json_body.h"
 #include "kit/status.h"
 #include "text/json.h"
@@ -20,15 +21,12 @@ namespace {
 using dataformat::warehouse::FormValueEntry;
 using dataformat::warehouse::Kind;
 
-struct WriteOptions {
+struct WriteOptions : WriteTail {
   std::int64_t ID = 0;
   MaterialQuickFlags Quick;
   std::string ProductCatalogIDs;
   bool ProductCatalogIDsGiven = false;
   std::string DeleteFiles;
-  std::string Data, File;
-  bool FormatData = false;
-  std::string Fields;
 };
 
 // The entries with the quick flags applied (metas give new entries their type) and the custom
@@ -67,11 +65,12 @@ Result<std::string> createQuickBody(const WriteOptions& o) {
     return Fail(
         "at least one field flag (e.g. --sn/--name) or --custom-fields is required (or use "
         "--data/--file)");
-  return Encode(boost::json::object{{"formValueList", listOf(*entries)}});
+  return kit::EncodeBody(boost::json::object{{"formValueList", listOf(*entries)}});
 }
 
 Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
-  auto body = CreateBody(o.Data, o.File, [&] { return createQuickBody(o); });
+  auto body =
+      kit::Body(o.Data, o.File, kit::Blank::QuickWhenUnset, [&] { return createQuickBody(o); });
   if (!body) return std::unexpected(body.error());
   return SendCreate(f, kMaterialCreate, *body, kMaterialNames, o.FormatData,
                     [&](std::int64_t id, const std::string&) { return showMaterial(f, o, id); });
@@ -108,23 +107,15 @@ Result<std::string> mergedBody(const WriteOptions& o, cmdutil::Factory& f) {
     if (!files) return FailWrap(files.error(), "invalid --delete-files JSON");
     body["deleteFiles"] = std::move(*files);
   }
-  return Encode(body);
+  return kit::EncodeBody(body);
 }
 
 Result<void> runUpdate(const WriteOptions& o, cmdutil::Factory& f) {
-  auto body = EditBody(o.Data, o.File, o.ID, [&] { return mergedBody(o, f); });
+  auto body = kit::Body(
+      o.Data, o.File, kit::Blank::QuickWhenUnset, [&] { return mergedBody(o, f); }, WithIDOf(o.ID));
   if (!body) return std::unexpected(body.error());
   return SendEdit(f, kMaterialUpdate, *body, kMaterialNames, o.FormatData, o.ID,
                   [&](std::int64_t id) { return showMaterial(f, o, id); });
-}
-
-void addTail(CLI::App* cmd, cmdutil::Factory& f, WriteOptions& o, const std::string& dataHelp,
-             const std::string& fileHelp, const std::string& formatHelp) {
-  cmdutil::StringFlag(cmd, f, "--data", o.Data, dataHelp);
-  cmdutil::StringFlag(cmd, f, "--file", o.File, fileHelp);
-  cmdutil::BoolFlag(cmd, f, "--format-data", o.FormatData, formatHelp);
-  cmdutil::StringFlag(cmd, f, "--fields", o.Fields,
-                      "fields to include when --format-data is set, comma separated");
 }
 
 }  // namespace
@@ -189,9 +180,9 @@ CLI::App* warehouseMaterialCreateCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   AddMaterialQuickFlags(cmd, f, o->Quick);
-  addTail(cmd, f, *o, "complete JSON body (overrides quick flags)",
-          "JSON body file path (highest priority)",
-          "fetch and format the created material after success");
+  AddWriteTail(cmd, f, *o, "complete JSON body (overrides quick flags)",
+               "JSON body file path (highest priority)",
+               "fetch and format the created material after success");
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) { return runCreate(*o, f); });
   return cmd;
 }
@@ -214,10 +205,10 @@ CLI::App* warehouseMaterialUpdateCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--delete-files", o->DeleteFiles,
                       "JSON array of attachment ids to delete (irreversible; only sent when "
                       "explicitly set)");
-  addTail(cmd, f, *o,
-          "complete JSON body (overrides quick flags; no fetch-then-merge is performed)",
-          "JSON body file path (highest priority; no fetch-then-merge is performed)",
-          "fetch and format the updated material after success");
+  AddWriteTail(cmd, f, *o,
+               "complete JSON body (overrides quick flags; no fetch-then-merge is performed)",
+               "JSON body file path (highest priority; no fetch-then-merge is performed)",
+               "fetch and format the updated material after success");
   cmdutil::SetRun(cmd, f, [o, catalogs, &f](const std::vector<std::string>&) {
     o->ProductCatalogIDsGiven = catalogs->count() > 0;
     return runUpdate(*o, f);

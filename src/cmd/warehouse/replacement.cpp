@@ -11,6 +11,8 @@
 #include "cmdutil/declared.h"
 #include "dataformat/common/value_int.h"
 #include "dataformat/warehouse/format.h"
+#include "kit/body.h"
+#include "kit/json_body.h"
 #include "kit/quick_search.h"
 #include "kit/status.h"
 #include "text/json.h"
@@ -100,7 +102,7 @@ Result<std::string> searchBody(const SearchOptions& o) {
     else
       return Fail("--state must be one of: active, expired, pending");
   }
-  return Encode(body);
+  return kit::EncodeBody(body);
 }
 
 CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
@@ -136,7 +138,8 @@ CLI::App* searchCmd(CLI::App& parent, cmdutil::Factory& f) {
       {.formatData = "format replacement rows with field labels and readable values",
        .includeRaw = "include raw replacement rows when --format-data is set"});
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) -> Result<void> {
-    auto body = kit::QuickOrGivenBody(o->Search, [&] { return searchBody(*o); });
+    auto body = kit::Body(o->Search.Data, o->Search.File, kit::Blank::QuickWhenUnset,
+                          [&] { return searchBody(*o); });
     if (!body) return std::unexpected(body.error());
     return RunWarehouseSearch(f, o->Search, kReplacementSearch, *body, Kind::Replacement,
                               "fetch-all-warehouse-replacement", "获取所有云仓物料替换记录");
@@ -195,9 +198,12 @@ CLI::App* byOriginalCmd(CLI::App& parent, cmdutil::Factory& f) {
       return Result<dataformat::common::Result>(dataformat::warehouse::FormatDecodedSearch(
           Kind::Replacement, data, fields, o->IncludeRaw));
     };
-    return kit::RunSearch(f, flags, kReplacementByOriginal,
-                          client::QueryValues{{"originalId", {std::to_string(o->ID)}}}, "",
-                          WarehousePages("", ""), kit::ListPage, format);
+    return kit::RunSearch(f, {.flags = flags,
+                              .method = kReplacementByOriginal,
+                              .body = "",
+                              .paging = WarehousePages("", ""),
+                              .query = client::QueryValues{{"originalId", {std::to_string(o->ID)}}},
+                              .format = format});
   });
   return cmd;
 }
@@ -221,13 +227,11 @@ CLI::App* fieldCmd(CLI::App& parent, cmdutil::Factory& f) {
 // The record's values a write sends, by field name.
 using Fields = std::map<std::string, boost::json::value>;
 
-struct WriteOptions {
+struct WriteOptions : WriteTail {
   std::int64_t ID = 0;
   std::int64_t OriginalID = 0;
   std::int64_t ReplaceID = 0;
   std::string CatalogIDs, EffectiveDate, ExpirationDate, Permanently, Remark, Enable;
-  std::string Data, File, Fields;
-  bool FormatData = false;
 };
 
 // Sets the fields the optional flags give.
@@ -283,28 +287,31 @@ Fields storedFields(const boost::json::object& vo) {
 
 const RecordNames kReplacementNames{.title = "Replacement record", .inText = "replacement record"};
 
+// The body of a create that the quick flags make.
+Result<std::string> createQuickBody(const WriteOptions& o) {
+  if (o.OriginalID == 0) return Fail("--original-id is required (or use --data/--file)");
+  if (o.ReplaceID == 0) return Fail("--replace-id is required (or use --data/--file)");
+  if (o.OriginalID == o.ReplaceID)
+    return Fail(
+        "--original-id and --replace-id must not be equal (self-replacement is not a valid "
+        "relationship)");
+  Fields fields{{"originalId", o.OriginalID}, {"replaceId", o.ReplaceID}};
+  if (auto ok = applyFlags(fields, o); !ok) return std::unexpected(ok.error());
+  return kit::EncodeBody(boost::json::object{{"formValueList", formValues(fields)}});
+}
+
+// A body given whole, once checkBody passes it.
+Result<std::string> checkedBody(std::string&& body) {
+  if (auto ok = checkBody(body); !ok) return std::unexpected(ok.error());
+  return std::move(body);
+}
+
 Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
-  auto given = GivenBody(o.Data, o.File);
-  if (!given) return std::unexpected(given.error());
-  std::string body;
-  if (*given) {
-    body = std::move(**given);
-    if (auto ok = checkBody(body); !ok) return ok;
-  } else {
-    if (o.OriginalID == 0) return Fail("--original-id is required (or use --data/--file)");
-    if (o.ReplaceID == 0) return Fail("--replace-id is required (or use --data/--file)");
-    if (o.OriginalID == o.ReplaceID)
-      return Fail(
-          "--original-id and --replace-id must not be equal (self-replacement is not a valid "
-          "relationship)");
-    Fields fields{{"originalId", o.OriginalID}, {"replaceId", o.ReplaceID}};
-    if (auto ok = applyFlags(fields, o); !ok) return ok;
-    auto text = Encode(boost::json::object{{"formValueList", formValues(fields)}});
-    if (!text) return std::unexpected(text.error());
-    body = std::move(*text);
-  }
+  auto body = kit::Body(
+      o.Data, o.File, kit::Blank::QuickWhenUnset, [&] { return createQuickBody(o); }, checkedBody);
+  if (!body) return std::unexpected(body.error());
   return SendCreate(
-      f, kReplacementCreate, body, kReplacementNames, o.FormatData,
+      f, kReplacementCreate, *body, kReplacementNames, o.FormatData,
       [&](std::int64_t id, const std::string&) { return showReplacement(f, true, id, o.Fields); });
 }
 
@@ -321,24 +328,17 @@ Result<std::string> editQuickBody(const WriteOptions& o, cmdutil::Factory& f) {
   if (vo == nullptr || !vo->is_object()) return Fail("replacementVO not found in response");
   Fields fields = storedFields(vo->get_object());
   if (auto ok = applyFlags(fields, o); !ok) return std::unexpected(ok.error());
-  return Encode(boost::json::object{{"id", o.ID}, {"formValueList", formValues(fields)}});
+  return kit::EncodeBody(boost::json::object{{"id", o.ID}, {"formValueList", formValues(fields)}});
 }
 
 Result<void> runEdit(const WriteOptions& o, cmdutil::Factory& f) {
-  auto body = EditBody(o.Data, o.File, o.ID, [&] { return editQuickBody(o, f); });
+  auto body = kit::Body(
+      o.Data, o.File, kit::Blank::QuickWhenUnset, [&] { return editQuickBody(o, f); },
+      WithIDOf(o.ID));
   if (!body) return std::unexpected(body.error());
   if (auto ok = checkBody(*body); !ok) return ok;
   return SendEdit(f, kReplacementEdit, *body, kReplacementNames, o.FormatData, o.ID,
                   [&](std::int64_t id) { return showReplacement(f, true, id, o.Fields); });
-}
-
-void addTail(CLI::App* cmd, cmdutil::Factory& f, WriteOptions& o, const std::string& dataHelp,
-             const std::string& fileHelp, const std::string& formatHelp) {
-  cmdutil::StringFlag(cmd, f, "--data", o.Data, dataHelp);
-  cmdutil::StringFlag(cmd, f, "--file", o.File, fileHelp);
-  cmdutil::BoolFlag(cmd, f, "--format-data", o.FormatData, formatHelp);
-  cmdutil::StringFlag(cmd, f, "--fields", o.Fields,
-                      "fields to include when --format-data is set, comma separated");
 }
 
 struct BatchOptions {
@@ -378,9 +378,9 @@ CLI::App* createCmd(CLI::App& parent, cmdutil::Factory& f) {
                       "true = permanently valid (no expiration), false = has an expiration date");
   cmdutil::StringFlag(cmd, f, "--remark", o->Remark, "remark");
   cmdutil::StringFlag(cmd, f, "--enable", o->Enable, "enable status: true/false");
-  addTail(cmd, f, *o, "complete JSON body (overrides quick flags)",
-          "JSON body file path (highest priority)",
-          "fetch and format the created replacement record after success");
+  AddWriteTail(cmd, f, *o, "complete JSON body (overrides quick flags)",
+               "JSON body file path (highest priority)",
+               "fetch and format the created replacement record after success");
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) { return runCreate(*o, f); });
 
   auto b = std::make_shared<BatchOptions>();
@@ -395,7 +395,7 @@ CLI::App* createCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(batch, f, "--file", b->File, "JSON body file path (highest priority)");
   cmdutil::SetRun(batch, f, [b, &f](const std::vector<std::string>&) -> Result<void> {
     if (b->Data.empty() && b->File.empty()) return Fail("--data or --file is required");
-    auto body = cmdutil::ParseBodyFlags(b->Data, b->File, nullptr);
+    auto body = kit::Body(b->Data, b->File, kit::Blank::Missing);
     if (!body) return std::unexpected(body.error());
     if (auto ok = checkBatch(*body); !ok) return ok;
     return kit::InvokeMethod(f, kReplacementCreateBatch, std::nullopt, *body);
@@ -428,11 +428,12 @@ CLI::App* editCmd(CLI::App& parent, cmdutil::Factory& f) {
                       "true = permanently valid, false = has an expiration date");
   cmdutil::StringFlag(cmd, f, "--remark", o->Remark, "remark");
   cmdutil::StringFlag(cmd, f, "--enable", o->Enable, "enable status: true/false");
-  addTail(cmd, f, *o,
-          "complete JSON body (overrides quick flags; no fetch-then-merge is performed; this is "
-          "the only way to change originalId/replaceId)",
-          "JSON body file path (highest priority; no fetch-then-merge is performed)",
-          "fetch and format the updated replacement record after success");
+  AddWriteTail(
+      cmd, f, *o,
+      "complete JSON body (overrides quick flags; no fetch-then-merge is performed; this is "
+      "the only way to change originalId/replaceId)",
+      "JSON body file path (highest priority; no fetch-then-merge is performed)",
+      "fetch and format the updated replacement record after success");
   cmdutil::SetRun(cmd, f, [o, &f](const std::vector<std::string>&) { return runEdit(*o, f); });
 
   auto e = std::make_shared<EnableOptions>();
@@ -461,7 +462,7 @@ CLI::App* editCmd(CLI::App& parent, cmdutil::Factory& f) {
 
 struct DeleteOptions {
   std::string IDs;
-  SafetyFlags Safety;
+  kit::WriteFlags Safety;
 };
 
 CLI::App* deleteCmd(CLI::App& parent, cmdutil::Factory& f) {
@@ -478,7 +479,7 @@ CLI::App* deleteCmd(CLI::App& parent, cmdutil::Factory& f) {
     auto ids = ParseIntCSV(o->IDs);
     if (!ids) return FailWrap(ids.error(), "--ids");
     if (auto ok = RequireDestructiveConfirmation(o->Safety, "delete"); !ok) return ok;
-    auto body = Encode(boost::json::array(ids->begin(), ids->end()));
+    auto body = kit::EncodeBody(boost::json::array(ids->begin(), ids->end()));
     if (!body) return std::unexpected(body.error());
     return SendOrPreview(f, kReplacementDelete, *body, o->Safety,
                          fmt::format("✓ Deleted {} replacement record(s)", ids->size()));

@@ -18,38 +18,42 @@
 
 namespace qor::cmd::warehouse {
 
-void AddSafetyFlags(CLI::App* cmd, cmdutil::Factory& f, SafetyFlags& flags) {
+void AddSafetyFlags(CLI::App* cmd, cmdutil::Factory& f, kit::WriteFlags& flags) {
   cmdutil::BoolFlag(cmd, f, "--yes", flags.Yes,
                     "confirm the operation (required unless --dry-run)");
   cmdutil::BoolFlag(cmd, f, "--dry-run", flags.DryRun, "print the request body without sending it");
 }
 
-Result<void> RequireDestructiveConfirmation(const SafetyFlags& flags, std::string_view operation) {
-  if (flags.Yes || flags.DryRun) return {};
-  return Failf(
-      "{} requires --yes to confirm (irreversible/high-impact operation); pass --dry-run to "
-      "preview the request instead",
-      operation);
-}
-
-boost::json::object PreviewBody(const kit::Method& method, std::string_view body) {
-  return boost::json::object{{"dryRun", true},
-                             {"resource", method.resource},
-                             {"method", method.name},
-                             {"body", kit::PreviewBody(body)}};
+Result<void> RequireDestructiveConfirmation(const kit::WriteFlags& flags,
+                                            std::string_view operation) {
+  return kit::Guard("destructive", flags,
+                    fmt::format("{} requires --yes to confirm (irreversible/high-impact "
+                                "operation); pass --dry-run to preview the request instead",
+                                operation));
 }
 
 Result<void> SendOrPreview(cmdutil::Factory& f, const kit::Method& method, std::string_view body,
-                           const SafetyFlags& flags, const std::string& status) {
+                           const kit::WriteFlags& flags, const std::string& status) {
   if (flags.DryRun) {
-    auto text = kit::EncodeBody(PreviewBody(method, body));
-    if (!text) return std::unexpected(text.error());
-    return cmdutil::PrintRawJSON(f.io, *text);
+    return kit::WriteDryRun(
+        f,
+        kit::DryRunRecord(kit::KeyStyle::Camel, {{"resource", boost::json::string(method.resource)},
+                                                 {"method", boost::json::string(method.name)},
+                                                 {"body", kit::PreviewBody(body)}}));
   }
   auto data = kit::CallMethod(f, method, std::nullopt, body);
   if (!data) return std::unexpected(data.error());
   if (!status.empty()) kit::PrintStatus(f, status);
   return cmdutil::PrintRawJSON(f.io, *data);
+}
+
+void AddWriteTail(CLI::App* cmd, cmdutil::Factory& f, WriteTail& o, const std::string& dataHelp,
+                  const std::string& fileHelp, const std::string& formatHelp) {
+  cmdutil::StringFlag(cmd, f, "--data", o.Data, dataHelp);
+  cmdutil::StringFlag(cmd, f, "--file", o.File, fileHelp);
+  cmdutil::BoolFlag(cmd, f, "--format-data", o.FormatData, formatHelp);
+  cmdutil::StringFlag(cmd, f, "--fields", o.Fields,
+                      "fields to include when --format-data is set, comma separated");
 }
 
 Result<std::vector<std::int64_t>> ParseIntCSV(std::string_view text) {
@@ -86,19 +90,16 @@ std::optional<bool> ParseBool(std::string_view t) {
   return std::nullopt;
 }
 
-Result<std::optional<std::string>> GivenBody(const std::string& data, const std::string& file) {
-  return kit::GivenBody(data, file);
-}
-
-Result<std::string> Encode(const boost::json::value& body) {
-  return kit::EncodeBody(body);
-}
-
-Result<std::string> WithID(const std::string& body, std::int64_t id) {
+Result<std::string> WithID(std::string&& body, std::int64_t id) {
+  if (id == 0) return std::move(body);
   auto o = kit::ParseObject(body);
   if (!o) return FailWrap(o.error(), "parse request body");
   (*o)["id"] = id;
   return kit::EncodeBody(*o);
+}
+
+kit::GivenAdjust WithIDOf(std::int64_t id) {
+  return [id](std::string&& body) { return WithID(std::move(body), id); };
 }
 
 Result<void> RunWarehouseSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,
@@ -113,8 +114,12 @@ Result<void> RunWarehouseSearch(cmdutil::Factory& f, const kit::SearchFlags& fla
   auto formatSource = [kind, fields, &flags](const dataformat::common::ListSource& source) {
     return dataformat::warehouse::FormatSearch(kind, source, fields, flags.IncludeRaw);
   };
-  return kit::RunSearch(f, flags, method, std::nullopt, body, WarehousePages(opID, label),
-                        kit::ListPage, format, formatSource);
+  return kit::RunSearch(f, {.flags = flags,
+                            .method = method,
+                            .body = body,
+                            .paging = WarehousePages(opID, label),
+                            .format = format,
+                            .formatSource = formatSource});
 }
 
 Result<void> ShowDetail(cmdutil::Factory& f, bool formatData, const kit::Method& method,
@@ -131,23 +136,6 @@ std::optional<std::int64_t> AnswerID(std::string_view data) {
   auto v = dataformat::common::DecodeGeneric(data);
   if (!v) return std::nullopt;
   return dataformat::common::Int(*v);
-}
-
-Result<std::string> CreateBody(const std::string& data, const std::string& file,
-                               const std::function<Result<std::string>()>& build) {
-  auto given = GivenBody(data, file);
-  if (!given) return std::unexpected(given.error());
-  if (*given) return std::move(**given);
-  return build();
-}
-
-Result<std::string> EditBody(const std::string& data, const std::string& file, std::int64_t id,
-                             const std::function<Result<std::string>()>& build) {
-  auto given = GivenBody(data, file);
-  if (!given) return std::unexpected(given.error());
-  if (!*given) return build();
-  if (id == 0) return std::move(**given);
-  return WithID(**given, id);
 }
 
 Result<void> SendCreate(

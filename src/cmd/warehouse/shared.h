@@ -1,6 +1,6 @@
 // What the material, BOM and replacement commands share: the confirmation of destructive
 // commands and their dry-run record, id lists and boolean flag values, the search run, the
-// bodies of creates and edits, and the status lines and formatted detail shown after a write.
+// id of an edit's body, and the status lines and formatted detail shown after a write.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -15,33 +15,39 @@
 #include "cmdutil/factory.h"
 #include "dataformat/warehouse/tables.h"
 #include "errors/error.h"
+#include "kit/body.h"
 #include "kit/call.h"
 #include "kit/search.h"
+#include "kit/write_guard.h"
 
 namespace qor::cmd::warehouse {
 
-// --yes and --dry-run of the commands that delete or change many records.
-struct SafetyFlags {
-  bool Yes = false;
-  bool DryRun = false;
+// Adds --yes and --dry-run (the commands that delete or change many records) with their help
+// texts; --confirm-write is not theirs.
+void AddSafetyFlags(CLI::App* cmd, cmdutil::Factory& f, kit::WriteFlags& flags);
+
+// The guard of a destructive command (kit::Guard): passes with --yes or --dry-run; otherwise
+// fails with "<operation> requires --yes to confirm (irreversible/high-impact operation); pass
+// --dry-run to preview the request instead".
+Result<void> RequireDestructiveConfirmation(const kit::WriteFlags& flags,
+                                            std::string_view operation);
+
+// A guarded destructive call: with --dry-run the dry-run record in the service's camelCase
+// ({"dryRun": true, "resource", "method", "body"}, kit::DryRunRecord) written in the current
+// output format and nothing sent; otherwise the call, status (when not empty) and the answer's
+// data. Fails with the call's or the writer's error.
+Result<void> SendOrPreview(cmdutil::Factory& f, const kit::Method& method, std::string_view body,
+                           const kit::WriteFlags& flags, const std::string& status);
+
+// The flags that end a create or an edit: --data, --file, --format-data and --fields.
+struct WriteTail {
+  std::string Data, File, Fields;
+  bool FormatData = false;
 };
 
-// Adds --yes and --dry-run with their help texts.
-void AddSafetyFlags(CLI::App* cmd, cmdutil::Factory& f, SafetyFlags& flags);
-
-// Passes when --yes or --dry-run is set; otherwise fails with "<operation> requires --yes to
-// confirm (irreversible/high-impact operation); pass --dry-run to preview the request instead".
-Result<void> RequireDestructiveConfirmation(const SafetyFlags& flags, std::string_view operation);
-
-// The dry-run record: {"dryRun": true, "resource", "method", "body"} with the body decoded when
-// it is JSON, else its text.
-boost::json::object PreviewBody(const kit::Method& method, std::string_view body);
-
-// A guarded destructive call: with --dry-run the record written in the current output format
-// and nothing sent; otherwise the call, status (when not empty) and the answer's data. Fails
-// with the call's or the writer's error.
-Result<void> SendOrPreview(cmdutil::Factory& f, const kit::Method& method, std::string_view body,
-                           const SafetyFlags& flags, const std::string& status);
+// Adds the tail's flags with the command's help texts (--fields has the common one).
+void AddWriteTail(CLI::App* cmd, cmdutil::Factory& f, WriteTail& o, const std::string& dataHelp,
+                  const std::string& fileHelp, const std::string& formatHelp);
 
 // The ids of a comma-separated list: text and pieces trimmed, empty pieces skipped, each a
 // decimal integer with an optional sign; an empty text gives none. Fails with "invalid id %q:
@@ -52,17 +58,12 @@ Result<std::vector<std::int64_t>> ParseIntCSV(std::string_view text);
 // for false); nothing for any other text.
 std::optional<bool> ParseBool(std::string_view text);
 
-// The body --file or --data gives (the file wins), or nothing when neither is set. Fails as
-// ParseBodyFlags does: a --data of blanks is "missing request body, pass --data or --file", so
-// a write given a blank body sends nothing.
-Result<std::optional<std::string>> GivenBody(const std::string& data, const std::string& file);
-
-// The body as compact JSON. Fails with "marshal request body: <cause>".
-Result<std::string> Encode(const boost::json::value& body);
-
 // A body given whole with the id set in it: decoded as an object ("parse request body: %w"),
-// "id" set, encoded again. Fails with those messages.
-Result<std::string> WithID(const std::string& body, std::int64_t id);
+// "id" set, encoded again; with id 0 the body as given. Fails with those messages.
+Result<std::string> WithID(std::string&& body, std::int64_t id);
+
+// WithID with id, as the adjustment of an edit's given body (kit::Body).
+kit::GivenAdjust WithIDOf(std::int64_t id);
 
 // Runs the search of kind: one page or every page (--all), the data as it came or kind's view.
 Result<void> RunWarehouseSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,
@@ -78,16 +79,6 @@ Result<void> ShowDetail(cmdutil::Factory& f, bool formatData, const kit::Method&
 
 // The integer an answer's data reads as (a create's new id), or nothing.
 std::optional<std::int64_t> AnswerID(std::string_view data);
-
-// The body of a create: the one --file or --data gives (GivenBody), else build's. Fails with
-// either's error.
-Result<std::string> CreateBody(const std::string& data, const std::string& file,
-                               const std::function<Result<std::string>()>& build);
-
-// The body of an edit: the one --file or --data gives with "id" set to id when id is not 0
-// (WithID), else build's. Fails with GivenBody's, WithID's or build's error.
-Result<std::string> EditBody(const std::string& data, const std::string& file, std::int64_t id,
-                             const std::function<Result<std::string>()>& build);
 
 // A record kind as its writes name it in their status lines.
 struct RecordNames {

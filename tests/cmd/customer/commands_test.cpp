@@ -5,6 +5,7 @@
 
 #include "support/TestServer.h"
 #include "support/cli.h"
+#include "support/envelope.h"
 #include "support/signed_in.h"
 
 namespace qor::cmd::customer {
@@ -22,31 +23,30 @@ constexpr const char* kUnique = "/customer/unique";
 constexpr const char* kCreate = "/customer/create";
 constexpr const char* kUpdate = "/customer/update";
 
-std::string ok(const std::string& data) {
-  return R"({"success":true,"code":0,"data":)" + data + "}";
-}
-
 struct CustomerService {
   test::TestServer server;
   SignedInHome home{server.BaseURL()};
   CustomerService() {
     server.Reply("POST", kSearch, 200,
-                 ok(R"({"list":[{"id":"c1","name":"明远机电","serialNumber":"C001",)"
-                    R"("lmName":"王磊","lmPhone":"138","customerManagerName":"李娜",)"
-                    R"("createTime":"2024-01-02","customerAddress":{"adProvince":"上海市",)"
-                    R"("adCity":"上海市","adDist":"浦东新区","adAddress":"张江路88号"}}],)"
-                    R"("total":1})"));
-    server.Reply("POST", kLinkman, 200,
-                 ok(R"({"list":[{"id":"l1","name":"王磊","phone":"138","isMain":1}]})"));
+                 qor::testing::Envelope(
+                     R"({"list":[{"id":"c1","name":"明远机电","serialNumber":"C001",)"
+                     R"("lmName":"王磊","lmPhone":"138","customerManagerName":"李娜",)"
+                     R"("createTime":"2024-01-02","customerAddress":{"adProvince":"上海市",)"
+                     R"("adCity":"上海市","adDist":"浦东新区","adAddress":"张江路88号"}}],)"
+                     R"("total":1})"));
+    server.Reply(
+        "POST", kLinkman, 200,
+        qor::testing::Envelope(R"({"list":[{"id":"l1","name":"王磊","phone":"138","isMain":1}]})"));
     server.Reply("GET", kAddress, 200,
                  R"({"list":[{"id":"a1","province":"上海市","street":"张江路","ismain":1}]})");
-    server.Reply("GET", kFields, 200,
-                 ok(R"([{"fieldName":"name","displayName":"客户名称","formType":"text",)"
-                    R"("isNull":0,"isSystem":1,"orderId":1},{"fieldName":"field_x",)"
-                    R"("formType":"select","orderId":2}])"));
+    server.Reply(
+        "GET", kFields, 200,
+        qor::testing::Envelope(R"([{"fieldName":"name","displayName":"客户名称","formType":"text",)"
+                               R"("isNull":0,"isSystem":1,"orderId":1},{"fieldName":"field_x",)"
+                               R"("formType":"select","orderId":2}])"));
     server.Reply("POST", kUnique, 200, R"({"error":null})");
-    server.Reply("POST", kCreate, 200, ok(R"({"id":"new-1"})"));
-    server.Reply("POST", kUpdate, 200, ok(R"({"id":"c1"})"));
+    server.Reply("POST", kCreate, 200, qor::testing::Envelope(R"({"id":"new-1"})"));
+    server.Reply("POST", kUpdate, 200, qor::testing::Envelope(R"({"id":"c1"})"));
   }
   qor::testing::RunResult run(std::vector<std::string> args) {
     args.insert(args.begin(), "customer");
@@ -252,7 +252,7 @@ TEST(CustomerCommands, TablesOnlyInTableFormat) {
   EXPECT_NE(r.out.find("上海市 张江路"), std::string::npos) << r.out;
 
   // An answer the table cannot read.
-  svc.server.Reply("POST", kSearch, 200, ok("[1,2]"));
+  svc.server.Reply("POST", kSearch, 200, qor::testing::Envelope("[1,2]"));
   r = svc.run({"list", "-o", "table"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("Error: parse response: ", 0), 0u) << r.err;

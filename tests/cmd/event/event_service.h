@@ -10,6 +10,7 @@
 
 #include "support/TestServer.h"
 #include "support/cli.h"
+#include "support/envelope.h"
 #include "support/signed_in.h"
 
 namespace qor::cmd::event::testing {
@@ -24,7 +25,7 @@ inline constexpr const char* kUpdatePath = "/event/update";
 
 // The service's envelope around data (JSON text), as the read methods answer.
 inline std::string Envelope(const std::string& data) {
-  return R"({"success":true,"code":0,"message":"success","data":)" + data + "}";
+  return qor::testing::Envelope(data, {.message = "success"});
 }
 
 struct Case {

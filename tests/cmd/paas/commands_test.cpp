@@ -6,6 +6,7 @@
 
 #include "support/TestServer.h"
 #include "support/cli.h"
+#include "support/envelope.h"
 #include "support/scoped_tz.h"
 #include "support/signed_in.h"
 
@@ -18,7 +19,7 @@ const std::string kFields = kBase + "/outside/pc/formField/getFormFieldInfo";
 const std::string kGet = kBase + "/outside/pc/formContent/getOneByBizId";
 
 std::string envelope(const std::string& data) {
-  return R"({"success":true,"code":0,"message":"ok","result":)" + data + "}";
+  return qor::testing::Envelope(data, {.dataKey = "result", .message = "ok"});
 }
 
 struct Case {

@@ -5,6 +5,7 @@
 
 #include "support/TestServer.h"
 #include "support/cli.h"
+#include "support/envelope.h"
 #include "support/signed_in.h"
 
 namespace qor::cmd::product {
@@ -21,26 +22,25 @@ constexpr const char* kCatalog = "/api/customer/outside/pc/catalog/pageList";
 constexpr const char* kCatalogFields = "/api/customer/outside/pc/catalog/setting/select";
 constexpr const char* kCreate = "/api/customer/outside/pc/customer/product/create/action";
 
-std::string ok(const std::string& data) {
-  return R"({"success":true,"code":0,"data":)" + data + "}";
-}
-
 struct ProductService {
   test::TestServer server;
   SignedInHome home{server.BaseURL()};
   ProductService() {
     server.Reply("POST", kSearch, 200,
-                 ok(R"({"content":[{"id":9007199254740993,"name":"空调","serialNumber":"P1",)"
-                    R"("customer":{"name":"明远机电"}}],"list":[{"name":"不是这里"}]})"));
+                 qor::testing::Envelope(
+                     R"({"content":[{"id":9007199254740993,"name":"空调","serialNumber":"P1",)"
+                     R"("customer":{"name":"明远机电"}}],"list":[{"name":"不是这里"}]})"));
     server.Reply("POST", kByCustomer, 200,
                  R"({"list":[{"id":5,"name":"水泵","customerName":"明远机电"}],)"
                  R"("content":[{"name":"不是这里"}]})");
-    server.Reply("GET", kFields, 200, ok(R"([{"fieldName":"name","isNull":0}])"));
+    server.Reply("GET", kFields, 200,
+                 qor::testing::Envelope(R"([{"fieldName":"name","isNull":0}])"));
     server.Reply("POST", kCatalog, 200,
-                 ok(R"({"list":[{"id":1,"name":"整机","conData":0},)"
-                    R"({"id":2,"catalogName":"空调","conData":2,"pathName":"整机/空调"}]})"));
-    server.Reply("GET", kCatalogFields, 200, ok("[]"));
-    server.Reply("POST", kCreate, 200, ok(R"({"id":7})"));
+                 qor::testing::Envelope(
+                     R"({"list":[{"id":1,"name":"整机","conData":0},)"
+                     R"({"id":2,"catalogName":"空调","conData":2,"pathName":"整机/空调"}]})"));
+    server.Reply("GET", kCatalogFields, 200, qor::testing::Envelope("[]"));
+    server.Reply("POST", kCreate, 200, qor::testing::Envelope(R"({"id":7})"));
   }
   qor::testing::RunResult run(std::vector<std::string> args) {
     args.insert(args.begin(), "product");
@@ -157,9 +157,11 @@ TEST(ProductCommands, Tables) {
 // the service sent them, a table shows each exact value in the cell's number form.
 TEST(ProductCommands, NumbersExactInCSVAndTables) {
   ProductService svc;
-  svc.server.Reply("POST", kSearch, 200,
-                   ok(R"({"content":[{"id":9007199254740999,"name":"a","createTime":1704067200989,)"
-                      R"("type":[1,"x"]},{"id":9007199254741000,"name":"b","type":{"k":12.5}}]})"));
+  svc.server.Reply(
+      "POST", kSearch, 200,
+      qor::testing::Envelope(
+          R"({"content":[{"id":9007199254740999,"name":"a","createTime":1704067200989,)"
+          R"("type":[1,"x"]},{"id":9007199254741000,"name":"b","type":{"k":12.5}}]})"));
   auto csv = svc.run({"search", "-o", "csv"});
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out,

@@ -2,6 +2,7 @@
 
 #include "support/TestServer.h"
 #include "support/cli.h"
+#include "support/envelope.h"
 #include "support/signed_in.h"
 
 namespace qor::cmd::task {
@@ -17,7 +18,7 @@ constexpr const char* kFieldList = "/setting/taskType/getAllFields";
 constexpr const char* kFieldCommon = "/setting/taskType/getCommon";
 
 std::string ok(const std::string& result) {
-  return R"({"success":true,"result":)" + result + "}";
+  return qor::testing::Envelope(result, {.dataKey = "result", .code = false});
 }
 
 // A service with two work orders, a field of its own for type T1 and the three type lists.

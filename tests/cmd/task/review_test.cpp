@@ -4,6 +4,7 @@
 
 #include "support/TestServer.h"
 #include "support/cli.h"
+#include "support/envelope.h"
 #include "support/scoped_tz.h"
 #include "support/signed_in.h"
 #include "text/json.h"
@@ -21,7 +22,7 @@ constexpr const char* kSurvey = "/api/task/outside/satisfaction/fields";
 constexpr const char* kDynamic = "/api/task/outside/pc/task/queryCustomerReviewInfo";
 
 std::string ok(const std::string& result) {
-  return R"({"success":true,"result":)" + result + "}";
+  return qor::testing::Envelope(result, {.dataKey = "result", .code = false});
 }
 
 TEST(ReviewSearch, BodiesAndRefusals) {

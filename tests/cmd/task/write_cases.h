@@ -10,6 +10,7 @@
 
 #include "support/TestServer.h"
 #include "support/cli.h"
+#include "support/envelope.h"
 #include "support/signed_in.h"
 
 namespace qor::cmd::task::testing {
@@ -26,7 +27,7 @@ inline constexpr const char* kAllotPath = "/api/task/outside/pc/task/allot";
 
 // The service's envelope around data (JSON text).
 inline std::string Envelope(const std::string& data) {
-  return R"({"success":true,"code":0,"message":"success","data":)" + data + "}";
+  return qor::testing::Envelope(data, {.message = "success"});
 }
 
 struct WriteCase {

@@ -8,6 +8,7 @@
 #include "spec/scratch_dir.h"
 #include "support/TestServer.h"
 #include "support/cli.h"
+#include "support/envelope.h"
 #include "support/paths.h"
 #include "support/signed_in.h"
 #include "text/json.h"
@@ -40,10 +41,6 @@ constexpr const char* kReplacementCreate = "/api/cloud-warehouse/replacement/cre
 constexpr const char* kReplacementEdit = "/api/cloud-warehouse/replacement/edit";
 constexpr const char* kReplacementEnable = "/api/cloud-warehouse/replacement/enable";
 
-std::string ok(const std::string& data) {
-  return R"({"success":true,"code":0,"data":)" + data + "}";
-}
-
 // A working directory whose specs/ is the example spec directory, a signed-in home and a
 // warehouse service with canned answers.
 class WarehouseCommands : public ::testing::Test {
@@ -54,40 +51,45 @@ class WarehouseCommands : public ::testing::Test {
                           work.path() / "specs", std::filesystem::copy_options::recursive);
     registry::ClearCache();
     server.Reply("POST", kMaterialSearch, 200,
-                 ok(R"({"list":[{"sn":"A1","salePrice":12.5}],"total":1})"));
-    server.Reply("GET", kMaterialFields, 200,
-                 ok(R"([{"fieldName":"sn","formType":"text","isSystem":1},)"
-                    R"({"fieldName":"name","formType":"text","isSystem":1},)"
-                    R"({"fieldName":"field_a","formType":"text","isSystem":0}])"));
-    server.Reply("GET", kMaterialDetail, 200,
-                 ok(R"({"id":7,"sn":"A7","name":"old","attribute":{"field_a":"v"}})"));
-    server.Reply("POST", kMaterialCreate, 200, ok("42"));
-    server.Reply("POST", kMaterialUpdate, 200, ok("null"));
-    server.Reply("POST", kMaterialBatch, 200, ok("2"));
-    server.Reply("POST", kMaterialDelete, 200, ok("3"));
+                 qor::testing::Envelope(R"({"list":[{"sn":"A1","salePrice":12.5}],"total":1})"));
+    server.Reply(
+        "GET", kMaterialFields, 200,
+        qor::testing::Envelope(R"([{"fieldName":"sn","formType":"text","isSystem":1},)"
+                               R"({"fieldName":"name","formType":"text","isSystem":1},)"
+                               R"({"fieldName":"field_a","formType":"text","isSystem":0}])"));
+    server.Reply(
+        "GET", kMaterialDetail, 200,
+        qor::testing::Envelope(R"({"id":7,"sn":"A7","name":"old","attribute":{"field_a":"v"}})"));
+    server.Reply("POST", kMaterialCreate, 200, qor::testing::Envelope("42"));
+    server.Reply("POST", kMaterialUpdate, 200, qor::testing::Envelope("null"));
+    server.Reply("POST", kMaterialBatch, 200, qor::testing::Envelope("2"));
+    server.Reply("POST", kMaterialDelete, 200, qor::testing::Envelope("3"));
     server.Reply("POST", kBomSearch, 200,
-                 ok(R"({"list":[{"id":3,"materialId":11,"remark":"r","enabled":true,)"
-                    R"("relationProductCatalog":[1],"bomMaterialList":[)"
-                    R"({"materialId":7,"num":2,"sortId":1},{"materialId":8}]}],"total":1})"));
-    server.Reply("POST", kBomEdit, 200, ok("null"));
-    server.Reply("POST", kBomDelete, 200, ok("null"));
-    server.Reply("POST", kBomCreate, 200, ok("null"));
-    server.Reply("POST", kBomDeleteMaterial, 200, ok("null"));
-    server.Reply("GET", kBomDetail, 200, ok(R"({"id":3})"));
-    server.Reply("GET", kBomMaterials, 200, ok("[]"));
-    server.Reply("POST", kBomRevert, 200, ok("null"));
-    server.Reply("POST", kMaterialStatus, 200, ok("null"));
-    server.Reply("POST", kMaterialCheck, 200, ok("true"));
-    server.Reply("GET", kReplacementByOriginal, 200, ok("[]"));
-    server.Reply("POST", kBomToggle, 200, ok("null"));
-    server.Reply("POST", kReplacementSearch, 200, ok(R"({"list":[],"total":0})"));
+                 qor::testing::Envelope(
+                     R"({"list":[{"id":3,"materialId":11,"remark":"r","enabled":true,)"
+                     R"("relationProductCatalog":[1],"bomMaterialList":[)"
+                     R"({"materialId":7,"num":2,"sortId":1},{"materialId":8}]}],"total":1})"));
+    server.Reply("POST", kBomEdit, 200, qor::testing::Envelope("null"));
+    server.Reply("POST", kBomDelete, 200, qor::testing::Envelope("null"));
+    server.Reply("POST", kBomCreate, 200, qor::testing::Envelope("null"));
+    server.Reply("POST", kBomDeleteMaterial, 200, qor::testing::Envelope("null"));
+    server.Reply("GET", kBomDetail, 200, qor::testing::Envelope(R"({"id":3})"));
+    server.Reply("GET", kBomMaterials, 200, qor::testing::Envelope("[]"));
+    server.Reply("POST", kBomRevert, 200, qor::testing::Envelope("null"));
+    server.Reply("POST", kMaterialStatus, 200, qor::testing::Envelope("null"));
+    server.Reply("POST", kMaterialCheck, 200, qor::testing::Envelope("true"));
+    server.Reply("GET", kReplacementByOriginal, 200, qor::testing::Envelope("[]"));
+    server.Reply("POST", kBomToggle, 200, qor::testing::Envelope("null"));
+    server.Reply("POST", kReplacementSearch, 200,
+                 qor::testing::Envelope(R"({"list":[],"total":0})"));
     server.Reply("GET", kReplacementDetail, 200,
-                 ok(R"({"replacementVO":{"originalId":{"id":5,"sn":"A"},"replaceId":{"id":6},)"
-                    R"("effectiveDate":"2024-01-01","isPermanently":true,"remark":null,)"
-                    R"("enable":true,"priority":2}})"));
-    server.Reply("POST", kReplacementCreate, 200, ok("9"));
-    server.Reply("POST", kReplacementEdit, 200, ok("null"));
-    server.Reply("POST", kReplacementEnable, 200, ok("null"));
+                 qor::testing::Envelope(
+                     R"({"replacementVO":{"originalId":{"id":5,"sn":"A"},"replaceId":{"id":6},)"
+                     R"("effectiveDate":"2024-01-01","isPermanently":true,"remark":null,)"
+                     R"("enable":true,"priority":2}})"));
+    server.Reply("POST", kReplacementCreate, 200, qor::testing::Envelope("9"));
+    server.Reply("POST", kReplacementEdit, 200, qor::testing::Envelope("null"));
+    server.Reply("POST", kReplacementEnable, 200, qor::testing::Envelope("null"));
   }
   void TearDown() override { registry::ClearCache(); }
 
@@ -292,7 +294,7 @@ TEST_F(WarehouseCommands, UpdateThatCannotFetchSendsNothing) {
             0u)
       << r.err;
 
-  server.Reply("GET", kMaterialFields, 200, ok("[]"));
+  server.Reply("GET", kMaterialFields, 200, qor::testing::Envelope("[]"));
   r = run({"material", "update", "--id", "7", "--name", "X"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("material field list returned no fields"), std::string::npos);
@@ -429,7 +431,7 @@ TEST_F(WarehouseCommands, CreateShowsTheRecordOfAnyIntegerAnswer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(qor::testing::JoinArgs(c.args) + " answering " + c.answer);
-    server.Reply("POST", c.createPath, 200, ok(c.answer));
+    server.Reply("POST", c.createPath, 200, qor::testing::Envelope(c.answer));
     auto args = c.args;
     args.insert(args.end(), {"--format-data", "-o", "json"});
     auto before = server.Requests("GET", c.detailPath).size();
@@ -467,7 +469,8 @@ TEST_F(WarehouseCommands, AllPagesOfEachKind) {
       for (std::int64_t i = (page - 1) * size; i < std::min<std::int64_t>(page * size, 53); ++i)
         rows.push_back(boost::json::object{{"id", i}});
       boost::json::object data{{"list", std::move(rows)}, {"total", 53}, {"pageNum", page}};
-      res.set_content(ok(text::EncodeCompact(data).value()), "application/json");
+      res.set_content(qor::testing::Envelope(text::EncodeCompact(data).value()),
+                      "application/json");
     });
     auto r = run({c.kind, "search", "--all", "--page-size", "5", "--keyword", "K", "-o", "raw"});
     ASSERT_EQ(r.status, 0) << r.err;
