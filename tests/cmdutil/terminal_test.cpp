@@ -70,6 +70,14 @@ std::string readFile(const std::filesystem::path& p) {
   return s.str();
 }
 
+// The pagers of these tests are POSIX shell scripts; on Windows the pager is a command of its
+// console, which Wine's has none of.
+#ifdef _WIN32
+#define SKIP_WITHOUT_POSIX_SHELL() GTEST_SKIP() << "the fake pagers are POSIX shell scripts"
+#else
+#define SKIP_WITHOUT_POSIX_SHELL() (void)0
+#endif
+
 // A pager that keeps what it read in a file, and the run's environment that names it.
 struct FakePager {
   qor::testing::ScratchDir dir;
@@ -99,6 +107,7 @@ void onATerminal(Factory& f) {
 const std::vector<std::string> kCatalogue = {"service", "catalog", "--format", "table"};
 
 TEST_F(TerminalOutputTest, LongOutputGoesThroughThePager) {
+  SKIP_WITHOUT_POSIX_SHELL();
   FakePager pager;
   const auto plain = RunCLI(kCatalogue);
   ASSERT_EQ(plain.status, 0) << plain.err;
@@ -117,6 +126,7 @@ TEST_F(TerminalOutputTest, LongOutputGoesThroughThePager) {
 }
 
 TEST_F(TerminalOutputTest, NoPagerWhenNotNeededOrTurnedOff) {
+  SKIP_WITHOUT_POSIX_SHELL();
   struct Case {
     std::string name;
     std::vector<std::string> args;
@@ -144,6 +154,7 @@ TEST_F(TerminalOutputTest, NoPagerWhenNotNeededOrTurnedOff) {
 }
 
 TEST_F(TerminalOutputTest, OneLongLinePagesToo) {
+  SKIP_WITHOUT_POSIX_SHELL();
   FakePager pager;
   // Compact JSON: one line of about 130,000 bytes, far more than 40 lines of 200 columns.
   sys::Environment env({{"QOR_CLI_PAGER", pager.command}, {"COLUMNS", "200"}, {"LINES", "40"}});
@@ -156,13 +167,18 @@ TEST_F(TerminalOutputTest, OneLongLinePagesToo) {
 }
 
 TEST_F(TerminalOutputTest, APagerQuitEndsTheRunQuietly) {
+  SKIP_WITHOUT_POSIX_SHELL();
   // As the program does (Main): a write to a pager that quit fails instead of killing the run.
+#ifndef _WIN32
   auto* previous = std::signal(SIGPIPE, SIG_IGN);
+#endif
   // Reads two lines and quits, as q in a pager does: the rest of the output has no reader.
   sys::Environment env(
       {{"QOR_CLI_PAGER", "sh -c 'head -n 2 >/dev/null'"}, {"LINES", "10"}, {"COLUMNS", "200"}});
   auto r = RunCLI({"service", "catalog", "-o", "table"}, env, "", "qor-cli", onATerminal);
+#ifndef _WIN32
   std::signal(SIGPIPE, previous);
+#endif
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "");

@@ -4,11 +4,16 @@
 // restarting load balancer does. Everything else passes through unchanged.
 #pragma once
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -20,13 +25,46 @@
 
 namespace qor::test {
 
+namespace relay_socket {
+#ifdef _WIN32
+using Socket = SOCKET;
+inline constexpr Socket kNone = INVALID_SOCKET;
+inline constexpr int kNoSignal = 0;
+inline int pollSockets(WSAPOLLFD* p, ULONG n, int ms) {
+  return ::WSAPoll(p, n, ms);
+}
+inline void closeSocket(Socket s) {
+  ::closesocket(s);
+}
+using PollFD = WSAPOLLFD;
+#else
+using Socket = int;
+inline constexpr Socket kNone = -1;
+inline constexpr int kNoSignal = MSG_NOSIGNAL;
+inline int pollSockets(pollfd* p, nfds_t n, int ms) {
+  return ::poll(p, n, ms);
+}
+inline void closeSocket(Socket s) {
+  ::close(s);
+}
+using PollFD = pollfd;
+#endif
+}  // namespace relay_socket
+
 class ResettingRelay {
+  using Socket = relay_socket::Socket;
+
  public:
   ResettingRelay(int targetPort, int resetAt) : target_(targetPort), resetAt_(resetAt) {
+#ifdef _WIN32
+    WSADATA wsa;
+    if (::WSAStartup(MAKEWORD(2, 2), &wsa) != 0) std::abort();
+#endif
     listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr = loopback(0);
     socklen_t len = sizeof addr;
-    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+    if (listen_ == relay_socket::kNone ||
+        ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listen_, 16) != 0 ||
         ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
       std::fprintf(stderr, "ResettingRelay: cannot listen on 127.0.0.1\n");
@@ -40,12 +78,17 @@ class ResettingRelay {
     acceptor_.join();
     for (auto& t : connections_)
       t.join();
-    ::close(listen_);
+    relay_socket::closeSocket(listen_);
+#ifdef _WIN32
+    ::WSACleanup();
+#endif
   }
   ResettingRelay(const ResettingRelay&) = delete;
   ResettingRelay& operator=(const ResettingRelay&) = delete;
 
-  std::string BaseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string BaseURL() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+  }
 
  private:
   static sockaddr_in loopback(int port) {
@@ -56,9 +99,9 @@ class ResettingRelay {
     return addr;
   }
 
-  static bool sendAll(int fd, const char* data, std::size_t n) {
+  static bool sendAll(Socket fd, const char* data, std::size_t n) {
     while (n > 0) {
-      ssize_t sent = ::send(fd, data, n, MSG_NOSIGNAL);
+      auto sent = ::send(fd, data, static_cast<int>(n), relay_socket::kNoSignal);
       if (sent <= 0) return false;
       data += sent;
       n -= static_cast<std::size_t>(sent);
@@ -68,30 +111,32 @@ class ResettingRelay {
 
   void acceptLoop() {
     while (!stop_) {
-      pollfd p{listen_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      int client = ::accept(listen_, nullptr, nullptr);
-      if (client >= 0) connections_.emplace_back([this, client] { relay(client); });
+      relay_socket::PollFD p{listen_, POLLIN, 0};
+      if (relay_socket::pollSockets(&p, 1, 20) <= 0) continue;
+      Socket client = ::accept(listen_, nullptr, nullptr);
+      if (client != relay_socket::kNone)
+        connections_.emplace_back([this, client] { relay(client); });
     }
   }
 
   // Passes bytes both ways; a request is counted when the blank line ending its headers goes
   // by, and the one numbered resetAt_ is cut with a reset before any of it is passed on.
-  void relay(int client) {
-    int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  void relay(Socket client) {
+    Socket server = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr = loopback(target_);
-    if (server < 0 || ::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      ::close(client);
-      if (server >= 0) ::close(server);
+    if (server == relay_socket::kNone ||
+        ::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      relay_socket::closeSocket(client);
+      if (server != relay_socket::kNone) relay_socket::closeSocket(server);
       return;
     }
     std::string tail;  // the last bytes of the client's stream: a header end split in two
     std::vector<char> buf(1 << 16);
     while (!stop_) {
-      pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
-      if (::poll(p, 2, 20) <= 0) continue;
+      relay_socket::PollFD p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+      if (relay_socket::pollSockets(p, 2, 20) <= 0) continue;
       if (p[0].revents != 0) {
-        ssize_t n = ::recv(client, buf.data(), buf.size(), 0);
+        auto n = ::recv(client, buf.data(), static_cast<int>(buf.size()), 0);
         if (n <= 0) break;
         std::string seen = tail + std::string(buf.data(), static_cast<std::size_t>(n));
         int ends = 0;
@@ -102,24 +147,25 @@ class ResettingRelay {
         int before = requests_.fetch_add(ends);
         if (before < resetAt_ && before + ends >= resetAt_) {
           linger reset{1, 0};
-          ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+          ::setsockopt(client, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset),
+                       sizeof reset);
           break;
         }
         if (!sendAll(server, buf.data(), static_cast<std::size_t>(n))) break;
       }
       if (p[1].revents != 0) {
-        ssize_t n = ::recv(server, buf.data(), buf.size(), 0);
+        auto n = ::recv(server, buf.data(), static_cast<int>(buf.size()), 0);
         if (n <= 0) break;
         if (!sendAll(client, buf.data(), static_cast<std::size_t>(n))) break;
       }
     }
-    ::close(client);
-    ::close(server);
+    relay_socket::closeSocket(client);
+    relay_socket::closeSocket(server);
   }
 
   int target_;
   int resetAt_;
-  int listen_ = -1;
+  Socket listen_ = relay_socket::kNone;
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};
