@@ -37,12 +37,50 @@ foreach(_shell_file IN ITEMS "bash|qor-cli" "zsh|_qor-cli" "fish|qor-cli.fish")
   list(APPEND _qor_completions ${_qor_completion_dir}/${_shell}/${_file})
 endforeach()
 add_custom_target(qor-completions ALL DEPENDS ${_qor_completions})
+
+# What the program writes about itself (the completion scripts, the manual pages) and the
+# changelog come from targets of their own. An install after a build of qor-cli alone (as
+# scripts/demo builds) finds them missing, or the program's own files older than the program:
+# it builds them first. (The changelog changes only with the version, so only its absence
+# counts.)
+set(_qor_written_files ${_qor_completions} ${CMAKE_BINARY_DIR}/man/pages.stamp)
+set(_qor_changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(CODE "
+  set(_qor_stale FALSE)
+  if(NOT EXISTS \"${_qor_changelog_gz}\")
+    set(_qor_stale \"${_qor_changelog_gz}\")
+  endif()
+  foreach(_qor_file IN ITEMS ${_qor_written_files})
+    if(NOT EXISTS \"\${_qor_file}\" OR \"$<TARGET_FILE:qor-cli>\" IS_NEWER_THAN \"\${_qor_file}\")
+      set(_qor_stale \"\${_qor_file}\")
+    endif()
+  endforeach()
+  if(_qor_stale)
+    message(STATUS \"Building the files to install (\${_qor_stale} is missing or out of date)\")
+    execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\"
+                            --target qor-install-files RESULT_VARIABLE _qor_rc)
+    if(NOT _qor_rc EQUAL 0)
+      message(FATAL_ERROR \"building qor-install-files failed\")
+    endif()
+  endif()")
 install(FILES ${_qor_completion_dir}/bash/qor-cli
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+# zsh looks in share/zsh/site-functions of its own prefix (/usr/local by default); Debian's zsh
+# reads /usr/share/zsh/vendor-completions instead, so an install into /usr (the package) puts
+# the file there as well.
 install(FILES ${_qor_completion_dir}/zsh/_qor-cli
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/site-functions)
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    file(INSTALL \"${_qor_completion_dir}/zsh/_qor-cli\"
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions\")
+  endif()")
 install(FILES ${_qor_completion_dir}/fish/qor-cli.fish
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
+
+# The spec files of the services outside the built-in catalogue (warehouse, label): a working
+# directory whose ./specs holds them serves those commands (share/qor-cli itself is one).
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/specs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/qor-cli/specs)
 
 # share/doc/qor-cli: the README, the copyright statement and a changelog naming the version
 # (cmake/version.cmake writes it; Debian wants one in every package).

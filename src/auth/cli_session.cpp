@@ -5,6 +5,7 @@
 #include "client/url.h"
 #include "execlog/approved.h"
 #include "text/ascii.h"
+#include "text/controls.h"
 #include "text/utf8.h"
 
 namespace qor::auth {
@@ -93,7 +94,7 @@ qor::Result<Session> LoginWithCLIAuthSession(const client::Context& ctx, client:
   std::string authorizeURL = rewriteCLIAuthAuthorizeURL(prepared->AuthorizeURL, baseURL);
   if (out != nullptr) {
     *out << "Open the authorization page below in your browser and approve access for qor-cli.\n"
-         << authorizeURL << "\n";
+         << text::EscapeControls(authorizeURL) << "\n";
     out->flush();
   }
   openIfNeeded(authorizeURL, openBrowser, errOut, opener);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "auth/line_input.h"
+#include "text/controls.h"
 #include "text/utf8.h"
 
 namespace qor::auth {
@@ -84,7 +85,7 @@ qor::Result<client::TenantChoice> chooseTenant(const std::vector<client::TenantC
   if (out != nullptr) {
     *out << "Choose a tenant:\n";
     for (std::size_t i = 0; i < list.size(); ++i) {
-      *out << "  " << i + 1 << ". " << list[i].TenantName
+      *out << "  " << i + 1 << ". " << text::EscapeControls(list[i].TenantName)
            << (list[i].CurrentLoginTenant ? " [current]" : "") << "\n";
     }
     *out << "Enter tenant number [" << def + 1 << "]: ";

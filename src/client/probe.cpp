@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "client/curl_api.h"
+#include "client/trust.h"
 #include "text/ascii.h"
 
 namespace qor::client {
@@ -88,8 +89,7 @@ Result<ProbeResult> Probe(const std::string& url, std::chrono::milliseconds limi
     api.SetLong(h.get(), CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
   }
   api.SetLong(h.get(), CURLOPT_FOLLOWLOCATION, 0L);
-  api.SetLong(h.get(), CURLOPT_SSL_VERIFYPEER, 1L);
-  api.SetLong(h.get(), CURLOPT_SSL_VERIFYHOST, 2L);
+  ApplyTrustStore(api, h.get());
   api.SetLong(h.get(), CURLOPT_HTTPGET, 1L);
   api.SetLong(h.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(limit.count()));
   api.SetPtr(h.get(), CURLOPT_ERRORBUFFER, errbuf);
@@ -105,7 +105,7 @@ Result<ProbeResult> Probe(const std::string& url, std::chrono::milliseconds limi
   r.total = timeOf(api, h.get(), CURLINFO_TOTAL_TIME_T);
   if (code != CURLE_OK) {
     r.reached = failedPhase(code, r);
-    r.failure = errbuf[0] != '\0' ? errbuf : api.easy_strerror(code);
+    r.failure = ExplainTrustFailure(code, errbuf[0] != '\0' ? errbuf : api.easy_strerror(code));
     return r;
   }
   api.easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &r.status);

@@ -1,36 +1,15 @@
 #include "client/transfer.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <limits>
 #include <new>
 
 #include "client/huge_pages.h"
+#include "client/trust.h"
 #include "text/ascii.h"
 
 namespace qor::client {
 namespace {
-
-// OpenSSL looks certificates up by hash in /etc/ssl/certs, which is much cheaper than loading
-// the whole bundle on every run; without hashed links we fall back to libcurl's bundle.
-bool useHashedCertDir() {
-  static const bool hashed = [] {
-    std::error_code ec;
-    std::filesystem::directory_iterator it("/etc/ssl/certs", ec);
-    if (ec) return false;
-    for (const auto& entry : it) {
-      std::string name = entry.path().filename().string();
-      if (name.size() == 10 && name.ends_with(".0") &&
-          std::all_of(name.begin(), name.begin() + 8,
-                      [](unsigned char c) { return std::isxdigit(c) != 0; })) {
-        return true;
-      }
-    }
-    return false;
-  }();
-  return hashed;
-}
 
 struct Sink {
   const CurlAPI* api;
@@ -182,12 +161,7 @@ std::expected<TransferAnswer, TransferFailure> Transfer::Perform(const TransferR
     api.SetLong(h_, CURLOPT_REDIR_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
   }
   api.SetLong(h_, CURLOPT_FOLLOWLOCATION, 0L);
-  api.SetLong(h_, CURLOPT_SSL_VERIFYPEER, 1L);
-  api.SetLong(h_, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (useHashedCertDir()) {
-    api.SetPtr(h_, CURLOPT_CAINFO, nullptr);
-    api.SetStr(h_, CURLOPT_CAPATH, "/etc/ssl/certs");
-  }
+  ApplyTrustStore(api, h_);
   api.SetPtr(h_, CURLOPT_HTTPHEADER, headers);
   api.SetPtr(h_, CURLOPT_ERRORBUFFER, errbuf);
   api.SetPtr(h_, CURLOPT_WRITEFUNCTION, reinterpret_cast<const void*>(&onData));
@@ -228,6 +202,7 @@ std::expected<TransferAnswer, TransferFailure> Transfer::Perform(const TransferR
       failure.detail = errbuf[0] != '\0' ? std::string(errbuf) : api.easy_strerror(rc);
       while (!failure.detail.empty() && failure.detail.back() == '\n')
         failure.detail.pop_back();
+      failure.detail = ExplainTrustFailure(rc, std::move(failure.detail));
     }
     return std::unexpected(std::move(failure));
   }

@@ -71,7 +71,7 @@ Result<void> PrintRawJSON(IOStreams& io, const std::string& payload) {
   auto shape = text::CheckJSONText(payload);
   if (!shape) return FailWrap(shape.error(), "decode response payload");
   if (io.out == nullptr) return Fail("write output failed: no output stream");
-  return output::WriteJSONText(*io.out, io.outputFormat, payload, *shape);
+  return output::WriteJSONText(*io.out, io.outputFormat, payload, *shape, output::CSVStyleOf(io));
 }
 
 }  // namespace qor::cmdutil

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "text/ascii.h"
+#include "text/controls.h"
 #include "text/duration.h"
 
 namespace qor::cmdutil {
@@ -127,6 +128,10 @@ CLI::App* AddCommand(CLI::App& parent, Factory& f, const std::string& name,
 void SetRun(CLI::App* cmd, Factory& f,
             std::function<Result<void>(const std::vector<std::string>& args)> run) {
   Info(f, cmd).run = std::move(run);
+}
+
+void TakesArgs(Factory& f, CLI::App* cmd, std::optional<std::size_t> max) {
+  Info(f, cmd).maxArgs = max;
 }
 
 CLI::Option* StringFlag(CLI::App* cmd, Factory& f, const std::string& names, std::string& target,
@@ -297,7 +302,8 @@ std::string RenderHelp(Factory& f, CLI::App* cmd) {
   if (!children.empty()) {
     out << "\nUse \"" << path << " [command] --help\" for more information about a command.\n";
   }
-  return out.str();
+  // Texts from spec files (summaries, descriptions, flag help) cannot steer the terminal.
+  return text::EscapeControlsInLines(out.str());
 }
 
 std::vector<std::string> Suggestions(const std::string& word,

@@ -23,6 +23,10 @@ CommandInfo& Info(Factory& f, const CLI::App* cmd);
 void SetRun(CLI::App* cmd, Factory& f,
             std::function<Result<void>(const std::vector<std::string>& args)> run);
 
+// Lets cmd's action take up to max positional arguments (std::nullopt: any number). A command
+// that does not call this takes none, and a word it does not know is refused before it runs.
+void TakesArgs(Factory& f, CLI::App* cmd, std::optional<std::size_t> max);
+
 // Flags. Each binds to a variable that must outlive the parse, shows its type and default in
 // help, and accepts --name=value and --name value (booleans: --name, --name=false).
 CLI::Option* StringFlag(CLI::App* cmd, Factory& f, const std::string& names, std::string& target,
@@ -62,7 +66,7 @@ std::vector<CLI::App*> VisibleChildren(Factory& f, CLI::App* cmd);
 // Builds the lazily created children of cmd, if any, once.
 void EnsureChildren(Factory& f, CLI::App* cmd);
 
-// The help text of cmd.
+// The help text of cmd, control characters (from spec files) shown as escapes.
 std::string RenderHelp(Factory& f, CLI::App* cmd);
 
 // The names from `candidates` closest to `word` (for "did you mean" suggestions).

@@ -35,6 +35,8 @@ struct ConfigContext;
 struct RootOptions {
   std::string Profile;  // --profile: empty means the configuration file's current profile
   std::string Output;   // --output/-o: applied to the output writer before any command runs
+  // --error-format: "text" or "json"; nothing when not given (QOR_CLI_ERROR_FORMAT decides)
+  std::optional<std::string> ErrorFormat;
 };
 
 // What the command tree knows of a command beyond what the flag parser keeps.
@@ -53,6 +55,9 @@ struct CommandInfo {
   bool flagsInOrder = false;
   // Exact number of positional arguments, when the command checks it.
   std::optional<int> exactArgs;
+  // The most positional arguments the action takes; none unless the command says so
+  // (TakesArgs), std::nullopt for any number.
+  std::optional<std::size_t> maxArgs = 0;
   // How many leading positional arguments hold secrets (a token): the execution log shows
   // them masked.
   std::size_t secretArgs = 0;
@@ -104,6 +109,9 @@ class Factory {
   std::function<Result<void>(const std::string& url)> openBrowser;
   // The wait between polls of a CLI authorization session; tests shorten it.
   std::chrono::nanoseconds loginPollInterval = std::chrono::seconds(2);
+  // The command that is running (set just before its action runs), for the checks that hold it
+  // to what it declares.
+  const CLI::App* running = nullptr;
   // Set once the configuration's load warnings (profiles without their stored token) have been
   // written: the execution log loads the configuration a second time and must not repeat them.
   bool configWarningsShown = false;

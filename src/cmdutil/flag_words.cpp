@@ -26,7 +26,8 @@ const CLI::Option* FindFlag(const CLI::App* cmd, const std::string& word) {
 }
 
 bool TakesValue(const CLI::Option* o) {
-  return o != nullptr && o->get_type_size_min() > 0;
+  // A flag (expected 0) takes none whatever its type size says.
+  return o != nullptr && o->get_items_expected_min() > 0;
 }
 
 bool HasInlineValue(const std::string& word) {

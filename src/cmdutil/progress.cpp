@@ -11,7 +11,9 @@ ProgressMode ChooseProgressMode(bool errIsTerminal, const sys::Environment& env)
   if (chosen == "off") return ProgressMode::Off;
   if (chosen == "lines") return ProgressMode::Lines;
   if (!errIsTerminal) return ProgressMode::Lines;
-  if (!env.Get("NO_COLOR").empty() || env.Get("TERM") == "dumb") return ProgressMode::Lines;
+  // NO_COLOR asks for no colour, which the live line has none of; only a terminal that cannot
+  // redraw a line gets the protocol lines.
+  if (env.Get("TERM") == "dumb") return ProgressMode::Lines;
   return ProgressMode::Live;
 }
 

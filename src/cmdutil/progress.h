@@ -23,8 +23,8 @@ enum class ProgressMode {
 inline constexpr std::string_view kProgressVar = "QOR_CLI_PROGRESS";
 
 // The mode for a run: QOR_CLI_PROGRESS=off gives Off and =lines gives Lines; otherwise Live when
-// standard error is a terminal that may be redrawn (NO_COLOR unset or empty and TERM not "dumb"),
-// Lines when it is not. Never fails.
+// standard error is a terminal that may be redrawn (TERM not "dumb"; NO_COLOR does not matter,
+// the line has no colour), Lines when it is not. Never fails.
 ProgressMode ChooseProgressMode(bool errIsTerminal, const sys::Environment& env);
 
 // The progress of one fetch, reported in one mode.

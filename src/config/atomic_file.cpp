@@ -69,7 +69,35 @@ std::string joinPath(std::string_view dir, std::string_view name) {
   return fmt::format("{}/{}", dir, name);
 }
 
-Result<void> WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode) {
+// The file that path stands for: path itself, or the end of the chain of symbolic links that
+// starts at it (a link relative to the directory of the link), which need not exist yet. Fails
+// with "readlink <path>: ..." and, for a chain of more than 40 links, "... too many levels of
+// symbolic links".
+Result<std::string> linkTarget(const std::string& path) {
+  std::string p = path;
+#ifndef _WIN32
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    if (hops == 40) return Fail(sysError("readlink " + path, ELOOP));
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+    if (n < 0) return Fail(sysError("readlink " + p, errno));
+    if (static_cast<std::size_t>(n) >= target.size())
+      return Fail(sysError("readlink " + p, ENAMETOOLONG));
+    target.resize(static_cast<std::size_t>(n));
+    p = target.starts_with('/') ? target : joinPath(dirName(p), target);
+  }
+#endif
+  return p;
+}
+
+Result<void> WriteFileAtomic(const std::string& linkPath, std::string_view data, mode_t mode) {
+  // A link (a dotfile manager's) stays a link: the file it points to is replaced, in its own
+  // directory, so that the rename stays atomic.
+  auto target = linkTarget(linkPath);
+  if (!target) return Fail(Wrap(target.error(), "create temp for " + linkPath));
+  const std::string& path = *target;
   std::string dir = dirName(path);
   std::string tmpl = joinPath(dir, fmt::format(".{}.tmp-XXXXXX", baseName(path)));
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -106,7 +134,7 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view data, mod
 }
 
 Result<std::optional<std::string>> readFileIfExists(const std::string& path) {
-  auto content = sys::ReadFile(path);
+  auto content = sys::ReadRegularFile(path, sys::kOwnFileLimit);
   if (content) return std::optional<std::string>(std::move(*content));
   const auto* why = content.error().payload<sys::FileError>();
   if (why != nullptr && why->Op == "open" && why->Code == ENOENT) {

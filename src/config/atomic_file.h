@@ -17,11 +17,15 @@ namespace qor::config {
 // over path; then the directory is flushed so the rename survives a crash. Fails with
 // "create temp for <path>: ...", "write temp for <path>: ...", "sync temp for <path>: ...",
 // "close temp for <path>: ...", "chmod temp for <path>: ..." or "rename temp to <path>: ...";
-// on failure the temporary file is removed and the previous file is left as it was.
+// on failure the temporary file is removed and the previous file is left as it was. When path
+// is a symbolic link, the file at the end of its chain of links is replaced (in its own
+// directory, named in the messages) and the link stays.
 Result<void> WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode);
 
-// The whole content of the file at path, or nothing when it does not exist. Fails with
-// "open <path>: ..." or "read <path>: ..." on other errors.
+// The whole content of the regular file at path (links followed), or nothing when it does not
+// exist. Fails with "open <path>: ..." or "read <path>: ..." on other errors, a path that is no
+// regular file ("read <path>: not a regular file (a FIFO)") and a file above 16 MB included
+// (sys::ReadRegularFile).
 Result<std::optional<std::string>> readFileIfExists(const std::string& path);
 
 // Creates dir and its missing parents with mode (less the umask); existing directories are left

@@ -20,7 +20,7 @@ struct File {
   std::string CurrentProfile;                              // "current_profile"
   std::map<std::string, std::optional<Profile>> Profiles;  // "profiles", written in key order
   // The top-level keys as read (keepKeys): keys a newer version wrote are written back in place.
-  boost::json::object keptKeys;
+  KeptKeys keptKeys;
 
   // Repairs and completes the file in place: an empty CurrentProfile becomes "default";
   // absent profiles become empty ones; each profile gets its key as Name when it has none, its

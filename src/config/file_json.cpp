@@ -51,7 +51,8 @@ Result<Profile> decodeProfile(const boost::json::object& obj, const std::string&
 }  // namespace
 
 Result<File> decodeFile(std::string_view json) {
-  auto doc = text::ParseJSON(json);
+  // Numbers as written: the unknown keys are written back as they were read.
+  auto doc = text::ParseJSONExact(json);
   if (!doc) return Fail(doc.error());
   File file;
   if (doc->is_null()) return file;

@@ -10,8 +10,17 @@
 
 #include "errors/error.h"
 #include "sys/iostreams.h"
+#include "text/json.h"
 
 namespace qor::config {
+
+// The keys of a JSON object as read (keepKeys), compared by text::JSONEqual: a kept number
+// literal equals itself, so a profile holding one is not taken as changed by every save.
+struct KeptKeys : boost::json::object {
+  KeptKeys() = default;
+  KeptKeys(boost::json::object o) : boost::json::object(std::move(o)) {}  // NOLINT: implicit
+  friend bool operator==(const KeptKeys& a, const KeptKeys& b) { return text::JSONEqual(a, b); }
+};
 
 // A named login context. Fields are written to the configuration file under the JSON keys in
 // the comments (in this order, omitted when empty), except Token, which never reaches that
@@ -32,8 +41,19 @@ struct Profile {
   std::string LastLoginAt;  // "last_login_at": RFC 3339 with the local offset
   // In memory only: set by ClearAuth; the next Store::Save deletes the stored token.
   bool deleteStoredToken = false;
+  // In memory only: Token is this run's token from QOR_CLI_TOKEN (UseEnvironmentToken), which
+  // is never stored; storedToken is the one the credential store holds, which Store::Save keeps.
+  bool tokenFromEnvironment = false;
+  std::string storedToken;
   // The profile's keys as read (keepKeys): keys a newer version wrote are written back in place.
-  boost::json::object keptKeys;
+  KeptKeys keptKeys;
+
+  // Makes token (from QOR_CLI_TOKEN) this run's token; a save keeps the stored one. A blank
+  // token changes nothing.
+  void UseEnvironmentToken(std::string_view token);
+
+  // Sets the token a sign-in gave; a save stores it (also when it equals QOR_CLI_TOKEN).
+  void SetToken(std::string token);
 
   // DeviceID, first set to a new randomID() when empty. Never fails.
   std::string EnsureDeviceID();
@@ -41,9 +61,9 @@ struct Profile {
   // Sets LastLoginAt to now in local time, e.g. "2026-08-14T17:23:04+08:00" ("Z" for UTC).
   void MarkLoggedIn(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
-  // Signs out: empties Token, TenantID, TenantName, UserID, DisplayName and LastLoginAt and
-  // marks the stored token for deletion by the next save, which also clears TokenRef and
-  // TokenStore. Name, Environment, Domain, Language and DeviceID stay.
+  // Signs out: empties Token (one from QOR_CLI_TOKEN too), TenantID, TenantName, UserID,
+  // DisplayName and LastLoginAt and marks the stored token for deletion by the next save, which
+  // also clears TokenRef and TokenStore. Name, Environment, Domain, Language and DeviceID stay.
   void ClearAuth();
 
   // Sets the environment from a word accepted by NormalizeEnvironment ("dd", "飞书", "3"...).

@@ -1,6 +1,8 @@
 #include "config/store.h"
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "config/atomic_file.h"
 #include "config/file_lock.h"
@@ -69,7 +71,44 @@ Result<void> Store::writeConfigFile(File& file) {
   return {};
 }
 
+namespace {
+
+// While a save runs, the profiles whose token this run took from QOR_CLI_TOKEN hold the token
+// their store holds instead, so the save neither stores the variable's token nor takes the
+// profile as changed for it; afterwards they hold the variable's token again.
+class StoredTokensInPlace {
+ public:
+  explicit StoredTokensInPlace(File& file) {
+    for (auto& [name, p] : file.Profiles) {
+      if (!p || !p->tokenFromEnvironment) continue;
+      swapped_.push_back({&*p, std::move(p->Token)});
+      p->Token = std::move(p->storedToken);
+      p->storedToken.clear();
+      p->tokenFromEnvironment = false;
+    }
+  }
+  ~StoredTokensInPlace() {
+    for (auto& [p, token] : swapped_) {
+      p->storedToken = std::move(p->Token);
+      p->Token = std::move(token);
+      p->tokenFromEnvironment = true;
+    }
+  }
+  StoredTokensInPlace(const StoredTokensInPlace&) = delete;
+  StoredTokensInPlace& operator=(const StoredTokensInPlace&) = delete;
+
+ private:
+  std::vector<std::pair<Profile*, std::string>> swapped_;
+};
+
+}  // namespace
+
 Result<void> Store::Save(File& file) {
+  StoredTokensInPlace stored(file);
+  return saveChanges(file);
+}
+
+Result<void> Store::saveChanges(File& file) {
   file.normalize();
   if (auto r = makeDirs(dirName(Path), 0700); !r) return FailWrap(r.error(), "create config dir");
   auto lock = FileLock::Acquire(lockPath());

@@ -18,6 +18,10 @@ namespace qor::config {
 inline constexpr std::string_view kConfigPathVar = "QOR_CLI_CONFIG";
 inline constexpr std::string_view kCredentialBackendVar = "QOR_CLI_CREDENTIAL_BACKEND";
 inline constexpr std::string_view kCredentialFileVar = "QOR_CLI_CREDENTIAL_FILE";
+// Read by the commands: the profile when --profile is not given, and this run's token for the
+// active profile (never stored).
+inline constexpr std::string_view kProfileVar = "QOR_CLI_PROFILE";
+inline constexpr std::string_view kTokenVar = "QOR_CLI_TOKEN";
 
 // The configuration path: QOR_CLI_CONFIG trimmed, used as it stands, when not empty; else
 // $HOME/.config/qor-cli/config.json. Fails with "resolve home dir: ..." when HOME is unset.
@@ -60,7 +64,9 @@ class Store {
   // then replaced atomically (mode 0600, directory 0700). Fails with "create config dir: ...",
   // the lock's error, "read config: ...", "parse config: ...", "save token for profile \"p\":
   // ...", "delete token for profile \"p\" from file store: ...", "marshal config: ..." or
-  // "write config: ..."; on failure the previous configuration file is left as it was.
+  // "write config: ..."; on failure the previous configuration file is left as it was. A token
+  // taken from QOR_CLI_TOKEN (Profile::UseEnvironmentToken) is never stored: the profile keeps
+  // the token its store holds.
   Result<void> Save(File& file);
 
   // Normalises file and writes it as it stands (no credential step, no lock: the caller holds
@@ -106,6 +112,8 @@ class Store {
   // The file to write: onDisk with the profiles (and current profile) that live changed since
   // Load; the names of those profiles in changed.
   File mergeChanges(File onDisk, const File& live, std::vector<std::string>& changed) const;
+  // Save, with the tokens from QOR_CLI_TOKEN out of the way.
+  Result<void> saveChanges(File& file);
 
   // The file as Load returned it or Save last wrote it, to tell this run's changes apart.
   std::optional<File> loaded_;

@@ -10,6 +10,7 @@
 #include "cmdutil/context.h"
 #include "core/invoke.h"
 #include "dataformat/common/decode.h"
+#include "kit/effect.h"
 #include "registry/registry.h"
 
 namespace qor::kit {
@@ -35,6 +36,7 @@ namespace {
 template <class Read>
 auto callRegistered(cmdutil::Factory& f, const registry::RegisteredMethod& method, const Read& read)
     -> decltype(read(std::declval<const core::Target&>())) {
+  if (auto may = CheckMayCall(f, method); !may) return std::unexpected(may.error());
   auto ctx = f.Config();
   if (!ctx) return std::unexpected(ctx.error());
   const config::Profile& profile = (*ctx)->profile();

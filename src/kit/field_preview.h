@@ -1,5 +1,6 @@
 // The field list a create command shows with --show-fields before it creates: one line per
-// field definition of the record type.
+// field definition of the record type. A notice for the person at the terminal, so callers
+// write it to the error stream.
 #pragma once
 
 #include <ostream>

@@ -3,6 +3,8 @@
 #include <boost/json.hpp>
 
 #include "cmdutil/body.h"
+#include "dataformat/common/value_lookup.h"
+#include "dataformat/common/value_text.h"
 #include "text/json.h"
 
 namespace qor::kit {
@@ -33,6 +35,20 @@ Result<std::string> BodyOr(const std::string& data, const std::string& file,
   if (!given) return std::unexpected(given.error());
   if (*given) return std::move(**given);
   return build();
+}
+
+boost::json::value StoredText(const boost::json::object& record, std::string_view key) {
+  const boost::json::value& v = dataformat::common::ValueAt(record, key);
+  switch (v.kind()) {
+    case boost::json::kind::string:
+    case boost::json::kind::object:
+    case boost::json::kind::array:
+      return v;
+    case boost::json::kind::null:
+      return boost::json::string();
+    default:
+      return boost::json::string(dataformat::common::String(v));
+  }
 }
 
 void SetText(boost::json::object& body, std::string_view key, const std::string& value) {

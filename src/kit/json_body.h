@@ -30,6 +30,12 @@ Result<std::optional<std::string>> GivenBody(const std::string& data, const std:
 Result<std::string> BodyOr(const std::string& data, const std::string& file,
                            const std::function<Result<std::string>()>& build);
 
+// A stored record's value under key, sent back in a fetch-then-merge update whose endpoint
+// replaces every field it is sent: a text, an object or a list as stored; a number or a
+// boolean as its exact text (an id kept as a number must not go back empty, which would wipe
+// it); "" when absent or null. Never fails.
+boost::json::value StoredText(const boost::json::object& record, std::string_view key);
+
 // Sets key to value when value is not empty (a quick flag's text member).
 void SetText(boost::json::object& body, std::string_view key, const std::string& value);
 

@@ -3,7 +3,7 @@
 namespace qor::kit {
 
 void PrintStatus(cmdutil::Factory& f, std::string_view line) {
-  if (f.io.out != nullptr) *f.io.out << line << "\n";
+  if (f.io.err != nullptr) *f.io.err << line << "\n";
 }
 
 }  // namespace qor::kit

@@ -1,5 +1,6 @@
-// The short status lines a write command prints ahead of its data ("⏳ Fetching...",
-// "✓ Created"), on the command's output stream.
+// The short status, notice and hint lines a command prints around its data ("⏳ Fetching...",
+// "✓ Created", "⚠️  Approval required..."), on the run's error stream: standard output
+// carries only the data, so a script can parse it.
 #pragma once
 
 #include <string_view>
@@ -8,7 +9,7 @@
 
 namespace qor::kit {
 
-// Writes line and a line feed to the run's output stream (nothing when it has none).
+// Writes line and a line feed to the run's error stream (nothing when it has none).
 void PrintStatus(cmdutil::Factory& f, std::string_view line);
 
 }  // namespace qor::kit

@@ -41,7 +41,7 @@ Result<void> writeTypeRows(cmdutil::Factory& f, const boost::json::object& answe
     }
   }
   if (ShowsRows(f)) return WriteView(f, view);
-  return output::JSON(f.io, view.Rows.ToArray());
+  return output::JSON(f.io, dataformat::common::SortedRows(view.Rows));
 }
 
 }  // namespace

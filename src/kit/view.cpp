@@ -1,6 +1,7 @@
 #include "kit/view.h"
 
 #include "dataformat/common/write_table.h"
+#include "output/csv.h"
 #include "output/write.h"
 
 namespace qor::kit {
@@ -15,7 +16,9 @@ bool isCSV(const cmdutil::Factory& f) {
 }
 
 Result<void> writeRows(cmdutil::Factory& f, const dataformat::common::Result& view) {
-  if (isCSV(f)) return dataformat::common::WriteCSV(*f.io.out, view);
+  if (isCSV(f)) {
+    return dataformat::common::WriteCSV(*f.io.out, view, output::CSVStyleOf(f.io));
+  }
   return dataformat::common::WriteTable(*f.io.out, view);
 }
 

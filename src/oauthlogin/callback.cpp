@@ -3,6 +3,7 @@
 #include "auth/browser.h"
 #include "auth/line_input.h"
 #include "client/url.h"
+#include "text/controls.h"
 #include "text/duration.h"
 #include "text/utf8.h"
 
@@ -56,7 +57,7 @@ qor::Result<CollectedCallback> collectCallback(const client::Context& ctx,
     if (opts.Out != nullptr) {
       *opts.Out << "Open the authorization URL below in your browser, then paste the final "
                    "callback URL or the authorization code here.\n"
-                << authorizeURL << "\n";
+                << text::EscapeControls(authorizeURL) << "\n";
     }
     auth::openIfNeeded(authorizeURL, opts.OpenBrowser, opts.ErrOut, opts.Browser);
     auto pasted = promptForCallback(opts.In, opts.Out, authorizeURL);
@@ -71,7 +72,7 @@ qor::Result<CollectedCallback> collectCallback(const client::Context& ctx,
   if (!server) return std::unexpected(server.error());
   if (opts.Out != nullptr) {
     *opts.Out << "Waiting for OAuth callback on " << (*server)->Addr() << "\n"
-              << authorizeURL << "\n";
+              << text::EscapeControls(authorizeURL) << "\n";
     opts.Out->flush();
   }
   auth::openIfNeeded(authorizeURL, opts.OpenBrowser, opts.ErrOut, opts.Browser);

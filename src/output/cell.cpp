@@ -13,12 +13,6 @@ using Kind = text::JSONView::Kind;
 
 constexpr std::size_t kLargeValue = 1 << 20;
 
-double asDouble(const boost::json::value& n) {
-  if (n.is_int64()) return static_cast<double>(n.get_int64());
-  if (n.is_uint64()) return static_cast<double>(n.get_uint64());
-  return n.get_double();
-}
-
 Result<void> appendCell(std::string& out, const text::JSONView& v, std::size_t depth) {
   if (depth > text::kMaxJSONDepth) return Fail("cell value nested too deeply");
   switch (v.kind()) {
@@ -29,7 +23,9 @@ Result<void> appendCell(std::string& out, const text::JSONView& v, std::size_t d
       out += v.Boolean() ? "true" : "false";
       break;
     case Kind::Number:
-      out += text::FormatNumber(asDouble(v.Number()));
+      // From the literal's own digits: two ids above 2^53 that one double stands for still read
+      // apart.
+      out += text::FormatNumberLiteral(v.raw());
       break;
     case Kind::String:
       v.AppendText(out);

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "errors/hint.h"
+#include "spec/examples.h"
 #include "spec/load.h"
 #include "text/ascii.h"
 #include "text/json.h"
@@ -130,7 +132,27 @@ Result<MethodList> RegisterMethods(spec::LoadedFiles&& files) {
   return sorted;
 }
 
+namespace {
+
+std::function<void()>& localSpecsObserver() {
+  static std::function<void()> observer;
+  return observer;
+}
+
+}  // namespace
+
+LocalSpecsObserver::LocalSpecsObserver(std::function<void()> observer) {
+  localSpecsObserver() = std::move(observer);
+}
+
+LocalSpecsObserver::~LocalSpecsObserver() {
+  localSpecsObserver() = nullptr;
+}
+
 Result<std::shared_ptr<const MethodList>> ListFromSpecs(std::string_view root) {
+  if (const auto& observe = localSpecsObserver(); observe && spec::IsLocalDefaultRoot(root)) {
+    observe();
+  }
   auto key = spec::RootKey(root);
   if (!key) return std::unexpected(key.error());
   ListCache& c = listCache();
@@ -153,7 +175,10 @@ Result<RegisteredMethod> LookupFromSpecs(std::string_view root, std::string_view
   for (const RegisteredMethod& m : **list) {
     if (m.Service == service && m.Resource == resource && m.Name == name) return m;
   }
-  return Failf("service method not found: {} {} {}", service, resource, name);
+  std::string message = fmt::format("service method not found: {} {} {}", service, resource, name);
+  std::string hint = spec::MissingServiceHint(service);
+  if (hint.empty()) return Fail(std::move(message));
+  return Fail(Error::WithPayload(std::move(message), Hint{std::move(hint)}));
 }
 
 void ClearCache() {

@@ -2,6 +2,7 @@
 // by service, resource and name, and lookups in it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,9 +26,21 @@ using MethodList = std::vector<RegisteredMethod>;
 // RegisterMethods).
 Result<std::shared_ptr<const MethodList>> ListFromSpecs(std::string_view root);
 
+// Calls observer whenever ListFromSpecs (or LookupFromSpecs) is asked for the spec directory
+// "specs" of the working directory while it exists and so replaces the built-in catalogue,
+// until the returned value is destroyed (one observer at a time; a later one replaces it).
+class LocalSpecsObserver {
+ public:
+  explicit LocalSpecsObserver(std::function<void()> observer);
+  ~LocalSpecsObserver();
+  LocalSpecsObserver(const LocalSpecsObserver&) = delete;
+  LocalSpecsObserver& operator=(const LocalSpecsObserver&) = delete;
+};
+
 // A copy of the first listed method whose service, resource and name equal the given texts
 // exactly (letter case counts, no trimming). Fails with the listing's error, or with
-// "service method not found: %s %s %s" (service, resource, name).
+// "service method not found: %s %s %s" (service, resource, name), which carries a Hint to the
+// example spec files when the built-in catalogue lacks the service.
 Result<RegisteredMethod> LookupFromSpecs(std::string_view root, std::string_view service,
                                          std::string_view resource, std::string_view name);
 

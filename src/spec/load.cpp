@@ -140,11 +140,11 @@ TreeResult readTree(const std::string& root) {
 }  // namespace
 
 Result<LoadedFile> LoadFile(const std::string& path) {
-  auto data = sys::ReadFile(path);
+  auto data = sys::ReadRegularFile(path, sys::kOwnFileLimit);
   if (!data) {
     // The message names the path once: "read spec file <path>: <reason>".
     const auto* why = data.error().payload<sys::FileError>();
-    Error reason = why != nullptr ? Error(sys::ErrnoText(why->Code)) : data.error();
+    Error reason = why != nullptr ? Error(why->Reason) : data.error();
     return FailWrap(std::move(reason), "read spec file " + path);
   }
   auto file = decode(*data);
@@ -174,6 +174,13 @@ bool IsBuiltInRoot(std::string_view root) {
   if (trimmed.empty() || !isDefaultRoot(trimmed)) return false;
   struct stat st;
   return ::stat(trimmed.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+bool IsLocalDefaultRoot(std::string_view root) {
+  std::string trimmed = text::TrimmedCopy(root);
+  if (trimmed.empty() || !isDefaultRoot(trimmed)) return false;
+  struct stat st;
+  return ::stat(trimmed.c_str(), &st) == 0;
 }
 
 Result<std::string> RootKey(std::string_view root) {

@@ -36,6 +36,10 @@ Result<std::shared_ptr<const LoadedFiles>> LoadDir(std::string_view root);
 // cleaned, is "specs" and does not exist. Never fails.
 bool IsBuiltInRoot(std::string_view root);
 
+// Whether root is the spec directory "specs" of the working directory (trimmed and cleaned as
+// LoadDir does) and it exists, so that it replaces the built-in catalogue. Never fails.
+bool IsLocalDefaultRoot(std::string_view root);
+
 // LoadDir without the cache: reads the root (or the built-in catalogue) again on every call.
 Result<LoadedFiles> ReadRoot(std::string_view root);
 

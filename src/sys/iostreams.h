@@ -25,6 +25,9 @@ struct IOStreams {
   // The output format of the run ("json", "raw", "yaml" or "table", see output::NormalizeFormat),
   // set once from --output before the command runs and read by the output writer.
   std::string outputFormat = "json";
+  // --csv-raw: CSV text cells are written as they are, without the quote that keeps a
+  // spreadsheet from reading them as formulas.
+  bool csvRaw = false;
 };
 
 // The process environment as seen by a run. Commands never call getenv; they read this.

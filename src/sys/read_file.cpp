@@ -5,14 +5,60 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+
+#include <fmt/format.h>
 
 namespace qor::sys {
 namespace {
 
 Error fileError(std::string op, const std::string& path, int err) {
-  std::string message = op + " " + path + ": " + ErrnoText(err);
-  return Error::WithPayload(std::move(message), FileError{std::move(op), path, err});
+  std::string reason = ErrnoText(err);
+  std::string message = op + " " + path + ": " + reason;
+  return Error::WithPayload(std::move(message),
+                            FileError{std::move(op), path, err, std::move(reason)});
+}
+
+// A refusal of ReadRegularFile: "read <path>: <reason>".
+Error refusal(const std::string& path, std::string reason) {
+  std::string message = "read " + path + ": " + reason;
+  return Error::WithPayload(std::move(message), FileError{"read", path, 0, std::move(reason)});
+}
+
+std::string kindOf(mode_t mode) {
+#ifdef S_ISFIFO
+  if (S_ISFIFO(mode)) return "a FIFO";
+#endif
+#ifdef S_ISSOCK
+  if (S_ISSOCK(mode)) return "a socket";
+#endif
+  if (S_ISCHR(mode)) return "a character device";
+#ifdef S_ISBLK
+  if (S_ISBLK(mode)) return "a block device";
+#endif
+  return "a special file";
+}
+
+std::string megabytes(std::size_t n) {
+  return fmt::format("{:.1f} MB", static_cast<double>(n) / (1024.0 * 1024.0));
+}
+
+// What a link at path points to in the end, in parentheses before more: "(a link to /dev/zero,
+// a character device)"; "(a character device)" when path is no link.
+std::string described(const std::string& path, const std::string& what) {
+#ifndef _WIN32
+  struct stat lst {};
+  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      std::string target = resolved;
+      std::free(resolved);
+      return "(a link to " + target + ", " + what + ")";
+    }
+  }
+#endif
+  return "(" + what + ")";
 }
 
 // Closes the descriptor when the read ends, however it ends.
@@ -29,6 +75,51 @@ class Descriptor {
 };
 
 }  // namespace
+
+Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) {
+  int flags = O_RDONLY | O_CLOEXEC;
+#ifdef O_NONBLOCK
+  flags |= O_NONBLOCK;  // a FIFO opens at once instead of waiting for a writer
+#endif
+  int raw = ::open(path.c_str(), flags);
+  if (raw < 0) return std::unexpected(fileError("open", path, errno));
+  Descriptor fd(raw);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return std::unexpected(fileError("read", path, errno));
+  if (S_ISDIR(st.st_mode)) return std::unexpected(fileError("read", path, EISDIR));
+  if (!S_ISREG(st.st_mode)) {
+    return std::unexpected(
+        refusal(path, "not a regular file " + described(path, kindOf(st.st_mode))));
+  }
+  auto tooLarge = [&](std::size_t size) {
+    return refusal(path, fmt::format("larger than {} MB {}", maxBytes / (1024 * 1024),
+                                     described(path, megabytes(size))));
+  };
+  if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    return std::unexpected(tooLarge(static_cast<std::size_t>(st.st_size)));
+  }
+#ifdef O_NONBLOCK
+  // Reading a regular file never waits; the flag only kept the open from waiting.
+  (void)::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+#endif
+  std::string content;
+  if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(fileError("read", path, errno));
+    }
+    if (n == 0) break;
+    // A file that grows while it is read is held to the limit too.
+    if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
+      return std::unexpected(tooLarge(content.size() + static_cast<std::size_t>(n)));
+    }
+    content.append(buf, static_cast<std::size_t>(n));
+  }
+  return content;
+}
 
 std::string ErrnoText(int err) {
   return LowerMessage(std::strerror(err));

@@ -1,6 +1,7 @@
 // Reading a whole file, with errors in the program's style.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "errors/error.h"
@@ -12,7 +13,9 @@ namespace qor::sys {
 struct FileError {
   std::string Op;
   std::string Path;
-  int Code = 0;
+  int Code = 0;  // 0 for a file ReadRegularFile refuses
+  // Why, in the program's style: ErrnoText(Code), or ReadRegularFile's reason.
+  std::string Reason;
 };
 
 // The whole content of the file at path, read to its end (a pipe or a device too). Fails with
@@ -20,6 +23,17 @@ struct FileError {
 // "read <path>: <reason>" when it cannot be read ("is a directory" for a directory, on every
 // platform); the reason is ErrnoText of the error and the error carries a FileError.
 Result<std::string> ReadFile(const std::string& path);
+
+// The whole content of the regular file at path (a link is followed), for the program's own files
+// (configuration, credentials, spec files), which are never pipes, devices or huge. Fails as
+// ReadFile does, and with "read <path>: not a regular file (a FIFO)" for anything but a regular
+// file or a directory ("(a link to /dev/zero, a character device)" when path is a link), and
+// "read <path>: larger than 16 MB (300.0 MB)" beyond maxBytes; opening a FIFO does not wait for a
+// writer, and a file is never read past maxBytes.
+Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes);
+
+// The limit of the configuration, credentials and spec files: 16 MB.
+inline constexpr std::size_t kOwnFileLimit = std::size_t{16} << 20;
 
 // The operating system's text for the errno value err in the program's style (LowerMessage):
 // "no such file or directory".

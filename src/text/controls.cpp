@@ -71,4 +71,20 @@ std::string EscapeControls(std::string_view s) {
   return out;
 }
 
+std::string EscapeControlsInLines(std::string_view s) {
+  if (!HasControls(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  while (true) {
+    auto nl = s.find('\n');
+    std::string_view line = s.substr(0, nl);
+    if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    out += EscapeControls(line);
+    if (nl == std::string_view::npos) break;
+    out.push_back('\n');
+    s.remove_prefix(nl + 1);
+  }
+  return out;
+}
+
 }  // namespace qor::text

@@ -17,4 +17,9 @@ bool HasControls(std::string_view s);
 // is kept as it is, so the result is one line that a terminal shows as plain text. Never fails.
 std::string EscapeControls(std::string_view s);
 
+// The same for text of several lines: the line breaks ("\n", or "\r\n", which becomes "\n")
+// stay, and the control characters within each line are shown as EscapeControls shows them. Never
+// fails.
+std::string EscapeControlsInLines(std::string_view s);
+
 }  // namespace qor::text

@@ -342,10 +342,13 @@ struct HandlerBase {
   std::string number_;  // a number that arrives in parts
 };
 
-// Builds the document, as Boost.JSON's own parser does, but reads numbers with ReadNumber.
+// Builds the document, as Boost.JSON's own parser does, but reads numbers with ReadNumber; with
+// exact, every number but a plain integer is kept as its literal.
 class DocumentBuilder : public HandlerBase {
  public:
-  explicit DocumentBuilder(json::storage_ptr storage = {}) { stack_.reset(std::move(storage)); }
+  explicit DocumentBuilder(json::storage_ptr storage = {}, bool exact = false) : exact_(exact) {
+    stack_.reset(std::move(storage));
+  }
   json::value Release() { return stack_.release(); }
 
   bool on_object_begin(error_code&) { return true; }
@@ -374,7 +377,13 @@ class DocumentBuilder : public HandlerBase {
     stack_.push_string(s);
     return true;
   }
-  bool on_int64(std::int64_t i, json::string_view, error_code&) {
+  bool on_int64(std::int64_t i, json::string_view s, error_code&) {
+    // "-0" is the one integer literal that is not the plain form of its value.
+    if (exact_ && i == 0 && numberText(s) == "-0") {
+      number_.clear();
+      stack_.push_double(KeepNumberLiteral("-0").get_double());
+      return true;
+    }
     number_.clear();
     stack_.push_int64(i);
     return true;
@@ -385,7 +394,7 @@ class DocumentBuilder : public HandlerBase {
     return true;
   }
   bool on_double(double, json::string_view s, error_code&) {
-    json::value v = ReadNumber(numberText(s));
+    json::value v = exact_ ? KeepNumberLiteral(numberText(s)) : ReadNumber(numberText(s));
     number_.clear();
     if (v.is_int64()) {
       stack_.push_int64(v.get_int64());
@@ -407,6 +416,7 @@ class DocumentBuilder : public HandlerBase {
 
  private:
   json::value_stack stack_;
+  bool exact_;
 };
 
 // Builds the document as DocumentBuilder does, except that each object that is an item of an
@@ -773,6 +783,9 @@ class Transcoder : public HandlerBase {
 // Runs parser over the whole of text; fails with ParseJSON's messages.
 template <class Handler>
 Result<void> run(json::basic_parser<Handler>& parser, std::string_view text) {
+  // An unpaired surrogate escape reads as U+FFFD rather than failing the whole text.
+  std::optional<std::string> mended = MendLoneSurrogates(text);
+  if (mended) text = *mended;
   error_code ec;
   std::size_t n = parser.write_some(false, text.data(), text.size(), ec);
   if (!ec && n < text.size()) ec = json::error::extra_data;
@@ -800,6 +813,42 @@ Result<boost::json::value> ParseJSON(std::string_view text, boost::json::storage
   json::basic_parser<DocumentBuilder> parser(JSONReadOptions(), std::move(storage));
   if (auto r = run(parser, text); !r) return std::unexpected(r.error());
   return parser.handler().Release();
+}
+
+Result<boost::json::value> ParseJSONExact(std::string_view text) {
+  json::basic_parser<DocumentBuilder> parser(JSONReadOptions(), json::storage_ptr(), true);
+  if (auto r = run(parser, text); !r) return std::unexpected(r.error());
+  return parser.handler().Release();
+}
+
+bool JSONEqual(const boost::json::value& a, const boost::json::value& b) {
+  if (a.is_double() || b.is_double()) {
+    if (!a.is_double() || !b.is_double()) return a == b;
+    auto la = NumberLiteral(a.get_double());
+    auto lb = NumberLiteral(b.get_double());
+    if (la || lb) return la && lb && *la == *lb;
+    return a.get_double() == b.get_double();
+  }
+  if (a.is_object() && b.is_object()) return JSONEqual(a.get_object(), b.get_object());
+  if (a.is_array() && b.is_array()) {
+    const json::array& x = a.get_array();
+    const json::array& y = b.get_array();
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (!JSONEqual(x[i], y[i])) return false;
+    }
+    return true;
+  }
+  return a == b;
+}
+
+bool JSONEqual(const boost::json::object& a, const boost::json::object& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [key, value] : a) {
+    const json::value* other = b.if_contains(key);
+    if (other == nullptr || !JSONEqual(value, *other)) return false;
+  }
+  return true;
 }
 
 std::vector<std::size_t> ItemNumbers(std::span<const boost::json::object* const> placeholders) {

@@ -45,6 +45,20 @@ Result<boost::json::value> ParseJSON(std::string_view text);
 // is read and then dropped whole).
 Result<boost::json::value> ParseJSON(std::string_view text, boost::json::storage_ptr storage);
 
+// Parses text as ParseJSON does, but keeps every number whose text the writer would not give
+// back (8.0, 2e2, -0, 0.1, 4444444444444444444.4444444: anything but an integer in its plain
+// form) as its literal text (KeepNumberLiteral), so that a document read and written again
+// keeps each number exactly as it was written: the reading of the program's own files, whose
+// unknown keys are written back as they were found. Fails as ParseJSON does.
+Result<boost::json::value> ParseJSONExact(std::string_view text);
+
+// Whether a and b are the same JSON value: objects with the same keys (in any order) holding
+// equal values, arrays with equal items in order, equal texts, booleans and numbers, where a kept
+// literal (NumberLiteral) equals only a kept literal of the same text (as a NaN, it would equal
+// nothing, itself included, under ==). Never fails.
+bool JSONEqual(const boost::json::value& a, const boost::json::value& b);
+bool JSONEqual(const boost::json::object& a, const boost::json::object& b);
+
 // Parses text as ParseJSON does, but hands the outermost objects of arrays to take instead of
 // keeping them: each run of them in an array stands in the document as one placeholder (see
 // text/json_placeholders.h). A large list is then read one record at a time, without the whole

@@ -9,6 +9,7 @@
 
 #include "errors/error.h"
 #include "text/json.h"
+#include "text/json_surrogates.h"
 
 namespace qor::text {
 
@@ -33,9 +34,7 @@ class JSONPieces {
     if (piece.empty()) return true;
     empty_ = false;
     if (blank_ && !IsJSONBlank(piece)) blank_ = false;
-    std::size_t n = parser_.write_some(true, piece.data(), piece.size(), ec_);
-    if (!ec_ && n < piece.size()) ec_ = boost::json::error::extra_data;
-    return !ec_;
+    return write(mender_.Mend(piece));
   }
   // Whether no byte has been given.
   bool Empty() const { return empty_; }
@@ -43,6 +42,7 @@ class JSONPieces {
   bool Failed() const { return static_cast<bool>(ec_); }
   // Ends the text; fails as ParseJSON does. The handler then holds what was read.
   Result<void> Finish() {
+    if (!ec_) write(mender_.Finish());
     if (!ec_) parser_.write_some(false, nullptr, 0, ec_);
     if (ec_) return std::unexpected(JSONParseError(ec_, blank_));
     return {};
@@ -50,7 +50,15 @@ class JSONPieces {
   Handler& handler() { return parser_.handler(); }
 
  private:
+  bool write(std::string_view text) {
+    if (text.empty()) return true;
+    std::size_t n = parser_.write_some(true, text.data(), text.size(), ec_);
+    if (!ec_ && n < text.size()) ec_ = boost::json::error::extra_data;
+    return !ec_;
+  }
+
   boost::json::basic_parser<Handler> parser_;
+  LoneSurrogateMender mender_;  // an unpaired surrogate escape reads as U+FFFD
   boost::system::error_code ec_;
   bool empty_ = true;
   bool blank_ = true;  // nothing but white space so far

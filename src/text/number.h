@@ -14,6 +14,14 @@ namespace qor::text {
 // literal (text::KeepNumberLiteral) gives that literal. Never fails.
 std::string FormatNumber(double d);
 
+// The same display form for the number that the JSON number literal text stands for, taken from
+// its decimal digits rather than from a double, so it shows exactly the value the text holds:
+// "1000000" -> "1e+06", "12.50" -> "12.5", "9007199254740993" -> "9.007199254740993e+15" (the
+// nearest double is ...992). The digits are the literal's significant digits without leading
+// or trailing zeros; the exponent is that of the first of them. Text that is not a JSON number
+// literal as a whole is returned as it is. Never fails.
+std::string FormatNumberLiteral(std::string_view text);
+
 // The double nearest to the decimal number text (a JSON number: "-1.25e+3"), rounded
 // correctly. Nothing when text is not such a number as a whole or lies beyond the range of a
 // double. JSON readers use it to read again the numbers they read inexactly.

@@ -81,6 +81,22 @@ TEST(LoginWithCLIAuthSession, PollsUntilApproved) {
   EXPECT_FALSE(body.contains("ext"));
 }
 
+// The authorization page's address comes from the service: printed with its control characters
+// as escapes, opened as it is.
+TEST(LoginWithCLIAuthSession, PrintedURLShowsControlsAsEscapes) {
+  Flow flow;
+  flow.server.Reply(
+      "POST", kPreparePath, 200,
+      R"({"status":0,"data":{"requestId":"r1",)"
+      R"("authorizeUrl":"https://auth.example.com/cli/approve?req=\u001b]0;x\u0007\u001b[2J"}})");
+  scriptPolls(flow.server, {"approved"});
+  flow.server.Reply("POST", "/api/voice/outside/cli/execLog", 200, R"({"status":0})");
+  ASSERT_TRUE(flow.run().has_value());
+  EXPECT_EQ(flow.out.str().find('\x1b'), std::string::npos) << flow.out.str();
+  EXPECT_NE(flow.out.str().find("approve?req=\\x1b]0;x\\a\\x1b[2J\n"), std::string::npos)
+      << flow.out.str();
+}
+
 TEST(LoginWithCLIAuthSession, FailedSessions) {
   struct Case {
     std::string name;

@@ -62,6 +62,19 @@ TEST(chooseTenant, ByIndexNameOrAnswer) {
             "Enter tenant number [2]: ");
 }
 
+// The tenants of a sign-in answer are listed with their control characters as escapes.
+TEST(chooseTenant, ListShowsControlsAsEscapes) {
+  std::istringstream in("2\n");
+  std::ostringstream out;
+  auto got = chooseTenant({{"", "A\x1b]0;pwned\x07", "c1", false}, {"", "B\x1b[2J", "c2", false}},
+                          "", 0, &in, &out);
+  ASSERT_TRUE(got.has_value()) << got.error().message();
+  EXPECT_EQ(got->TempCode, "c2");
+  EXPECT_EQ(out.str(),
+            "Choose a tenant:\n  1. A\\x1b]0;pwned\\a\n  2. B\\x1b[2J\n"
+            "Enter tenant number [1]: ");
+}
+
 TEST(resolveLoginResult, EntersChosenTenant) {
   TestServer server;
   server.Reply("POST", "/api/user/outside/multi/login_new", 200,

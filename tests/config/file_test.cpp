@@ -190,6 +190,48 @@ TEST(File, UnknownKeysAreWrittenBackInPlace) {
   EXPECT_EQ(keysOf(profiles.at("b")), std::vector<std::string>{"name"});
 }
 
+// Numbers of unknown keys are written back as they were written, and a profile holding a number
+// no int64/uint64/double holds (a kept literal) equals itself.
+TEST(File, UnknownNumbersKeepTheirText) {
+  const std::vector<std::string> literals = {"8.0",
+                                             "2e2",
+                                             "-0",
+                                             "0.1",
+                                             "1E+2",
+                                             "-12.50",
+                                             "4444444444444444444.4444444",
+                                             "1e400",
+                                             "123456789012345678901234567890",
+                                             "18446744073709551615",
+                                             "-9223372036854775808",
+                                             "7"};
+  for (const auto& lit : literals) {
+    SCOPED_TRACE(lit);
+    const std::string in = R"({"current_profile":"a","n":)" + lit +
+                           R"(,"profiles":{"a":{"name":"a","x":)" + lit + R"(,"y":[)" + lit +
+                           R"(,{"z":)" + lit + "}]}}}";
+    File f = mustDecode(in);
+    auto json = encodeFile(f);
+    ASSERT_TRUE(json.has_value());
+    const std::string compact = [&] {
+      std::string out;
+      for (char c : *json)
+        if (c != ' ' && c != '\n') out += c;
+      return out;
+    }();
+    EXPECT_EQ(compact, in);
+    File again = mustDecode(*json);
+    EXPECT_TRUE(again == f);
+    EXPECT_TRUE(f.Profiles.at("a") == f.Profiles.at("a"));
+    EXPECT_TRUE(again.Profiles.at("a") == f.Profiles.at("a"));
+  }
+  // Different texts of one value are different values.
+  EXPECT_FALSE(mustDecode(R"({"profiles":{"a":{"x":8.0}}})") ==
+               mustDecode(R"({"profiles":{"a":{"x":8}}})"));
+  EXPECT_FALSE(mustDecode(R"({"profiles":{"a":{"x":1e400}}})") ==
+               mustDecode(R"({"profiles":{"a":{"x":1e401}}})"));
+}
+
 TEST(Profile, MarkLoggedIn) {
   struct Case {
     const char* tz;

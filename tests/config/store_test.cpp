@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -158,6 +160,64 @@ TEST_F(StoreTest, SaveStoresTokensOutsideTheConfig) {
   auto again = s.Load();
   ASSERT_TRUE(again.has_value()) << again.error().message();
   EXPECT_EQ(again->Profiles.at("default")->Token, "tok-123");
+}
+
+// A token from QOR_CLI_TOKEN is this run's only: a save that changes the profile otherwise (or
+// another profile) keeps the stored token, and the run keeps using the variable's.
+TEST_F(StoreTest, SaveNeverStoresTheEnvironmentToken) {
+  Store s = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}});
+  auto f = s.Load();
+  ASSERT_TRUE(f.has_value());
+  f->ActiveProfile("").second->SetToken("tok-stored");
+  f->ActiveProfile("work").second->SetToken("tok-work");
+  ASSERT_TRUE(s.Save(*f).has_value());
+  const std::string credentials = readAll(credentialsPath);
+
+  struct Case {
+    std::string name;
+    std::function<void(File&)> change;
+  };
+  std::vector<Case> cases = {
+      {"nothing else", [](File&) {}},
+      {"the same profile", [](File& file) { file.Profiles.at("default")->Language = "en"; }},
+      {"another profile", [](File& file) { file.Profiles.at("work")->Language = "en"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto loaded = s.Load();
+    ASSERT_TRUE(loaded.has_value());
+    Profile* p = loaded->ActiveProfile("").second;
+    EXPECT_EQ(p->Token, "tok-stored");
+    p->UseEnvironmentToken(" tok-env \n");
+    EXPECT_EQ(p->Token, "tok-env");
+    c.change(*loaded);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(s.Save(*loaded).has_value());
+      EXPECT_EQ(readAll(credentialsPath), credentials);
+      EXPECT_EQ(readAll(configPath).find("tok-"), std::string::npos);
+      EXPECT_EQ(p->Token, "tok-env");
+      EXPECT_TRUE(p->tokenFromEnvironment);
+    }
+    auto again = s.Load();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->Profiles.at("default")->Token, "tok-stored");
+  }
+
+  // A sign-in's token is stored, also when it is the variable's; a sign-out deletes the stored one.
+  auto loaded = s.Load();
+  ASSERT_TRUE(loaded.has_value());
+  Profile* p = loaded->ActiveProfile("").second;
+  p->UseEnvironmentToken("tok-env");
+  p->SetToken("tok-env");
+  ASSERT_TRUE(s.Save(*loaded).has_value());
+  EXPECT_EQ(s.Load()->Profiles.at("default")->Token, "tok-env");
+  loaded = s.Load();
+  p = loaded->ActiveProfile("").second;
+  p->UseEnvironmentToken("tok-other");
+  p->ClearAuth();
+  ASSERT_TRUE(s.Save(*loaded).has_value());
+  EXPECT_EQ(s.Load()->Profiles.at("default")->Token, "");
+  EXPECT_EQ(s.Load()->Profiles.at("work")->Token, "tok-work");
 }
 
 TEST_F(StoreTest, KeyringUnavailableFallsBackToTheFile) {
@@ -455,6 +515,107 @@ TEST_F(StoreTest, SaveKeepsWhatOthersSavedSinceLoad) {
   EXPECT_EQ(merged->Profiles.at("two")->UserID, "u2b");
   EXPECT_EQ(merged->Profiles.at("shared")->Token, "shared-2");
   EXPECT_EQ(parsed(credentialsPath).at("entries").as_object().size(), 3u);
+}
+
+// A sign-out in one process stays signed out when another process, which loaded the file before
+// it, saves a change of another profile, also when the signed-out profile holds a number that
+// only its text holds.
+TEST_F(StoreTest, SignOutSurvivesAnotherSaveWithKeptNumbers) {
+  auto vars = std::map<std::string, std::string>{{"QOR_CLI_CREDENTIAL_BACKEND", "file"}};
+  for (const std::string lit : {"1", "8.0", "1e400", "4444444444444444444.4444444"}) {
+    SCOPED_TRACE(lit);
+    std::filesystem::remove_all(dir.file("cfg"));
+    {
+      File seed;
+      seed.EnsureProfile("a")->SetToken("tok-a");
+      seed.EnsureProfile("b")->SetToken("tok-b");
+      ASSERT_TRUE(store(vars).Save(seed).has_value());
+    }
+    std::string text = readAll(configPath);
+    const std::string marker = "\"name\": \"a\",";
+    ASSERT_NE(text.find(marker), std::string::npos) << text;
+    text.replace(text.find(marker), marker.size(), marker + " \"x_kept\": " + lit + ",");
+    writeAll(configPath, text);
+
+    Store signingIn = store(vars), signingOut = store(vars);
+    auto stale = signingIn.Load();
+    auto f = signingOut.Load();
+    ASSERT_TRUE(stale && f);
+    f->Profiles.at("a")->ClearAuth();
+    ASSERT_TRUE(signingOut.Save(*f).has_value());
+    stale->Profiles.at("b")->SetToken("tok-b2");
+    ASSERT_TRUE(signingIn.Save(*stale).has_value());
+
+    auto after = store(vars).Load();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->Profiles.at("a")->Token, "");
+    EXPECT_EQ(after->Profiles.at("a")->TokenRef, "");
+    EXPECT_EQ(after->Profiles.at("b")->Token, "tok-b2");
+    EXPECT_EQ(readAll(credentialsPath).find("tok-a"), std::string::npos);
+    EXPECT_NE(readAll(configPath).find("\"x_kept\": " + lit + "\n"), std::string::npos)
+        << readAll(configPath);
+  }
+}
+
+// A configuration or credentials file that is a symbolic link (a dotfile manager's) stays a
+// link: the file it points to gets the new content, replaced in its own directory.
+TEST_F(StoreTest, SaveReplacesTheFileALinkPointsTo) {
+  namespace fs = std::filesystem;
+  struct Case {
+    std::string name;
+    // Makes the link at linkPath to a file in dir "dots"; returns the file it ends at.
+    std::function<std::string(const std::string& linkPath, const std::string& base)> link;
+  };
+  std::vector<Case> cases = {
+      {"relative link",
+       [&](const std::string& l, const std::string& base) {
+         writeAll(dir.file("dots/" + base), "");
+         fs::create_symlink("../dots/" + base, l);
+         return dir.file("dots/" + base);
+       }},
+      {"absolute link to a link",
+       [&](const std::string& l, const std::string& base) {
+         writeAll(dir.file("dots/real/" + base), "");
+         fs::create_symlink("real/" + base, dir.file("dots/" + base));
+         fs::create_symlink(dir.file("dots/" + base), l);
+         return dir.file("dots/real/" + base);
+       }},
+      {"dangling link",
+       [&](const std::string& l, const std::string& base) {
+         fs::create_directories(dir.file("dots"));
+         fs::create_symlink("../dots/" + base, l);
+         return dir.file("dots/" + base);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir.file("cfg"));
+    fs::remove_all(dir.file("dots"));
+    fs::create_directories(dir.file("cfg"));
+    const std::string configTarget = c.link(configPath, "config.json");
+    const std::string credentialsTarget = c.link(credentialsPath, "credentials.json");
+
+    Store s = store({{"QOR_CLI_CREDENTIAL_BACKEND", "file"}});
+    for (const std::string token : {"tok-1", "tok-2"}) {
+      auto f = s.Load();
+      ASSERT_TRUE(f.has_value()) << f.error().message();
+      f->ActiveProfile("").second->SetToken(token);
+      f->ActiveProfile("").second->UserID = "u-" + token;
+      ASSERT_TRUE(s.Save(*f).has_value());
+      EXPECT_TRUE(fs::is_symlink(configPath));
+      EXPECT_TRUE(fs::is_symlink(credentialsPath));
+      EXPECT_NE(readAll(configTarget).find("u-" + token), std::string::npos);
+      EXPECT_NE(readAll(credentialsTarget).find(token), std::string::npos);
+      EXPECT_EQ(permissions(configTarget), 0600u);
+    }
+    EXPECT_EQ(s.Load()->Profiles.at("default")->Token, "tok-2");
+    // No temporary file is left beside the links or the files.
+    for (const auto& d : {dir.file("cfg"), dir.file("dots"), dir.file("dots/real")}) {
+      if (!fs::exists(d)) continue;
+      for (const std::string& name : listDir(d))
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << d << "/" << name;
+    }
+  }
 }
 
 TEST_F(StoreTest, SaveKeepsUnknownKeysInPlace) {

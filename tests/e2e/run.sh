@@ -116,7 +116,6 @@ expect_status "malformed answer exits 1" 1
 [ "$(printf '%s\n' "$err" | wc -l)" = "1" ] && ok "malformed answer gives one error line" || bad "malformed answer gives one error line" "$err"
 
 # --- work orders: create, update and allot through the task commands
-last_json() { printf '%s\n' "$out" | tail -n 1; }
 task_detail() { "$cli" task task-detail --id "$1" -o raw 2>/dev/null | jq -c '.initJson.task'; }
 types=$("$cli" service call task task-query type-list -o raw 2>/dev/null)
 install_type=$(printf '%s' "$types" | jq -r '.writeList[] | select(.name == "安装工单") | .id')
@@ -127,16 +126,23 @@ off_type=$(printf '%s' "$types" | jq -r '.notEnableList[0].id // empty')
 admin -X DELETE "$url/__sandbox/journal" >/dev/null
 run task create submit --template-id "$install_type" --template-name 安装工单 --description "e2e 新装" --custom-fields '{"field_floor":12}' --no-approve -o raw
 expect_status "task create --no-approve" 0
-expect_in "task create reports the creation" "$out" "✓ Task created successfully"
-new_id=$(last_json | jq -r '.id // empty')
+expect_in "task create reports the creation on standard error" "$err" "✓ Task created successfully"
+new_id=$(printf '%s' "$out" | jq -r '.id // empty')
+[ -n "$new_id" ] && ok "task create -o raw writes only the answer on standard output" || bad "task create -o raw writes only the answer on standard output" "$out"
+run task create submit --template-id "$install_type" --template-name 安装工单 --description "e2e jq" --no-approve --jq .id
+expect_status "task create --jq .id" 0
+jq_id="$out"
+[ -n "$jq_id" ] && [ "$jq_id" != "$new_id" ] && [ "$(printf '%s\n' "$out" | wc -l)" = "1" ] && ok "task create --jq .id prints the new id alone" || bad "task create --jq .id prints the new id alone" "$out
+$err"
 [ "$(journal_count /api/app/outside/taskVipApprove/checkNeedVipApprove)" = "0" ] && ok "--no-approve skips the checks" || bad "--no-approve skips the checks"
 created=$(task_detail "$new_id")
 [ "$(printf '%s' "$created" | jq -r '.description + "|" + (.attribute.field_floor | tostring)')" = "e2e 新装|12" ] && ok "the created order is stored" || bad "the created order is stored" "$created"
 
 run task create submit --template-id "$upkeep_type" --template-name 保养工单 -o raw
 expect_status "task create of a type that needs approval ends without error" 0
-expect_in "task create shows the approval notice" "$out" "⚠️  Approval required. Please check the following information:"
-[ "$(journal_count /api/task/outside/pc/task/create)" = "1" ] && ok "an order needing approval is not created" || bad "an order needing approval is not created"
+expect_in "task create shows the approval notice" "$err" "⚠️  Approval required. Please check the following information:"
+printf '%s' "$out" | jq -e 'type == "object"' >/dev/null && ok "the approval answer is the data on standard output" || bad "the approval answer is the data on standard output" "$out"
+[ "$(journal_count /api/task/outside/pc/task/create)" = "2" ] && ok "an order needing approval is not created" || bad "an order needing approval is not created"
 if [ -n "$off_type" ]; then
   run task create submit --template-id "$off_type" --template-name 巡检工单 -o raw
   expect_status "task create of a disabled type fails" 1
@@ -147,13 +153,14 @@ vip=$("$cli" service call customer customer-query search-list --data '{"pageNum"
 if [ -n "$vip" ]; then
   run task create submit --template-id "$install_type" --template-name 安装工单 --customer-id "$vip" -o raw
   expect_status "task create for a VIP customer ends without error" 0
-  expect_in "task create shows the VIP notice" "$out" "⚠️  VIP Approval required."
+  expect_in "task create shows the VIP notice" "$err" "⚠️  VIP Approval required."
 fi
-[ "$(journal_count /api/task/outside/pc/task/create)" = "1" ] && ok "no order needing approval was created" || bad "no order needing approval was created"
+[ "$(journal_count /api/task/outside/pc/task/create)" = "2" ] && ok "no order needing approval was created" || bad "no order needing approval was created"
 
 run task update submit --task-id "$new_id" --description "e2e 已改" --level high -o raw
 expect_status "task update" 0
-expect_in "task update fetches first" "$out" "⏳ Fetching current task state..."
+expect_in "task update fetches first" "$err" "⏳ Fetching current task state..."
+printf '%s' "$out" | jq -e true >/dev/null && ok "task update -o raw prints parseable JSON" || bad "task update -o raw prints parseable JSON" "$out"
 updated=$(task_detail "$new_id")
 [ "$(printf '%s' "$updated" | jq -r '[.description, .level, (.attribute.field_floor | tostring), .templateName] | join("|")')" = "e2e 已改|high|12|安装工单" ] && ok "task update changes the named fields and keeps the rest" || bad "task update changes the named fields and keeps the rest" "$updated"
 run task update submit --task-id 00000000-0000-4000-8000-000000000000 --description x -o raw
@@ -162,12 +169,14 @@ expect_status "task update of an unknown order fails" 1
 
 run task alloc submit --task-id "$new_id" --search-user 008 -o raw
 expect_status "task alloc to a user needing approval ends without error" 0
-expect_in "task alloc shows the approval notice" "$out" "⚠️  Approval required."
+expect_in "task alloc shows the approval notice" "$err" "⚠️  Approval required."
 [ "$(journal_count /api/task/outside/pc/task/allot)" = "0" ] && ok "an allotment needing approval is not made" || bad "an allotment needing approval is not made"
 run task alloc submit --task-id "$new_id" --search-user 003 -o raw
 expect_status "task alloc through the user search" 0
-expect_in "task alloc lists the candidates" "$out" "📋 Search Results:"
-expect_in "task alloc reports the allotment" "$out" "✓ Allot submitted successfully"
+expect_in "task alloc lists the candidates" "$err" "📋 Search Results:"
+expect_in "task alloc says which candidate it took" "$err" "ℹ️  Using first result."
+expect_in "task alloc reports the allotment" "$err" "✓ Allot submitted successfully"
+printf '%s' "$out" | jq -e true >/dev/null && ok "task alloc -o raw prints only the answer" || bad "task alloc -o raw prints only the answer" "$out"
 allotted=$(task_detail "$new_id")
 [ "$(printf '%s' "$allotted" | jq -r '.state + "|" + (.executorUser.userId | .[-3:])')" = "allocated|003" ] && ok "the order is allotted to the chosen user" || bad "the order is allotted to the chosen user" "$allotted"
 
@@ -179,12 +188,12 @@ run task search --all -o raw
 expect_status "task search --all" 0
 expect_in "task search --all ends with the done line" "$err" '"done":true'
 total=$("$cli" task search -o raw 2>/dev/null | jq '.totalElements')
-[ "$(last_json | jq '.content | length')" = "$total" ] && ok "task search --all gathers every order" || bad "task search --all gathers every order" "$(last_json | head -c 300)"
+[ "$(printf '%s' "$out" | jq '.content | length')" = "$total" ] && ok "task search --all gathers every order" || bad "task search --all gathers every order" "$(printf '%s' "$out" | head -c 300)"
 run task detail --id "$new_id" --format-data -o table
 expect_status "task detail in a table" 0
 expect_in "task detail shows the order's description" "$out" "e2e 已改"
 run task type list --format-data -o table
-expect_in "task type list shows the simplified table" "$out" "List Type"
+expect_in "task type list shows the simplified table" "$out" "LIST TYPE"
 run task review search --format-data -o json
 expect_status "task review search --format-data" 0
 expect_in "task review search shows the review state column" "$out" '"回访状态"'
@@ -226,6 +235,8 @@ exts=$(admin "$url/__sandbox/execlog" | jq -c '[.reports[].report.ext]')
 # --- signing out, then a token the service does not know: 401 ends with 41
 run auth logout
 expect_status "auth logout" 0
+expect_in "auth logout says so on standard error" "$err" 'Profile "default" logged out'
+[ "$(printf '%s' "$out" | jq -r .status)" = "logged_out" ] && ok "auth logout prints only its record" || bad "auth logout prints only its record" "$out"
 [ -z "$(token_ref)" ] && ok "logout leaves no token reference" || bad "logout leaves no token reference" "$(cat "$QOR_CLI_CONFIG")"
 [ -n "$ref" ] && [ -z "$(stored_token "$ref")" ] && ok "logout removes the token from the credential store" || bad "logout removes the token from the credential store" "$(cat "$credentials")"
 run api call --service task --method POST --path /api/elasticsearch/outside/es/task/search --data '{}'

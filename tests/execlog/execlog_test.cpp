@@ -72,9 +72,10 @@ TEST_F(ExecLogTest, LogExecutionReportsEveryRun) {
        0,
        "--profile default -o yaml version --json"},
       {{}, "qor-cli", "qor-cli", 0, std::nullopt},
-      {{"version", "--bogus"}, "qor-cli", "qor-cli version", 1, "version --bogus"},
+      // Arguments that do not parse are not reported: a mistyped flag may hold a secret.
+      {{"version", "--bogus"}, "qor-cli", "qor-cli version", 1, std::nullopt},
       // An unknown top-level word is reported with the program path as it was started.
-      {{"foo", "bar"}, "/opt/bin/qor-cli", "/opt/bin/qor-cli", 1, "foo bar"},
+      {{"foo", "bar"}, "/opt/bin/qor-cli", "/opt/bin/qor-cli", 1, std::nullopt},
       {{"task"}, "qor-cli", "qor-cli task", 0, "task"},
   };
   for (const auto& c : cases) {
@@ -125,13 +126,13 @@ TEST_F(ExecLogTest, LogExecutionReportsEveryRun) {
   }
 }
 
-// Secret flag values and token arguments are masked before the report is built; the other
-// words are reported as given.
+// The values the parser took for secret flags and token arguments are masked wherever they
+// stand; the other words are reported as given; arguments that do not parse are not reported.
 TEST_F(ExecLogTest, LogExecutionMasksSecrets) {
   const std::string secret = "biz-secret-0123456789";
   struct Case {
     std::vector<std::string> args;
-    std::string wantExt;
+    std::optional<std::string> wantExt;  // nothing: no "ext" at all
     std::string input{};
   };
   std::vector<Case> cases = {
@@ -145,18 +146,38 @@ TEST_F(ExecLogTest, LogExecutionMasksSecrets) {
        "auth switch-tenant --tenant-index 2 --password ***"},
       {{"auth", "switch-tenant", "--password=" + secret, "--list"},
        "auth switch-tenant --password=*** --list"},
+      // A flag without a value before the command is no reason to misread the words after it.
+      {{"-o", "csv", "--bom", "auth", "token-import", "--token", secret},
+       "-o csv --bom auth token-import --token ***"},
+      // --bom without -o csv is a usage error: nothing reported.
+      {{"--bom", "auth", "token-import", "--token", secret}, std::nullopt},
+      {{"-o", "csv", "--bom", "auth", "token-import", secret},
+       "-o csv --bom auth token-import ***"},
+      {{"auth", "switch-tenant", "--list", "--password", secret},
+       "auth switch-tenant --list --password ***"},
+      {{"-o", "raw", "auth", "switch-tenant", "--list", "--password=" + secret},
+       "-o raw auth switch-tenant --list --password=***"},
+      // A mistyped command or flag: nothing of the arguments is reported.
+      {{"auth", "token-imprt", "--token", secret}, std::nullopt},
+      {{"auth", "switch-tenant", "--pasword", secret}, std::nullopt},
+      {{"auth", "token-import", secret, "extra"}, std::nullopt},
       // Arguments of other commands are not secrets.
-      {{"config", "init"}, "config init"},
+      {{"version", "--json"}, "version --json"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.wantExt);
+    SCOPED_TRACE(qor::testing::JoinArgs(c.args));
     const auto before = reports().size();
     RunCLI(c.args, env, c.input);
     auto got = reports();
     ASSERT_EQ(got.size(), before + 1);
     auto body = text::ParseJSON(got.back().body);
     ASSERT_TRUE(body.has_value() && body->is_object()) << got.back().body;
-    EXPECT_EQ(body->as_object().at("ext"), boost::json::value(c.wantExt));
+    if (c.wantExt) {
+      ASSERT_TRUE(body->as_object().contains("ext")) << got.back().body;
+      EXPECT_EQ(body->as_object().at("ext"), boost::json::value(*c.wantExt));
+    } else {
+      EXPECT_FALSE(body->as_object().contains("ext")) << got.back().body;
+    }
     EXPECT_EQ(got.back().body.find(secret), std::string::npos) << got.back().body;
   }
 }

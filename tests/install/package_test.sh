@@ -2,7 +2,9 @@
 # Installing qor-cli: `cmake --install` into a scratch prefix, then the Debian package built
 # from the same build folder (cpack, stripped), unpacked with dpkg -x and run from there: the
 # version agrees with the package, help, one command against the stand-in service, the qor entry
-# name, lintian, and the installed bash completion loaded into a real bash.
+# name, the manual pages (man finds them), the example spec files and the hint that points to
+# them, lintian, and the installed bash completion loaded into a real bash. (The completion in
+# real shells under tmux: completion_shells_test.sh.)
 # Usage: package_test.sh [build-folder]   (default: build; built already, as scripts/test does)
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -39,17 +41,24 @@ share/doc/qor-cli/changelog.gz
 share/doc/qor-cli/copyright
 share/fish/vendor_completions.d/qor-cli.fish
 share/lintian/overrides/qor-cli
-share/zsh/vendor-completions/_qor-cli"
+share/qor-cli/specs/label/label-query.yaml
+share/qor-cli/specs/warehouse/bom-mutation.yaml
+share/qor-cli/specs/warehouse/bom-query.yaml
+share/qor-cli/specs/warehouse/material-mutation.yaml
+share/qor-cli/specs/warehouse/material-query.yaml
+share/qor-cli/specs/warehouse/replacement-mutation.yaml
+share/qor-cli/specs/warehouse/replacement-query.yaml
+share/zsh/site-functions/_qor-cli"
 got=$(listing "$prefix")
 [ "$got" = "$want" ] && ok "installed files" || bad "installed files" "$(diff <(echo "$want") <(echo "$got"))"
 [ "$(readlink "$prefix/bin/qor")" = "qor-cli" ] && ok "qor links to qor-cli" || bad "qor links to qor-cli" "$(ls -l "$prefix/bin")"
-for f in man/man1/qor-cli.1.gz man/man1/qor-cli-task-search.1.gz; do
+for f in man/man1/qor-cli.1.gz man/man1/qor-cli-task-search.1.gz man/man1/qor.1.gz; do
   [ -s "$prefix/share/$f" ] && ok "$f is installed" || bad "$f is installed"
 done
-for f in bash-completion/completions/qor-cli zsh/vendor-completions/_qor-cli fish/vendor_completions.d/qor-cli.fish; do
+for f in bash-completion/completions/qor-cli zsh/site-functions/_qor-cli fish/vendor_completions.d/qor-cli.fish; do
   [ -s "$prefix/share/$f" ] && ok "$f is written" || bad "$f is written"
 done
-command -v zsh >/dev/null && check "zsh reads _qor-cli" zsh -n "$prefix/share/zsh/vendor-completions/_qor-cli"
+command -v zsh >/dev/null && check "zsh reads _qor-cli" zsh -n "$prefix/share/zsh/site-functions/_qor-cli"
 command -v fish >/dev/null && check "fish reads qor-cli.fish" fish --no-execute "$prefix/share/fish/vendor_completions.d/qor-cli.fish"
 
 # ---- the package, unpacked into a scratch root
@@ -63,6 +72,27 @@ fi
 ok "a .deb is built: $(basename "$deb")"
 root="$work/root"
 check "dpkg -x" dpkg -x "$deb" "$root"
+# What the package holds besides the program: every manual page, qor(1) too; the completion
+# where bash, fish and zsh (Debian's path and zsh's own) look for it; the example spec files.
+for f in man/man1/qor-cli.1.gz man/man1/qor-cli-task-search.1.gz man/man1/qor.1.gz \
+  bash-completion/completions/qor-cli zsh/vendor-completions/_qor-cli zsh/site-functions/_qor-cli \
+  fish/vendor_completions.d/qor-cli.fish qor-cli/specs/label/label-query.yaml \
+  qor-cli/specs/warehouse/material-query.yaml qor-cli/specs/warehouse/bom-query.yaml \
+  qor-cli/specs/warehouse/replacement-query.yaml; do
+  [ -s "$root/usr/share/$f" ] && ok "the package holds /usr/share/$f" || bad "the package holds /usr/share/$f"
+done
+pages=$(find "$root/usr/share/man/man1" -name '*.1.gz' | wc -l)
+built=$(find "$build/man/man1" -name '*.1.gz' | wc -l)
+[ "$pages" -gt 100 ] && [ "$pages" = "$built" ] && ok "the package holds all $pages manual pages" ||
+  bad "the package holds all manual pages ($pages of $built)"
+for name in qor-cli qor qor-cli-task-search; do
+  out=$(MANPATH="$root/usr/share/man" man -w "$name" 2>&1)
+  [ "$out" = "$root/usr/share/man/man1/$name.1.gz" ] && ok "man finds $name(1)" || bad "man finds $name(1)" "$out"
+done
+out=$(MANPATH="$root/usr/share/man" MANWIDTH=80 man qor-cli 2>/dev/null)
+for section in "EXIT STATUS" ENVIRONMENT FILES; do
+  grep -q "^$section\$" <<<"$out" && ok "qor-cli(1) has $section" || bad "qor-cli(1) has $section"
+done
 bin="$root/usr/bin"
 version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -101,6 +131,19 @@ if [ -n "$url" ]; then
   [ "$status" = 0 ] && [ "$(jq '.content | length' <<<"$out" 2>/dev/null)" = 1 ] &&
     ok "installed task search against the stand-in service" ||
     bad "installed task search against the stand-in service (status $status)" "$out"
+  # Outside the built-in catalogue: the error, then a hint naming the installed spec files;
+  # where they are ./specs, the command works.
+  specs=$(cd "$root/usr/share/qor-cli/specs" && pwd -P)
+  out=$(cd "$work" && "$bin/qor-cli" label list --biz-type task 2>&1 >/dev/null)
+  [ "$(head -n 1 <<<"$out")" = "Error: service method not found: label label-query list" ] &&
+    [ "$(sed -n 2p <<<"$out")" = "hint: the label service is not in the built-in catalogue; spec files that declare it are in $specs: run the command where ./specs holds them (cd ${specs%/specs}), or give service commands --spec-root $specs" ] &&
+    ok "label without specs: the error, then a hint naming $specs" ||
+    bad "label without specs: the error, then a hint naming $specs" "$out"
+  out=$(cd "$root/usr/share/qor-cli" && "$bin/qor-cli" label list --biz-type task -o raw 2>&1)
+  status=$?
+  [ "$status" = 0 ] && jq -e . <<<"$out" >/dev/null 2>&1 &&
+    ok "label list with the installed spec files as ./specs" ||
+    bad "label list with the installed spec files as ./specs (status $status)" "$out"
 else
   bad "the stand-in service starts" "$(cat "$work/sandbox.err")"
 fi
@@ -129,6 +172,7 @@ if command -v lintian >/dev/null; then
   else
     bad "lintian reports no errors" "$out"
   fi
+  grep -q "no-manual-page" <<<"$out" && bad "lintian finds the manual page" "$out" || ok "lintian finds the manual page"
 else
   bad "lintian is installed (scripts/bootstrap)"
 fi

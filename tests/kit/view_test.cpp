@@ -23,7 +23,7 @@ TEST(WriteView, TableInTableFormatRecordOtherwise) {
   };
   const std::string table =
       "+----------+-------+\n"
-      "| 工单编号 | state |\n"
+      "| 工单编号 | STATE |\n"
       "+----------+-------+\n"
       "| T1       | done  |\n"
       "+----------+-------+\n";
@@ -31,10 +31,10 @@ TEST(WriteView, TableInTableFormatRecordOtherwise) {
       {"table", false, true, table, table},
       {"raw", true, true,
        R"({"page":{"totalElements":1},"columns":[{"field":"taskNo","label":"工单编号"},)"
-       R"({"field":"state","label":""}],"rows":[{"taskNo":"T1","state":"done"}]})"
+       R"({"field":"state","label":""}],"rows":[{"state":"done","taskNo":"T1"}]})"
        "\n",
        R"({"columns":[{"field":"taskNo","label":"工单编号"},{"field":"state","label":""}],)"
-       R"("row":{"taskNo":"T1","state":"done"}})"
+       R"("row":{"state":"done","taskNo":"T1"}})"
        "\n"},
       {"json", false, false, "", ""},
   };

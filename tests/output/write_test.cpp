@@ -35,7 +35,7 @@ TEST(Write, Formats) {
        "+-----+-----------------------+\n"
        "| a   | map[x:1 y:2]          |\n"
        "+-----+-----------------------+\n"
-       "| id  | 9.007199254740992e+15 |\n"
+       "| id  | 9.007199254740993e+15 |\n"
        "+-----+-----------------------+\n"
        "| n   | 1e+06                 |\n"
        "+-----+-----------------------+\n"},
@@ -95,21 +95,23 @@ TEST(Write, FormatsFromText) {
   }
 }
 
-// Numbers beyond 64-bit integers and beyond doubles keep their literal text in every format.
+// Numbers beyond 64-bit integers and beyond doubles keep their literal text in every format; a
+// table cell shows the display form of that exact value.
 TEST(Write, NumberLiteralsPassThrough) {
   struct Case {
     std::string literal;
     std::string cell;  // the table cell
   };
   std::vector<Case> cases = {
-      {"18446744073709551617", "18446744073709551617"},
-      {"-9223372036854775809", "-9223372036854775809"},
-      {"100000000000000000000000", "100000000000000000000000"},
-      {"1e400", "1e400"},
-      {"-2.5E+999", "-2.5E+999"},
+      {"18446744073709551617", "1.8446744073709551617e+19"},
+      {"-9223372036854775809", "-9.223372036854775809e+18"},
+      {"100000000000000000000000", "1e+23"},
+      {"1e400", "1e+400"},
+      {"-2.5E+999", "-2.5e+999"},
       {"1e-400", "1e-400"},
-      // held exactly: written as ever
-      {"9007199254740993", "9.007199254740992e+15"},
+      // held exactly: written as ever, the cell never the neighbouring double
+      {"9007199254740993", "9.007199254740993e+15"},
+      {"9007199254740992", "9.007199254740992e+15"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.literal);

@@ -106,6 +106,11 @@ std::vector<RecordedRequest> TestServer::WaitForRequests(const std::string& meth
   return matching();
 }
 
+void TestServer::OnUnrouted(Handler handler) {
+  std::lock_guard lock(mu_);
+  unrouted_ = std::move(handler);
+}
+
 void TestServer::dispatch(const httplib::Request& req, httplib::Response& res) {
   RecordedRequest rec;
   rec.method = req.method;
@@ -123,7 +128,11 @@ void TestServer::dispatch(const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(mu_);
     index = journal_.size();
     journal_.push_back(std::move(rec));
-    if (auto it = routes_.find({req.method, path}); it != routes_.end()) handler = it->second;
+    if (auto it = routes_.find({req.method, path}); it != routes_.end()) {
+      handler = it->second;
+    } else {
+      handler = unrouted_;
+    }
   }
   arrived_.notify_all();
   if (!handler) {

@@ -57,6 +57,8 @@ class TestServer {
   // for the same method and path replaces the earlier one. Unrouted requests get 404 with the
   // body "no route for <method> <path>".
   void On(const std::string& method, const std::string& path, Handler handler);
+  // Answers every request that no route takes with handler, instead of 404.
+  void OnUnrouted(Handler handler);
   // Answers with a fixed status and body (content type application/json).
   void Reply(const std::string& method, const std::string& path, int status, std::string body);
   // Answers only after Release(), the server's end or `limit`, whichever comes first; the
@@ -92,6 +94,7 @@ class TestServer {
   mutable std::condition_variable arrived_;
   bool releasing_ = false;
   std::map<std::pair<std::string, std::string>, Handler> routes_;
+  Handler unrouted_;
   std::vector<RecordedRequest> journal_;
 };
 

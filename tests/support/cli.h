@@ -19,6 +19,11 @@ inline std::string JoinArgs(const std::vector<std::string>& args) {
   return out;
 }
 
+// What a run says on standard error when the spec directory ./specs replaces the built-in
+// catalogue.
+inline const std::string kLocalSpecsNotice =
+    "using spec files from ./specs instead of the built-in catalogue\n";
+
 struct RunResult {
   int status = 0;
   std::string out;

@@ -41,5 +41,23 @@ TEST(EscapeControls, ShowsControlCharactersAsEscapes) {
   }
 }
 
+TEST(EscapeControlsInLines, LineBreaksStay) {
+  struct Case {
+    std::string in, want;
+  };
+  std::vector<Case> cases = {
+      {"plain", "plain"},
+      {"a\nb", "a\nb"},
+      {"a\r\nb\n", "a\nb\n"},
+      {"a\rb", R"(a\rb)"},
+      {"\x1b[2J\n\tx\x07", "\\x1b[2J\n\\tx\\a"},
+      {"\n\n", "\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(EscapeControlsInLines(c.in), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace qor::text

@@ -316,3 +316,60 @@ TEST(JSON, SortedKeys) {
 
 }  // namespace
 }  // namespace qor::text
+
+namespace qor::text {
+namespace {
+
+TEST(JSON, ExactReadingKeepsEveryNumberAsWritten) {
+  struct Case {
+    std::string in;
+    bool kept;  // a kept literal, not a number value
+  };
+  std::vector<Case> cases = {
+      {"7", false},    {"-7", false},    {"18446744073709551615", false},
+      {"-0", true},    {"8.0", true},    {"2e2", true},
+      {"0.1", true},   {"1E+2", true},   {"4444444444444444444.4444444", true},
+      {"1e400", true}, {"1e-400", true}, {"123456789012345678901234567890", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    auto v = ParseJSONExact("[" + c.in + "]");
+    ASSERT_TRUE(v.has_value());
+    const boost::json::value& n = v->as_array()[0];
+    EXPECT_EQ(n.is_double() && NumberLiteral(n.get_double()).has_value(), c.kept);
+    EXPECT_EQ(EncodeJSON(*v, {.indent = 0}).value(), "[" + c.in + "]");
+    EXPECT_TRUE(JSONEqual(*v, *ParseJSONExact("[" + c.in + "]")));
+  }
+  // ParseJSON reads the same texts as values.
+  EXPECT_EQ(EncodeJSON(*ParseJSON("[8.0,2e2]"), {.indent = 0}).value(), "[8,200]");
+}
+
+TEST(JSON, EqualComparesKeptLiteralsByText) {
+  struct Case {
+    std::string a, b;
+    bool want;
+  };
+  std::vector<Case> cases = {
+      {R"({"a":1e400,"b":[2e2]})", R"({"b":[2e2],"a":1e400})", true},
+      {R"({"a":1e400})", R"({"a":1e401})", false},
+      {R"({"a":8.0})", R"({"a":8})", false},
+      {R"({"a":8.0})", R"({"a":8.00})", false},
+      {R"([1,{"x":-0}])", R"([1,{"x":-0}])", true},
+      {R"([1,2])", R"([2,1])", false},
+      {R"({"a":1})", R"({"a":1,"b":2})", false},
+      {R"("s")", R"("s")", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a + " vs " + c.b);
+    auto a = ParseJSONExact(c.a);
+    auto b = ParseJSONExact(c.b);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(JSONEqual(*a, *b), c.want);
+    EXPECT_EQ(JSONEqual(*b, *a), c.want);
+  }
+  // The values a generic reading gives compare as numbers.
+  EXPECT_TRUE(JSONEqual(*ParseJSON("[8.0]"), *ParseJSON("[8.00]")));
+}
+
+}  // namespace
+}  // namespace qor::text

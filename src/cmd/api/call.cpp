@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "client/api_client.h"
 #include "client/context.h"
 #include "client/url.h"
 #include "cmd/api/api.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
 #include "cmdutil/context.h"
+#include "cmdutil/declared.h"
 #include "core/invoke.h"
 #include "text/ascii.h"
 #include "text/quote.h"
@@ -50,8 +52,16 @@ Result<void> runAPICall(const callOptions& opts, cmdutil::Factory& f) {
 CLI::App* apiCallCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto opts = std::make_shared<callOptions>();
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "call", "Call a raw QOR API endpoint");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Destructive);
   cmdutil::StringFlag(cmd, f, "--service", opts->Service, "service name: user or paas");
   cmdutil::StringFlag(cmd, f, "--method", opts->Method, "http method");
+  {
+    std::vector<std::string> services;
+    for (const auto& [name, def] : client::ServiceTable())
+      services.push_back(name);
+    cmdutil::CompletionValues(f, cmd, "--service", services);
+    cmdutil::CompletionValues(f, cmd, "--method", {"GET", "POST", "PUT", "PATCH", "DELETE"});
+  }
   cmdutil::StringFlag(cmd, f, "--path", opts->Path,
                       "request path, for example /outside/checkToken");
   cmdutil::StringSliceFlag(cmd, f, "--query", opts->Query,

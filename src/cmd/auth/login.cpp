@@ -5,6 +5,7 @@
 #include "cmd/auth/sign_in.h"
 #include "cmdutil/command.h"
 #include "cmdutil/context.h"
+#include "cmdutil/declared.h"
 #include "config/environment.h"
 #include "output/mask.h"
 #include "output/write.h"
@@ -13,7 +14,7 @@
 namespace qor::cmd::auth {
 
 Result<void> runLogin(const LoginOptions& opts, cmdutil::Factory& f) {
-  auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile);
+  auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile, cmdutil::ProfileUse::MayCreate);
   if (!ctx) return std::unexpected(ctx.error());
   qor::config::Profile* profile = &ctx->profile();
 
@@ -78,8 +79,15 @@ CLI::App* newLoginCmd(CLI::App& parent, cmdutil::Factory& f) {
       "(e.g. after token expiry or logout).\n\n"
       "For first-time setup (configuring env, language, and authenticating together),\n"
       "use: qor-cli config init");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   CLI::Option* env = cmdutil::StringFlag(cmd, f, "--env", opts->Env,
                                          "login environment: dingtalk, lark, standalone, wecom");
+  {
+    std::vector<std::string> keys;
+    for (const auto& e : config::EnvironmentOptions())
+      keys.push_back(e.Key);
+    cmdutil::CompletionValues(f, cmd, "--env", keys);
+  }
   cmdutil::HideFlag(f, cmdutil::StringFlag(cmd, f, "--org-code", opts->OrgCode,
                                            "tenant org code used to fetch exclusive SSO config"));
   cmdutil::HideFlag(f, cmdutil::StringFlag(cmd, f, "--domain", opts->Domain,

@@ -7,6 +7,7 @@
 #include "auth/line_input.h"
 #include "cmd/auth/auth.h"
 #include "config/environment.h"
+#include "text/controls.h"
 #include "text/quote.h"
 #include "text/utf8.h"
 
@@ -177,7 +178,7 @@ Result<std::string> promptTenant(cmdutil::Factory& f,
   std::ostream& err = *f.io.err;
   err << "可切换的租户:\n";
   for (std::size_t i = 0; i < list.size(); ++i) {
-    err << "  " << i + 1 << ". " << list[i].TenantName
+    err << "  " << i + 1 << ". " << text::EscapeControls(list[i].TenantName)
         << (list[i].CurrentLoginTenant ? " [当前]" : "") << "\n";
   }
   while (true) {

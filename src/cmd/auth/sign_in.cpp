@@ -18,7 +18,7 @@ Error configError(std::string text) {
 
 void persistSession(config::Profile* profile, const qor::auth::Session* session) {
   if (profile == nullptr || session == nullptr) return;
-  profile->Token = session->Token;
+  profile->SetToken(session->Token);
   profile->UserID = session->UserID;
   profile->Language = session->Language;
   profile->TenantID = session->TenantID;

@@ -5,6 +5,7 @@
 #include "cmd/auth/auth.h"
 #include "cmdutil/command.h"
 #include "cmdutil/context.h"
+#include "cmdutil/declared.h"
 #include "cmdutil/user_api_factory.h"
 #include "config/environment.h"
 #include "output/mask.h"
@@ -57,7 +58,7 @@ Result<void> runSwitchTenant(const SwitchTenantOptions& opts, cmdutil::Factory& 
                                          opts.TenantIndex, f.io.in, f.io.err);
   if (!session) return std::unexpected(session.error());
 
-  profile->Token = session->Token;
+  profile->SetToken(session->Token);
   profile->UserID = session->UserID;
   profile->Language = session->Language;
   profile->TenantID = session->TenantID;
@@ -82,6 +83,7 @@ CLI::App* newSwitchTenantCmd(CLI::App& parent, cmdutil::Factory& f) {
   CLI::App* cmd = cmdutil::AddCommand(
       parent, f, "switch-tenant",
       "List or switch available tenants using the current authenticated session");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::StringFlag(cmd, f, "--tenant-name", opts->TenantName,
                       "switch to the tenant with the matching display name");
   cmdutil::IntFlag(cmd, f, "--tenant-index", opts->TenantIndex,

@@ -5,6 +5,7 @@
 #include "cmd/auth/auth.h"
 #include "cmdutil/command.h"
 #include "cmdutil/context.h"
+#include "cmdutil/declared.h"
 #include "output/mask.h"
 #include "output/write.h"
 #include "text/quote.h"
@@ -67,10 +68,10 @@ Result<void> runTokenImport(const TokenImportOptions& opts, const std::vector<st
     auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7f) return Fail("token must not contain control characters");
   }
-  auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile);
+  auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile, cmdutil::ProfileUse::MayCreate);
   if (!ctx) return std::unexpected(ctx.error());
   qor::config::Profile* profile = &ctx->profile();
-  profile->Token = token;
+  profile->SetToken(token);
   profile->TenantID.clear();
   profile->TenantName.clear();
   profile->UserID.clear();
@@ -88,9 +89,11 @@ CLI::App* newTokenImportCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto opts = std::make_shared<TokenImportOptions>();
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "token-import",
                                       "Import an existing business token into the active profile");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::Info(f, cmd).use = "[token]";
   cmdutil::SecretFlag(
       f, cmdutil::StringFlag(cmd, f, "--token", opts->Token, "business token to import"));
+  cmdutil::TakesArgs(f, cmd, 1);
   cmdutil::SecretArgs(f, cmd, 1);
   cmdutil::BoolFlag(cmd, f, "--with-token", opts->WithToken, "read the token from standard input");
   cmdutil::SetRun(cmd, f, [opts, &f](const std::vector<std::string>& args) {

@@ -5,7 +5,10 @@
 //
 // It prints one candidate per line as "value<TAB>description" (without descriptions for
 // __completeNoDesc), then a last line ":<directive>" where the directive is a bit set:
-// 4 = do not fall back to file names.
+// 4 = do not fall back to file names. Candidates are command names, flag names, or the values
+// of the flag at the cursor (its declared values, the configuration's profiles for --profile);
+// a value written into its flag's word ("--output=t") is offered with that word's start
+// ("--output=table"). A flag value of no known set leaves the word to the shell's file names.
 #pragma once
 
 #include <CLI/CLI.hpp>

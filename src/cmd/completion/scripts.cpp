@@ -43,9 +43,25 @@ __{1}_describe() {{
 }}
 __{1}_complete() {{
   local cur="${{COMP_WORDS[COMP_CWORD]}}"
-  local -a args=("${{COMP_WORDS[@]:1:COMP_CWORD-1}}")
+  # Readline breaks words at "=": "--output=t" arrives as "--output" "=" "t". The program is
+  # given the flag's word whole; the shell replaces only the text after the "=".
+  local -a args=()
+  local i word
+  for (( i = 1; i <= COMP_CWORD; i++ )); do
+    word="${{COMP_WORDS[i]}}"
+    if (( ${{#args[@]}} > 0 )) && [[ "${{args[-1]}}" == -* ]] &&
+       [[ "$word" == "=" || "${{args[-1]}}" == *= ]]; then
+      args[-1]+="$word"
+    else
+      args+=("$word")
+    fi
+  done
+  local whole="${{args[-1]}}" tail="$cur"
+  [[ "$tail" == "=" ]] && tail=""
+  local strip="${{whole:0:${{#whole}}-${{#tail}}}}"
+  unset 'args[-1]'
   local out
-  out=$("${{COMP_WORDS[0]}}" {2} "${{args[@]}}" "$cur" 2>/dev/null) || return 0
+  out=$("${{COMP_WORDS[0]}}" {2} "${{args[@]}}" "$whole" 2>/dev/null) || return 0
   local -a lines
   mapfile -t lines <<<"$out"
   local last=$(( ${{#lines[@]}} - 1 ))
@@ -55,6 +71,7 @@ __{1}_complete() {{
   local line value longest=0 tab=$'\t'
   for line in "${{lines[@]}}"; do
     [ -n "$line" ] || continue
+    line="${{line#"$strip"}}"
     COMPREPLY+=("$line")
     value="${{line%%$tab*}}"
     (( ${{#value}} > longest )) && longest=${{#value}}
@@ -65,7 +82,7 @@ __{1}_complete() {{
     __{1}_describe "$longest"
   fi
   if [ ${{#COMPREPLY[@]}} -eq 0 ] && [ $(( directive & 4 )) -eq 0 ]; then
-    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -f -- "$tail")
   fi
   return 0
 }}
@@ -89,33 +106,59 @@ _{1}() {{
     value="${{line%%$'\t'*}}"
     desc=""
     [[ "$line" == *$'\t'* ]] && desc="${{line#*$'\t'}}"
-    completions+=("${{value//:/\\:}}:${{desc}}")
+    if [[ -n "$desc" ]]; then
+      completions+=("${{value//:/\\:}}:${{desc}}")
+    else
+      completions+=("${{value//:/\\:}}")
+    fi
   done
   if (( ${{#completions}} > 0 )); then
     _describe -V '{0}' completions
   elif (( (directive & 4) == 0 )); then
+    # A value written into its flag's word: file names after the "=".
+    [[ "${{words[CURRENT]}}" == -*=* ]] && compset -P '*='
     _files
   fi
 }}
-compdef _{1} {0}
+# compinit loads this file as the body of the function _{0} and runs it on the first Tab: then
+# it completes at once (and on every later Tab). Sourced, it registers the function.
+if [[ "${{funcstack[1]-}}" == "_{0}" ]]; then
+  _{1} "$@"
+else
+  compdef _{1} {0}
+fi
 )",
                      name, ident(name));
 }
 
 std::string FishScript(const std::string& name, bool descriptions) {
-  return fmt::format(R"(# fish completion for {0}
+  return fmt::format(R"fish(# fish completion for {0}
 # Load it with: {0} completion fish | source
 function __{1}_complete
     set -l tokens (commandline -opc)
     set -l current (commandline -ct)
     set -l out ($tokens[1] {2} $tokens[2..-1] "$current" 2>/dev/null)
+    test (count $out) -gt 0; or return
+    set -l directive (string replace -- : '' $out[-1])
     set -e out[-1]
+    set -l found 0
     for line in $out
-        test -n "$line"; and echo $line
+        if test -n "$line"
+            echo $line
+            set found 1
+        end
+    end
+    # No candidates and none of their own: the flag's value may be a file name.
+    if test $found = 0; and test (math "bitand($directive, 4)") = 0
+        set -l prefix (string match -r -- '^-[^=]*=' $current; or echo)
+        set -l rest (string replace -r -- '^-[^=]*=' '' $current)
+        for path in (__fish_complete_path $rest)
+            echo $prefix$path
+        end
     end
 end
 complete -c {0} -f -a '(__{1}_complete)'
-)",
+)fish",
                      name, ident(name), descriptions ? kCompleteCmd : kCompleteNoDescCmd);
 }
 

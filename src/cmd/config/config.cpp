@@ -5,6 +5,7 @@
 #include "cmdutil/command.h"
 #include "cmdutil/context.h"
 #include "cmdutil/user_api_factory.h"
+#include "config/store.h"
 #include "output/write.h"
 #include "text/utf8.h"
 
@@ -21,10 +22,17 @@ Result<void> runConfig(cmdutil::Factory& f) {
   record["display_name"] = profile.DisplayName;
   record["environment"] = profile.ResolvedEnvironment();
   record["language"] = profile.Language;
+  record["profile"] = ctx->profileName;
   record["tenant_id"] = profile.TenantID;
   record["tenant_name"] = profile.TenantName;
   record["user_id"] = profile.UserID;
   if (authenticated) {
+    // Where this run's token comes from: the variable, or the store that holds it.
+    if (ctx->tokenFromEnvironment) {
+      record["token_source"] = std::string(qor::config::kTokenVar);
+    } else if (!profile.TokenStore.empty()) {
+      record["token_source"] = profile.TokenStore;
+    }
     client::UserAPI api = cmdutil::NewUserAPIFromProfile(profile, f.env, *f.io.err);
     auto valid = api.CheckToken(client::Background(), profile.Token);
     if (valid) {

@@ -5,6 +5,7 @@
 
 #include "cmd/customer/methods.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/common/decode.h"
 #include "dataformat/common/value_text.h"
 #include "kit/json_body.h"
@@ -24,16 +25,22 @@ Result<void> setAttr(boost::json::object& body, const std::string& attr) {
   return {};
 }
 
+// The flags a create from quick flags needs before anything is asked of the service.
+Result<void> requireCreateFlags(const CreateOptions& opts) {
+  if (opts.Name.empty()) return Fail("--name is required");
+  if (opts.LmPhone.empty() && opts.LmEmail.empty()) {
+    return Fail("at least one of --lm-phone or --lm-email is required");
+  }
+  return {};
+}
+
 constexpr const char* kAttrHelp =
     "custom field values as JSON object, e.g. '{\"industry\":\"tech\"}'";
 
 }  // namespace
 
 Result<std::string> CreateBody(const CreateOptions& opts) {
-  if (opts.Name.empty()) return Fail("--name is required");
-  if (opts.LmPhone.empty() && opts.LmEmail.empty()) {
-    return Fail("at least one of --lm-phone or --lm-email is required");
-  }
+  if (auto ok = requireCreateFlags(opts); !ok) return std::unexpected(ok.error());
   boost::json::object body{{"name", opts.Name}};
   kit::SetText(body, "lmPhone", opts.LmPhone);
   kit::SetText(body, "lmEmail", opts.LmEmail);
@@ -67,13 +74,15 @@ Result<void> runCreate(const CreateOptions& opts, cmdutil::Factory& f) {
   if (*given) {
     body = std::move(**given);
   } else {
-    auto built = CreateBody(opts);
-    if (!built) return std::unexpected(built.error());
+    // The required flags, then the uniqueness check, then the body with --attr.
+    if (auto ok = requireCreateFlags(opts); !ok) return std::unexpected(ok.error());
     if (!opts.Force && !opts.SerialNumber.empty()) {
       if (auto ok = CheckCustomerUnique(f, "serialNumber", opts.SerialNumber); !ok) {
         return std::unexpected(ok.error());
       }
     }
+    auto built = CreateBody(opts);
+    if (!built) return std::unexpected(built.error());
     body = std::move(*built);
   }
   return kit::InvokeMethod(f, kCreateMethod, std::nullopt, body);
@@ -88,6 +97,7 @@ CLI::App* customerCreateCmd(CLI::App& parent, cmdutil::Factory& f) {
       "field values as a JSON object, e.g.:\n  --attr "
       "'{\"industry\":\"tech\",\"level\":\"VIP\"}'\n\nUse --data or --file to pass the full JSON "
       "body (overrides all other flags).");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::StringFlag(cmd, f, "--name", opts->Name, "customer name (required, max 50 chars)");
   cmdutil::StringFlag(cmd, f, "--lm-phone", opts->LmPhone,
                       "contact phone number (lm-phone or lm-email required)");
@@ -171,6 +181,7 @@ CLI::App* customerUpdateCmd(CLI::App& parent, cmdutil::Factory& f) {
       "behavior.\n\nUse --attr to pass custom field values as a JSON object, e.g.:\n  --attr "
       "'{\"industry\":\"tech\",\"level\":\"VIP\"}'\n\nUse --data or --file to pass the full JSON "
       "body (overrides all other flags).");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::StringFlag(cmd, f, "--id", opts->ID, "customer ID (UUID) to update (required)");
   cmdutil::StringFlag(cmd, f, "--name", opts->Name, "customer name");
   cmdutil::StringFlag(cmd, f, "--serial-number", opts->SerialNumber, "customer serial number");

@@ -34,8 +34,9 @@ Result<std::string> CreateBody(const CreateOptions& opts);
 Result<void> CheckCustomerUnique(cmdutil::Factory& f, std::string_view fieldName,
                                  const std::string& value);
 
-// The body given whole (no checks), else the quick flags' body after the serial number's
-// uniqueness check (unless --force); then the create call, its data printed.
+// The body given whole (no checks), else: the required flags, the serial number's uniqueness
+// check (unless --force), then the quick flags' body (--attr read there); then the create
+// call, its data printed.
 Result<void> runCreate(const CreateOptions& opts, cmdutil::Factory& f);
 CLI::App* customerCreateCmd(CLI::App& parent, cmdutil::Factory& f);
 

@@ -12,6 +12,7 @@
 #include "client/probe.h"
 #include "client/user_api.h"
 #include "cmdutil/command.h"
+#include "cmdutil/context.h"
 #include "cmdutil/user_api_factory.h"
 #include "config/environment.h"
 #include "config/keyring_store.h"
@@ -55,6 +56,9 @@ struct Loaded {
   config::Profile profile;
   std::string path;
   std::string loadWarnings;
+  cmdutil::ProfileChoice choice;  // the profile --profile or QOR_CLI_PROFILE names
+  bool profileMissing = false;    // which the configuration does not hold
+  Error missingError;             // and what a command says then
 };
 
 // The configuration file: where, readable, private, valid. Loads it into loaded on the way.
@@ -84,7 +88,13 @@ Check checkConfig(cmdutil::Factory& f, Loaded& loaded) {
     return fail("config", fmt::format("{} cannot be used: {}", where, file.error().message()),
                 "fix the file, or move it away and sign in again with `qor-cli auth login`");
   }
-  auto [name, profile] = file->ActiveProfile(f.root.Profile);
+  loaded.choice = cmdutil::ChooseProfile(f, f.root.Profile);
+  loaded.profileMissing =
+      !loaded.choice.name.empty() && !file->Profiles.contains(loaded.choice.name);
+  if (loaded.profileMissing) loaded.missingError = cmdutil::ProfileNotFound(loaded.choice, *file);
+  auto [name, profile] = file->ActiveProfile(loaded.choice.name);
+  const std::string envToken = f.env.Get(std::string(config::kTokenVar));
+  profile->UseEnvironmentToken(envToken);
   loaded.profileName = name;
   loaded.profile = *profile;
   loaded.file = std::move(*file);
@@ -124,10 +134,12 @@ Check checkProfile(cmdutil::Factory& f, const Loaded& loaded, std::string& baseU
     }
     message += " (set by QOR_CLI_API_BASE_URL, which overrides every profile)";
   }
-  if (!f.root.Profile.empty() && loaded.file && !loaded.file->Profiles.contains(f.root.Profile)) {
-    return warn("profile", message + " (not in the configuration file)",
-                "list profiles in the configuration file or sign in with --profile");
+  if (loaded.profileMissing) {
+    return fail("profile", loaded.missingError.message(),
+                loaded.choice.fromEnvironment ? "fix or unset QOR_CLI_PROFILE"
+                                              : "name one of the profiles with --profile");
   }
+  if (loaded.choice.fromEnvironment) message += " (chosen by QOR_CLI_PROFILE)";
   return pass("profile", message);
 }
 
@@ -208,7 +220,10 @@ Check checkNetwork(const std::string& baseURL, std::chrono::milliseconds limit,
     c.details["failedPhase"] = client::PhaseName(r.reached);
     c.message = fmt::format("{} unreachable: {} failed after {}: {}", baseURL,
                             client::PhaseName(r.reached), ms(r.total), r.failure);
-    c.hint = "check the network, proxy variables and QOR_CLI_API_BASE_URL";
+    c.hint = r.reached == client::ProbePhase::TLS
+                 ? "for a private certificate authority, set SSL_CERT_FILE (a PEM bundle) or "
+                   "SSL_CERT_DIR (a hashed directory)"
+                 : "check the network, proxy variables and QOR_CLI_API_BASE_URL";
     return c;
   }
   c.details["httpStatus"] = r.status;
@@ -226,8 +241,13 @@ Check checkToken(cmdutil::Factory& f, const Loaded& loaded,
   if (text::TrimSpace(loaded.profile.Token).empty()) {
     return fail("token", fmt::format("profile \"{}\" has no token", loaded.profileName), hint);
   }
+  const bool fromEnv = loaded.profile.tokenFromEnvironment;
+  const std::string source = fromEnv ? " (from QOR_CLI_TOKEN, not stored)" : "";
+  const std::string envHint =
+      "set QOR_CLI_TOKEN to a valid token, or unset it to use the stored one";
   if (!probe || probe->reached != client::ProbePhase::Done) {
-    return warn("token", "a token is present; not checked: the service is unreachable",
+    return warn("token",
+                "a token" + source + " is present; not checked: the service is unreachable",
                 "fix the network check first");
   }
   Check c;
@@ -249,14 +269,18 @@ Check checkToken(cmdutil::Factory& f, const Loaded& loaded,
   if (!valid) {
     if (const auto* st = FindCause<HTTPStatusError>(valid.error());
         st != nullptr && (st->status == 401 || st->status == 403)) {
-      return fail("token", fmt::format("the service rejected the token (HTTP {})", st->status),
-                  hint);
+      return fail("token",
+                  fmt::format("the service rejected the token{} (HTTP {})", source, st->status),
+                  fromEnv ? envHint : hint);
     }
     return fail("token", "the token check failed: " + valid.error().message(),
                 "try again; if it persists, sign in again");
   }
-  if (!*valid) return fail("token", "the service rejected the token (expired or revoked)", hint);
-  c.message = "present and accepted by the service" + clock;
+  if (!*valid) {
+    return fail("token", "the service rejected the token" + source + " (expired or revoked)",
+                fromEnv ? envHint : hint);
+  }
+  c.message = "present" + source + " and accepted by the service" + clock;
   return c;
 }
 

@@ -8,6 +8,7 @@
 #include "cmd/event/mutation.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "kit/call.h"
 #include "kit/field_preview.h"
 #include "kit/json_body.h"
@@ -72,8 +73,8 @@ Result<std::string> buildEventCreateBody(const EventCreateOptions& opts) {
 Result<void> runEventCreate(const EventCreateOptions& opts, cmdutil::Factory& f) {
   auto body = buildEventCreateBody(opts);
   if (!body) return std::unexpected(body.error());
-  if (opts.ShowFields && !opts.TemplateID.empty() && f.io.out != nullptr) {
-    kit::PrintFieldPreview(*f.io.out, "📋 Event Fields for template '" + opts.TemplateID + "':",
+  if (opts.ShowFields && !opts.TemplateID.empty() && f.io.err != nullptr) {
+    kit::PrintFieldPreview(*f.io.err, "📋 Event Fields for template '" + opts.TemplateID + "':",
                            loadEventFormatFieldMetas(f, opts.TemplateID));
   }
   auto answer = kit::CallMethod(f, kCreateMethod, std::nullopt, *body);
@@ -108,6 +109,7 @@ CLI::App* eventCreateSubmitCmd(CLI::App& parent, cmdutil::Factory& f) {
       "--executor-id was\ngiven — separately checks whether the assignment needs approval. So a "
       "FAIL\nresponse with errorCode 10003/10004 (or message \"needwait\") still means the\nevent "
       "was created; only the assignment is pending. Any other FAIL means\nnothing was created.");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   EventFieldFlags& in = opts->Fields;
   cmdutil::StringFlag(cmd, f, "--template-id", opts->TemplateID,

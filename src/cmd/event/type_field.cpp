@@ -5,6 +5,7 @@
 
 #include "cmd/event/methods.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "kit/type_list.h"
 
 namespace qor::cmd::event {
@@ -30,6 +31,8 @@ CLI::App* eventTypeCmd(CLI::App& parent, cmdutil::Factory& f) {
                                        "default.\nUse --list-type to filter a specific list.");
   cmdutil::StringFlag(list, f, "--list-type", opts->ListType,
                       "filter list type: readList, writeList");
+  cmdutil::CompletionValues(f, list, "--list-type",
+                            std::vector<std::string>(std::begin(kTypeLists), std::end(kTypeLists)));
   cmdutil::BoolFlag(list, f, "--format-data", opts->FormatData,
                     "show simplified table with key fields");
   cmdutil::SetRun(list, f,
@@ -50,6 +53,7 @@ CLI::App* eventFieldCmd(CLI::App& parent, cmdutil::Factory& f) {
                       "event type/template ID (empty returns a generic fallback field set)");
   cmdutil::StringFlag(list, f, "--table-name", opts->TableName,
                       "table name: event or event_receipt");
+  cmdutil::CompletionValues(f, list, "--table-name", {"event", "event_receipt"});
   cmdutil::SetRun(list, f,
                   [opts, &f](const std::vector<std::string>&) { return runFieldList(*opts, f); });
   return group;

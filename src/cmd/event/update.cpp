@@ -6,6 +6,7 @@
 #include "cmd/event/mutation.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/common/decode.h"
 #include "dataformat/common/value_int.h"
 #include "dataformat/common/value_lookup.h"
@@ -19,23 +20,6 @@ namespace {
 
 namespace json = boost::json;
 namespace common = dataformat::common;
-
-// The stored value of a text field: a text as it is; a number or a boolean as its text (a
-// customer id kept as a number must not be sent empty, which would wipe it); an object or a
-// list as it is stored; "" when absent or null.
-json::value storedText(const json::object& e, std::string_view key) {
-  const json::value& v = common::ValueAt(e, key);
-  switch (v.kind()) {
-    case json::kind::string:
-    case json::kind::object:
-    case json::kind::array:
-      return v;
-    case json::kind::null:
-      return json::string();
-    default:
-      return json::string(common::String(v));
-  }
-}
 
 json::array listOf(const json::object& e, std::string_view key) {
   const json::value& v = common::ValueAt(e, key);
@@ -105,16 +89,16 @@ json::object buildEventUpdateBody(const json::object& e, const EventFieldFlags& 
 
   json::object body;
   for (const char* key : {"id", "cusId", "cusName", "lmId", "lmName", "lmPhone", "lmEmail"})
-    body[key] = storedText(e, key);
-  if (const auto* id = body["id"].if_string(); id != nullptr && id->empty() && !eventID.empty())
-    body["id"] = eventID;
+    body[key] = kit::StoredText(e, key);
+  // The update is for the event the user named, whatever id the fetched record gives.
+  if (!eventID.empty()) body["id"] = eventID;
   body["cusAddress"] = std::move(address);
   for (const char* key : {"products", "deleteFiles", "subForms"})
     body[key] = listOf(e, key);
   for (const char* key : {"setLabel", "changeLabel", "timeZone", "planStartTime", "planEndTime"})
     body[key] = common::ValueAt(e, key);
   body["attribute"] = objectOf(e, "attribute");
-  body["level"] = storedText(e, "level");
+  body["level"] = kit::StoredText(e, "level");
 
   setGiven(body, "cusId", flags.CustomerID);
   setGiven(body, "cusName", flags.CustomerName);
@@ -178,6 +162,7 @@ CLI::App* eventUpdateSubmitCmd(CLI::App& parent, cmdutil::Factory& f) {
       "set plus your overrides, so omitted\nfields are preserved rather than cleared.\n\nEvents "
       "currently in approval (inApprove==1) are rejected by the backend with\n\"审批中事件无法修改"
       "\".");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::StringFlag(cmd, f, "--event-id", opts->EventID,
                       "event ID (UUID) to update (required without --data/--file)");

@@ -28,8 +28,8 @@ Result<boost::json::object> fetchEventForEdit(cmdutil::Factory& f, std::string_v
 // The update body (buildEventUpdateBody): the stored event e's customer, contact, address,
 // products, files, sub-forms, labels, time zone, plan times, custom fields and priority, with
 // the given flags and custom fields laid over them. A stored identifier or name that is a number
-// or a boolean is sent as its text, so nothing stored is wiped by a change of type; eventID
-// stands in for a stored "id" that is empty. Never fails.
+// or a boolean is sent as its text, so nothing stored is wiped by a change of type. The "id" is
+// eventID (the event the user named) when it is not empty, else the stored one. Never fails.
 boost::json::object buildEventUpdateBody(const boost::json::object& e, const EventFieldFlags& flags,
                                          const boost::json::object& customFields,
                                          std::string_view eventID);

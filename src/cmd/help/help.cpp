@@ -74,6 +74,7 @@ CLI::App* helpCmd(CLI::App& root, cmdutil::Factory& f) {
       "method it calls and the output shapes it prints. It is read from the same command tree\n"
       "that parses the arguments.");
   cmdutil::Info(f, cmd).use = "[command]...";
+  cmdutil::TakesArgs(f, cmd, std::nullopt);
   cmdutil::BoolFlag(cmd, f, "--json", opts->JSON, "print the command schema as JSON");
   cmdutil::HideFlag(
       f, cmdutil::StringFlag(cmd, f, "--man", opts->Man, "write manual pages into this directory"));

@@ -19,9 +19,12 @@
 //   "exactArgs"       the exact number of positional arguments it checks, or null
 //   "flags"           its own flags in the order they were added, [<flag>]
 //   "inheritedFlags"  flags of its parents that apply to it too, as "--name"
-//   "writes"          true when it can change data on the service (a catalogue method that is
-//                     not read-only, or a command that declares confirmation flags), false for
-//                     a read-only catalogue method, null when it declares neither
+//   "effect"          what running it does to data: "read" (changes nothing), "write" (changes
+//                     data on the service or in the local profile) or "destructive" (removes
+//                     data or changes it beyond undoing); null for a group without an action.
+//                     Declared by the command, or that of the catalogue method it calls; a
+//                     command that declares nothing cannot call a method that writes
+//   "writes"          "effect" is "write" or "destructive"; null for a group without an action
 //   "safety"          the declared safety level of its catalogue method, or null
 //   "confirmFlags"    the confirmation flags it declares: "--confirm-write", "--yes",
 //                     "--dry-run", in that order, those it has
@@ -52,6 +55,7 @@
 #include "buildinfo/buildinfo.h"
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
+#include "kit/effect.h"
 
 namespace qor::cmd::help {
 namespace {
@@ -198,12 +202,16 @@ json::object CommandNode(cmdutil::Factory& f, CLI::App* cmd) {
   o["inheritedFlags"] = std::move(inherited);
 
   const std::optional<cmdutil::CatalogueMethod> method = cmdutil::DeclaredMethod(f, cmd);
-  if (method) {
-    const std::string& level = method->safety;
-    o["writes"] = !level.empty() && level != "read";
-    o["safety"] = level.empty() ? json::value(nullptr) : json::value(json::string(level));
+  if (auto effect = kit::CommandEffect(f, cmd)) {
+    o["effect"] = cmdutil::EffectName(*effect);
+    o["writes"] = *effect != cmdutil::Effect::Read;
   } else {
-    o["writes"] = confirm.empty() ? json::value(nullptr) : json::value(true);
+    o["effect"] = nullptr;
+    o["writes"] = nullptr;
+  }
+  if (method && !method->safety.empty()) {
+    o["safety"] = method->safety;
+  } else {
     o["safety"] = nullptr;
   }
   o["confirmFlags"] = std::move(confirm);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/label/label.h"
 #include "kit/call.h"
 #include "kit/view.h"
@@ -46,6 +47,7 @@ CLI::App* labelListCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(
       cmd, f, "--biz-type", opts->BizType,
       "module to look up tags for (required): " + dataformat::label::SupportedBizTypes());
+  cmdutil::CompletionValues(f, cmd, "--biz-type", dataformat::label::BizTypeModules());
   cmdutil::StringFlag(cmd, f, "--keyword", opts->Keyword, "fuzzy match tag name");
   cmdutil::IntFlag(cmd, f, "--page", opts->Page, "page number (starts at 1)");
   cmdutil::IntFlag(cmd, f, "--page-size", opts->PageSize,

@@ -4,6 +4,7 @@
 
 #include "cmd/paas/invoke.h"
 #include "cmdutil/command.h"
+#include "kit/effect.h"
 
 namespace qor::cmd::paas {
 namespace {
@@ -54,6 +55,7 @@ CLI::App* paasFlowStartCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--form-content-id", opts->FormContentID, "form content id");
   cmdutil::StringFlag(cmd, f, "--form-template-id", opts->FormTemplateID, "form template id");
   BindSafetyFlags(cmd, f, opts->Write);
+  kit::DeclareCalls(f, cmd, PaasMethod("flow", "start"));
   cmdutil::SetRun(cmd, f,
                   [opts, &f](const std::vector<std::string>&) { return runFlowStart(*opts, f); });
   return cmd;

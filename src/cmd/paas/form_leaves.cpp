@@ -9,6 +9,7 @@
 #include "cmdutil/command.h"
 #include "dataformat/paas/field_metas.h"
 #include "dataformat/paas/format.h"
+#include "kit/effect.h"
 #include "kit/search.h"
 #include "text/json.h"
 
@@ -60,6 +61,7 @@ CLI::App* paasFormDeleteCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringArrayFlag(cmd, f, "--id", opts->IDs,
                            "content biz id, repeatable or comma separated");
   BindSafetyFlags(cmd, f, opts->Write);
+  kit::DeclareCalls(f, cmd, PaasMethod("form", "delete"));
   cmdutil::SetRun(cmd, f,
                   [opts, &f](const std::vector<std::string>&) { return runFormDelete(*opts, f); });
   return cmd;

@@ -5,6 +5,7 @@
 #include "cmd/paas/invoke.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "kit/effect.h"
 
 namespace qor::cmd::paas {
 
@@ -116,6 +117,7 @@ CLI::App* AddRawLeafNamed(CLI::App& parent, cmdutil::Factory& f, std::string_vie
   st->guardFlags = std::make_unique<bool[]>(st->guards.size() + 1);
   st->method = PaasMethod(resource, method);
   CLI::App* cmd = cmdutil::AddCommand(parent, f, std::string(name), std::string(help));
+  kit::DeclareCalls(f, cmd, st->method);
   cmdutil::StringFlag(cmd, f, "--data", st->opts.Data, "inline json request body");
   cmdutil::StringFlag(cmd, f, "--file", st->opts.File, "json request body file path");
   cmdutil::StringSliceFlag(cmd, f, "--query", st->opts.Query,

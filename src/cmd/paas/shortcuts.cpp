@@ -4,6 +4,7 @@
 
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "kit/call.h"
 #include "output/write.h"
 #include "text/json.h"
@@ -134,6 +135,7 @@ Result<void> runFormShare(const FormShareOptions& opts, cmdutil::Factory& f) {
 CLI::App* paasFormShareCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto opts = std::make_shared<FormShareOptions>();
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "form-share", "Create an outer form share link");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::StringFlag(cmd, f, "--data", opts->Data, "inline json payload");
   cmdutil::StringFlag(cmd, f, "--file", opts->File, "json payload file path");
   cmdutil::BoolFlag(cmd, f, "--confirm-write", opts->ConfirmWrite, "confirm write operation");

@@ -6,6 +6,7 @@
 #include "cmd/paas/invoke.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "kit/effect.h"
 #include "kit/json_body.h"
 #include "text/json.h"
 
@@ -52,6 +53,8 @@ CLI::App* paasTemplateCreateCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--data", opts->Data, "inline json request body");
   cmdutil::StringFlag(cmd, f, "--file", opts->File, "json request body file path");
   BindSafetyFlags(cmd, f, opts->Write);
+  kit::DeclareCalls(f, cmd, PaasMethod("template", "create"));
+  kit::DeclareCalls(f, cmd, PaasMethod("template", "create-custom"));
   cmdutil::SetRun(
       cmd, f, [opts, &f](const std::vector<std::string>&) { return runTemplateCreate(*opts, f); });
   return cmd;
@@ -69,6 +72,7 @@ CLI::App* paasTemplateDeleteCmd(CLI::App& parent, cmdutil::Factory& f) {
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "delete", "Delete a template");
   cmdutil::StringFlag(cmd, f, "--template-biz-id", opts->TemplateBizID, "template biz id");
   BindSafetyFlags(cmd, f, opts->Write);
+  kit::DeclareCalls(f, cmd, PaasMethod("template", "delete"));
   cmdutil::SetRun(
       cmd, f, [opts, &f](const std::vector<std::string>&) { return runTemplateDelete(*opts, f); });
   return cmd;

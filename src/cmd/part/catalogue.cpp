@@ -7,6 +7,7 @@
 #include "cmd/part/methods.h"
 #include "cmd/part/search_flags.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/part/format.h"
 #include "kit/quick_search.h"
 
@@ -36,6 +37,7 @@ CLI::App* partSearchCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--name", opts->Name, "sparepart name");
   cmdutil::StringFlag(cmd, f, "--type", opts->Type, "sparepart type");
   cmdutil::StringFlag(cmd, f, "--enable", opts->Enable, "enable state: 1=enabled, 0=disabled");
+  cmdutil::CompletionValues(f, cmd, "--enable", {"1", "0"});
   AddListFlags(cmd, f, opts->Page, opts->PageSize);
   kit::AddSearchFlags(cmd, f, opts->Search,
                       {.formatData = "format sparepart rows with field labels and readable values",

@@ -5,6 +5,7 @@
 
 #include "cmd/product/methods.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/product/tables.h"
 #include "kit/json_body.h"
 #include "kit/table_view.h"
@@ -145,6 +146,7 @@ CLI::App* productCreateCmd(CLI::App& parent, cmdutil::Factory& f) {
       "Create a new product.\n\nUse --attr to pass custom field values as a JSON object, e.g.:\n  "
       "--attr '{\"color\":\"red\",\"size\":\"large\"}'\n\nUse --data or --file to pass the full "
       "JSON body (overrides all other flags).");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::StringFlag(cmd, f, "--name", opts->Name, "product name (required)");
   cmdutil::StringFlag(cmd, f, "--serial-number", opts->SerialNumber, "product serial number");
   cmdutil::StringFlag(cmd, f, "--type", opts->Type, "product type");
@@ -223,6 +225,7 @@ CLI::App* productCatalogCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(list, f, "--num", opts->Num, "catalog type number");
   CLI::Option* conData =
       cmdutil::IntFlag(list, f, "--con-data", opts->ConData, "filter by type: 0=directory, 1=type");
+  cmdutil::CompletionValues(f, list, "--con-data", {"0", "1"});
   addPageFlags(list, f, opts->Page, opts->PageSize);
   addDataFlags(list, f, opts->Data, opts->File);
   cmdutil::KeepFlagOrder(f, list);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,10 +11,13 @@
 #include <sstream>
 
 #include "client/redact.h"
+#include "client/trust.h"
 #include "cmd/completion/completion.h"
+#include "cmd/root/error_report.h"
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
 #include "cmdutil/flag_words.h"
+#include "errors/hint.h"
 #include "errors/payloads.h"
 #include "execlog/execlog.h"
 #include "output/csv.h"
@@ -21,7 +25,9 @@
 #include "output/jq_filter.h"
 #include "output/prefixed.h"
 #include "output/stream.h"
+#include "registry/registry.h"
 #include "text/controls.h"
+#include "text/quote.h"
 #include "text/utf8.h"
 
 namespace qor::cmd::root {
@@ -75,61 +81,91 @@ CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, std::vector<std::st
   return cur;
 }
 
-// The arguments joined by blanks as the execution log reports them, with every secret masked:
-// the value of a flag marked SecretFlag (as the next word, "--name=value" or "-nvalue"), and
-// the leading positional arguments that the named command marks SecretArgs. The walk follows
-// lookupCommand's: the words naming the commands from the root down to named are commands,
-// the words after a flag that takes a value are its value, the rest are positional (all of
-// them after "--"). Flags are looked up on named and its parents, so a secret flag is masked
-// wherever it stands.
-std::string reportedArgs(cmdutil::Factory& f, CLI::App* root, CLI::App* named,
-                         const std::vector<std::string>& args) {
-  CLI::App* leaf = named != nullptr ? named : root;
-  std::vector<const CLI::App*> path;
-  for (const CLI::App* c = leaf; c != nullptr && c != root; c = c->get_parent())
-    path.insert(path.begin(), c);
-  const std::size_t secretArgs = cmdutil::Info(f, leaf).secretArgs;
-  auto isSecret = [&](const CLI::Option* o) {
-    auto it = f.flags.find(o);
-    return it != f.flags.end() && it->second.secret;
-  };
-  const std::string mask(client::kRedacted);
+// Says once per run, on standard error, that the spec directory ./specs replaces the built-in
+// catalogue, as soon as both are known: that the directory is consulted (also when the command
+// tree was built from it) and that the command that runs did not name it with --spec-root.
+class LocalSpecsNotice {
+ public:
+  explicit LocalSpecsNotice(std::ostream* err) : err_(err) {}
+  // The directory was consulted.
+  void Consulted() {
+    consulted_ = true;
+    if (armed_) say();
+  }
+  // The command that runs is known; specRootGiven: it names its spec directory itself.
+  void Arm(bool specRootGiven) {
+    if (specRootGiven) return;
+    armed_ = true;
+    if (consulted_) say();
+  }
 
-  std::vector<std::string> shown = args;
-  std::size_t depth = 0;
-  std::size_t positional = 0;
-  bool afterDash = false;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    std::string& word = shown[i];
-    if (!afterDash && word == "--") {
-      afterDash = true;
-      continue;
-    }
-    if (!afterDash && cmdutil::IsFlagWord(word)) {
-      const CLI::Option* o = cmdutil::FindFlag(leaf, word);
-      if (!cmdutil::TakesValue(o)) continue;
+ private:
+  void say() {
+    if (said_ || err_ == nullptr) return;
+    said_ = true;
+    *err_ << "using spec files from ./specs instead of the built-in catalogue\n";
+  }
+  std::ostream* err_;
+  bool consulted_ = false;
+  bool armed_ = false;
+  bool said_ = false;
+};
+
+// What the parse of a run's arguments leaves for the execution report.
+struct ParsedRun {
+  bool parsed = false;  // the arguments named a command and every word was taken
+  // The values of the secret flags given (SecretFlag) and of the secret positional arguments
+  // (SecretArgs) of the command that ran.
+  std::vector<std::string> secrets;
+  LocalSpecsNotice* notice = nullptr;
+};
+
+// The arguments joined by blanks as the execution log reports them: nothing when they did not
+// parse (a mistyped flag or command may hold anything), else every word that is a secret value
+// the parser took masked, also as the value part of "--name=value" and "-nvalue". Masking by
+// value, whatever the word's position, cannot be misled by a word the report misreads.
+std::string reportedArgs(const ParsedRun& run, const std::vector<std::string>& args) {
+  if (!run.parsed) return "";
+  const std::string mask(client::kRedacted);
+  auto isSecret = [&](std::string_view word) {
+    return !word.empty() &&
+           std::find(run.secrets.begin(), run.secrets.end(), word) != run.secrets.end();
+  };
+  std::string joined;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string word = args[i];
+    if (isSecret(word)) {
+      word = mask;
+    } else if (cmdutil::IsFlagWord(word)) {
       const bool longForm = word.rfind("--", 0) == 0;
       const auto eq = word.find('=');
-      if (longForm && eq != std::string::npos) {
-        if (isSecret(o) && eq + 1 < word.size()) word = word.substr(0, eq + 1) + mask;
-      } else if (!longForm && word.size() > 2) {
-        if (isSecret(o)) word = word.substr(0, 2) + mask;
-      } else if (i + 1 < shown.size()) {
-        ++i;
-        if (isSecret(o) && !shown[i].empty()) shown[i] = mask;
+      if (eq != std::string::npos && isSecret(std::string_view(word).substr(eq + 1))) {
+        word = word.substr(0, eq + 1) + mask;
+      } else if (!longForm && word.size() > 2 && isSecret(std::string_view(word).substr(2))) {
+        word = word.substr(0, 2) + mask;
       }
-      continue;
     }
-    if (!afterDash && depth < path.size() && path[depth]->check_name(word)) {
-      ++depth;
-      continue;
-    }
-    if (positional++ < secretArgs && !word.empty()) word = mask;
+    joined += (i == 0 ? "" : " ") + word;
   }
-  std::string joined;
-  for (std::size_t i = 0; i < shown.size(); ++i)
-    joined += (i == 0 ? "" : " ") + shown[i];
   return joined;
+}
+
+// The secrets of a parsed run: the values of the secret flags given on the commands from the
+// root down to cmd, and the leading positional arguments cmd marks secret.
+std::vector<std::string> parsedSecrets(cmdutil::Factory& f, const CLI::App* cmd,
+                                       const std::vector<std::string>& positional) {
+  std::vector<std::string> secrets;
+  for (const CLI::App* c = cmd; c != nullptr; c = c->get_parent()) {
+    for (const CLI::Option* o : c->get_options()) {
+      auto it = f.flags.find(o);
+      if (it == f.flags.end() || !it->second.secret || o->count() == 0) continue;
+      for (const std::string& v : o->results())
+        secrets.push_back(v);
+    }
+  }
+  const std::size_t n = std::min(cmdutil::Info(f, cmd).secretArgs, positional.size());
+  secrets.insert(secrets.end(), positional.begin(), positional.begin() + n);
+  return secrets;
 }
 
 CLI::App* deepestSelected(CLI::App* app) {
@@ -161,6 +197,21 @@ std::string unknownCommandMessage(cmdutil::Factory& f, CLI::App* cmd, const std:
   return msg;
 }
 
+// Refuses positional arguments beyond what the command takes.
+Result<void> checkArgCount(const cmdutil::CommandInfo& info, const CLI::App* cmd,
+                           const std::vector<std::string>& positional) {
+  if (info.exactArgs) {
+    if (static_cast<int>(positional.size()) == *info.exactArgs) return {};
+    return Failf("accepts {} arg(s), received {}", *info.exactArgs, positional.size());
+  }
+  if (!info.maxArgs || positional.size() <= *info.maxArgs) return {};
+  if (*info.maxArgs == 0) {
+    return Failf("unexpected argument {} for \"{}\": it takes no positional arguments",
+                 text::Quote(positional.front()), cmdutil::CommandPath(cmd));
+  }
+  return Failf("accepts at most {} arg(s), received {}", *info.maxArgs, positional.size());
+}
+
 std::string unknownFlagMessage(const std::string& word) {
   std::string name = word;
   if (auto eq = name.find('='); eq != std::string::npos) name.resize(eq);
@@ -187,6 +238,7 @@ Result<void> checkForeignFlags(cmdutil::Factory& f, const CLI::App* root, const 
 Result<void> checkOutputFlags(cmdutil::Factory& f, const OutputFlags& flags) {
   const std::string& format = f.io.outputFormat;
   if (flags.bom && format != "csv") return Fail("--bom only applies to -o csv");
+  if (flags.csvRaw && format != "csv") return Fail("--csv-raw only applies to -o csv");
   if (!flags.jq) return {};
   if (format != "json" && format != "raw") {
     return Failf("--jq filters JSON output and cannot be used with -o {}", format);
@@ -228,31 +280,41 @@ Result<void> runWithBOM(cmdutil::Factory& f, const cmdutil::CommandInfo& info,
 }
 
 // Parses the arguments and runs the command they name.
-Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<std::string>& args) {
+Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<std::string>& args,
+                        ParsedRun& parsed) {
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
+    parsed.parsed = true;  // a run for help is never reported; its words say so
     CLI::App* cmd = deepestSelected(&app);
     *f.io.out << cmdutil::RenderHelp(f, cmd);
     return {};
   } catch (const CLI::CallForAllHelp&) {
+    parsed.parsed = true;
     *f.io.out << cmdutil::RenderHelp(f, deepestSelected(&app));
     return {};
   } catch (const CLI::CallForVersion& v) {
+    parsed.parsed = true;
     *f.io.out << v.what() << "\n";
     return {};
   } catch (const CLI::ParseError& e) {
     return Fail(e.what());
   }
   if (auto r = checkForeignFlags(f, &app, deepestSelected(&app)); !r) return r;
+  if (f.root.ErrorFormat && !ParseErrorFormat(*f.root.ErrorFormat)) {
+    return Failf("invalid --error-format {}: use text or json", text::Quote(*f.root.ErrorFormat));
+  }
   f.io.outputFormat = output::NormalizeFormat(f.root.Output);
   const OutputFlags outputFlags = ParsedOutputFlags(app);
   if (auto r = checkOutputFlags(f, outputFlags); !r) return r;
+  f.io.csvRaw = outputFlags.csvRaw;
 
   CLI::App* cmd = deepestSelected(&app);
   // Words the parser did not take: positional arguments and unknown flags.
+  const cmdutil::CommandInfo& info = cmdutil::Info(f, cmd);
   std::vector<std::string> positional;
+  std::optional<std::string> unknownFlag;
   bool afterDash = false;
   for (CLI::App* c = &app; c != nullptr;) {
     for (const std::string& w : c->remaining()) {
@@ -260,26 +322,33 @@ Result<void> runCommand(cmdutil::Factory& f, CLI::App& app, const std::vector<st
         afterDash = true;
         continue;
       }
-      if (!afterDash && cmdutil::IsFlagWord(w) && !cmdutil::Info(f, cmd).flagsAsArgs) {
-        return Fail(unknownFlagMessage(w));
+      if (!afterDash && cmdutil::IsFlagWord(w) && !info.flagsAsArgs) {
+        if (!unknownFlag) unknownFlag = w;
+        continue;
       }
       positional.push_back(w);
     }
     auto subs = c->get_subcommands();
     c = subs.empty() ? nullptr : subs.front();
   }
-
-  const cmdutil::CommandInfo& info = cmdutil::Info(f, cmd);
+  // A group holds commands only: a word under it is a mistyped command, whatever flags follow.
+  if (!info.run && !positional.empty()) {
+    return Fail(unknownCommandMessage(f, cmd, positional.front()));
+  }
+  if (unknownFlag) return Fail(unknownFlagMessage(*unknownFlag));
   if (!info.run) {
-    if (cmd == &app && !positional.empty() && !cmdutil::VisibleChildren(f, cmd).empty()) {
-      return Fail(unknownCommandMessage(f, cmd, positional.front()));
-    }
+    parsed.parsed = true;
     *f.io.out << cmdutil::RenderHelp(f, cmd);
     return {};
   }
-  if (info.exactArgs && static_cast<int>(positional.size()) != *info.exactArgs) {
-    return Failf("accepts {} arg(s), received {}", *info.exactArgs, positional.size());
+  if (auto r = checkArgCount(info, cmd, positional); !r) return r;
+  parsed.parsed = true;
+  parsed.secrets = parsedSecrets(f, cmd, positional);
+  if (parsed.notice != nullptr) {
+    const CLI::Option* specRoot = cmd->get_option_no_throw("--spec-root");
+    parsed.notice->Arm(specRoot != nullptr && specRoot->count() > 0);
   }
+  f.running = cmd;
   if (outputFlags.jq) return runFiltered(f, info, positional, *outputFlags.jq);
   if (outputFlags.bom) return runWithBOM(f, info, positional);
   return info.run(positional);
@@ -304,13 +373,19 @@ Result<void> settleOutput(sys::IOStreams& io, Result<void> result) {
   return result;
 }
 
-// Prints the run's error, if any, as the one line "Error: <message>" (control characters in it
-// escaped: the message may quote a service's text) and returns the exit status.
-int reportOutcome(sys::IOStreams& io, const Result<void>& result) {
+// Prints the run's error, if any, as one line in the run's error format ("Error: <message>"
+// with control characters escaped, or a JSON record) and returns the exit status.
+int reportOutcome(cmdutil::Factory& f, const Result<void>& result,
+                  const std::vector<std::string>& args) {
   if (result) return 0;
-  *io.err << "Error: " << text::EscapeControls(result.error().message()) << "\n";
-  io.err->flush();
-  return ExitStatusFor(result.error());
+  const int status = ExitStatusFor(result.error());
+  // The flag's value when the arguments parsed; else as it stands among them.
+  const std::optional<std::string> flag =
+      f.root.ErrorFormat ? f.root.ErrorFormat : ErrorFormatWord(args);
+  WriteError(*f.io.err, ChosenErrorFormat(flag, f.env), result.error(), status, f.env,
+             f.root.Profile);
+  f.io.err->flush();
+  return status;
 }
 
 }  // namespace
@@ -345,6 +420,7 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
 int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Environment env,
             const std::function<void(cmdutil::Factory&)>& setup) {
   cmdutil::Factory f(io, std::move(env));
+  client::UseTrustStore(client::TrustStoreFrom(f.env));
   if (setup) setup(f);
   if (!args.empty()) f.programPath = args[0];
   std::vector<std::string> rest;
@@ -362,8 +438,10 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
     std::unique_ptr<CLI::App> app = NewRootCommandFor(f, settled);
     completion::RunComplete(f, *app, words, descriptions);
     if (f.endsProcess) (void)app.release();
-    return reportOutcome(f.io, settleOutput(f.io, {}));
+    return reportOutcome(f, settleOutput(f.io, {}), {});
   }
+  LocalSpecsNotice notice(f.io.err);
+  registry::LocalSpecsObserver observer([&notice] { notice.Consulted(); });
   std::unique_ptr<CLI::App> app = agent ? NewAgentStubCommand(f) : NewRootCommandFor(f, cmdArgs);
 
   auto start = std::chrono::steady_clock::now();
@@ -373,15 +451,17 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
 
   // The output is flushed here, before the exit status is decided and before the report is
   // waited on, so it reaches its reader at once.
-  Result<void> result = settleOutput(f.io, runCommand(f, *app, parseArgs));
-  int status = reportOutcome(f.io, result);
+  ParsedRun parsed;
+  parsed.notice = &notice;
+  Result<void> result = settleOutput(f.io, runCommand(f, *app, parseArgs, parsed));
+  int status = reportOutcome(f, result, cmdArgs);
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now() - start)
                      .count();
   // The output is complete: let it reach its reader before waiting on the report.
   f.io.out->flush();
   execlog::LogExecution(f, f.root.Profile, commandPath, result.has_value(), status, elapsed,
-                        reportedArgs(f, app.get(), named, cmdArgs));
+                        reportedArgs(parsed, cmdArgs));
   if (f.endsProcess) (void)app.release();
   return status;
 }

@@ -7,6 +7,7 @@
 #include "cmd/help/help.h"
 #include "cmd/root/registry.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 
 namespace qor::cmd::root {
 namespace {
@@ -53,7 +54,10 @@ RootWords scanRootWords(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (a == "--") break;
     if (a.size() > 1 && a[0] == '-') {
-      if (a == "--profile" || a == "-o" || a == "--output" || a == "--jq") ++i;
+      if (a == "--profile" || a == "-o" || a == "--output" || a == "--jq" ||
+          a == "--error-format") {
+        ++i;
+      }
       w.version = w.version || a == "-v" || a == "--version";
       w.help = w.help || a == "-h" || a == "--help";
       continue;
@@ -104,12 +108,23 @@ std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only
 
   cmdutil::StringFlag(root.get(), f, "--profile", f.root.Profile, "profile name in local config");
   cmdutil::StringFlag(root.get(), f, "-o,--output", f.root.Output,
-                      "output format: json (default), raw, yaml, table");
+                      "output format: json (default), raw, yaml, table, csv");
+  cmdutil::AllowedValues(f, root.get(), "--output", {"json", "raw", "yaml", "table", "csv"});
   // The parser keeps the values of these two; Execute reads them (ParsedOutputFlags).
   f.flags[root->add_option("--jq", kJQHelp)] = cmdutil::FlagInfo{"string", ""};
   const std::string bomHelp =
       "start -o csv output with a UTF-8 byte order mark (for spreadsheet programs)";
   f.flags[root->add_flag("--bom", bomHelp)] = cmdutil::FlagInfo{"bool", ""};
+  const std::string csvRawHelp =
+      "write -o csv text cells as they are, without the ' that keeps spreadsheets from running "
+      "text beginning with = + - @ as a formula";
+  f.flags[root->add_flag("--csv-raw", csvRawHelp)] = cmdutil::FlagInfo{"bool", ""};
+  {
+    CLI::Option* o = root->add_option(
+        "--error-format", f.root.ErrorFormat,
+        "how a failure is reported on standard error: text (default) or json (one line)");
+    f.flags[o] = cmdutil::FlagInfo{"string", ""};
+  }
 
   const auto& ctors = Constructors();
   build("config", ctors.config, *root, kRecommended);
@@ -165,6 +180,8 @@ OutputFlags ParsedOutputFlags(const CLI::App& root) {
   if (jq != nullptr && jq->count() > 0) flags.jq = jq->as<std::string>();
   const CLI::Option* bom = root.get_option_no_throw("--bom");
   flags.bom = bom != nullptr && bom->count() > 0 && bom->as<bool>();
+  const CLI::Option* csvRaw = root.get_option_no_throw("--csv-raw");
+  flags.csvRaw = csvRaw != nullptr && csvRaw->count() > 0 && csvRaw->as<bool>();
   return flags;
 }
 
@@ -174,6 +191,7 @@ std::unique_ptr<CLI::App> NewAgentStubCommand(cmdutil::Factory& f) {
   stub->set_help_flag();
   stub->allow_extras();
   cmdutil::Info(f, stub.get()).flagsAsArgs = true;
+  cmdutil::TakesArgs(f, stub.get(), std::nullopt);
   cmdutil::SetRun(stub.get(), f, [](const std::vector<std::string>&) -> Result<void> {
     return Fail(
         "this qor-cli binary was built without AI chat support (noagent build); install the full "

@@ -23,11 +23,12 @@ std::unique_ptr<CLI::App> NewRootCommandFor(cmdutil::Factory& f,
                                             const std::vector<std::string>& args);
 
 // The root flags that shape the whole output, as the parse of args by root left them: the --jq
-// expression when the flag was given, and whether --bom was. A root without these flags (the
-// assistant stub) gives neither. Never fails.
+// expression when the flag was given, and whether --bom and --csv-raw were. A root without these
+// flags (the assistant stub) gives none. Never fails.
 struct OutputFlags {
   std::optional<std::string> jq;
   bool bom = false;
+  bool csvRaw = false;
 };
 OutputFlags ParsedOutputFlags(const CLI::App& root);
 

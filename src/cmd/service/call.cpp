@@ -3,6 +3,7 @@
 #include "cmd/service/service.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "registry/registry.h"
 
 namespace qor::cmd::service {
@@ -21,6 +22,7 @@ CLI::App* serviceCallCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto opts = std::make_shared<callOptions>();
   CLI::App* cmd =
       cmdutil::AddCommand(parent, f, "call", "Call a spec-registered QOR service method");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Destructive);
   cmdutil::Info(f, cmd).use = "SERVICE RESOURCE METHOD";
   cmdutil::Info(f, cmd).exactArgs = 3;
   cmdutil::StringFlag(cmd, f, "--spec-root", opts->SpecRoot,

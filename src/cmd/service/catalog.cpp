@@ -2,6 +2,7 @@
 #include "cmd/service/preview.h"
 #include "cmd/service/service.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "output/stream.h"
 #include "output/table.h"
 #include "output/write.h"
@@ -14,7 +15,8 @@
 namespace qor::cmd::service {
 
 Result<void> WriteCatalogue(std::ostream& out, const registry::MethodList& methods,
-                            std::string_view listFormat, std::string_view outputFormat) {
+                            std::string_view listFormat, std::string_view outputFormat,
+                            const output::CSVStyle& csv) {
   if (listFormat == "table") {
     std::vector<std::map<std::string, std::string>> rows;
     rows.reserve(methods.size());
@@ -36,7 +38,7 @@ Result<void> WriteCatalogue(std::ostream& out, const registry::MethodList& metho
   arr.reserve(methods.size());
   for (const auto& m : methods)
     arr.emplace_back(registry::ToJSON(m, &arena));
-  return output::Write(out, outputFormat, list);
+  return output::Write(out, outputFormat, list, csv);
 }
 
 Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f) {
@@ -58,7 +60,7 @@ Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f) 
   }
   auto methods = registry::ListFromSpecs(root);
   if (!methods) return std::unexpected(methods.error());
-  return WriteCatalogue(*f.io.out, **methods, format, f.io.outputFormat);
+  return WriteCatalogue(*f.io.out, **methods, format, f.io.outputFormat, output::CSVStyleOf(f.io));
 }
 
 CLI::App* serviceCatalogCmd(CLI::App& parent, cmdutil::Factory& f) {
@@ -68,6 +70,7 @@ CLI::App* serviceCatalogCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(cmd, f, "--spec-root", opts->SpecRoot,
                       "spec root directory, default is ./specs");
   cmdutil::StringFlag(cmd, f, "--format", opts->Format, "output format: json or table");
+  cmdutil::CompletionValues(f, cmd, "--format", {"json", "table"});
   cmdutil::SetRun(
       cmd, f, [opts, &f](const std::vector<std::string>&) { return runServiceCatalog(*opts, f); });
   return cmd;

@@ -6,6 +6,7 @@
 #include "cmdutil/command.h"
 #include "cmdutil/context.h"
 #include "core/invoke.h"
+#include "kit/effect.h"
 #include "kit/write_guard.h"
 #include "output/write.h"
 
@@ -63,6 +64,7 @@ Result<void> runMethodCall(cmdutil::Factory& f, const registry::RegisteredMethod
     if (!preview) return std::unexpected(preview.error());
     return output::JSON(f.io, std::move(*preview));
   }
+  if (auto may = kit::CheckMayCall(f, m); !may) return may;
   core::Target target{ctx->profile(), f.env, *f.io.err};
   auto result = core::InvokeRaw(client::Background(), target, m, *query, *payload);
   if (!result) return std::unexpected(result.error());

@@ -12,6 +12,7 @@
 #include "cmd/service/method_call.h"
 #include "cmdutil/factory.h"
 #include "errors/error.h"
+#include "output/csv.h"
 #include "registry/registered_method.h"
 #include "registry/registry.h"
 
@@ -59,10 +60,11 @@ Result<void> runServiceCatalog(const catalogOptions& opts, cmdutil::Factory& f);
 
 // Writes the listing of methods to out: for listFormat "table" the column table (service,
 // resource, method, http_method, safety, path), otherwise the methods' JSON records
-// (registry::ToJSON) in outputFormat (output::Write). Fails like output::Table or
-// output::Write.
+// (registry::ToJSON) in outputFormat (output::Write, CSV in csv's style). Fails like
+// output::Table or output::Write.
 Result<void> WriteCatalogue(std::ostream& out, const registry::MethodList& methods,
-                            std::string_view listFormat, std::string_view outputFormat);
+                            std::string_view listFormat, std::string_view outputFormat,
+                            const output::CSVStyle& csv = {});
 CLI::App* serviceCatalogCmd(CLI::App& parent, cmdutil::Factory& f);
 
 struct validateSpecsOptions {

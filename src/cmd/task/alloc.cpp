@@ -6,6 +6,7 @@
 #include "cmd/task/task_fields.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/common/value_lookup.h"
 #include "dataformat/common/value_text.h"
 #include "dataformat/common/write_table.h"
@@ -45,8 +46,8 @@ void fillID(json::object& user) {
   }
 }
 
-// The candidates as rows "index" (from 1, as text), "id" and "name", on the output stream: a
-// table in table format, indented JSON otherwise.
+// The candidates as rows "index" (from 1, as text), "id" and "name", on the error stream (they
+// are a notice, not the command's data): a table in table format, indented JSON otherwise.
 Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& users) {
   kit::PrintStatus(f, "📋 Search Results:");
   dataformat::common::Result view;
@@ -60,8 +61,8 @@ Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& use
                      {"name", dataformat::common::ValueAt(users[i], "displayName")}});
   }
   if (f.io.outputFormat == "table") {
-    if (f.io.out == nullptr) return Fail("write output failed: no output stream");
-    return dataformat::common::WriteTable(*f.io.out, view);
+    if (f.io.err == nullptr) return {};
+    return dataformat::common::WriteTable(*f.io.err, view);
   }
   json::array rows = view.Rows.ToArray();
   auto text = text::EncodeJSON(text::SortedKeys(rows), {.indent = 2});
@@ -72,7 +73,7 @@ Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& use
 
 Result<std::string> buildAllocRequestBody(cmdutil::Factory& f, const TaskAllocOptions& opts) {
   if (!opts.File.empty() || !opts.Data.empty()) {
-    return cmdutil::ParseOptionalBodyFlags(opts.Data, opts.File);
+    return cmdutil::ParseBodyFlags(opts.Data, opts.File, nullptr);
   }
   if (opts.TaskID.empty()) return Fail("--task-id is required (or use --data/--file)");
   auto executor = resolveExecutorID(f, opts);
@@ -185,6 +186,7 @@ CLI::App* taskAllocSubmitCmd(CLI::App& parent, cmdutil::Factory& f) {
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "submit",
                                       "Submit allot (combined confirm + do) - checks approval "
                                       "requirement and executes if no approval needed");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::StringFlag(cmd, f, "--task-id", opts->TaskID,
                       "task ID (required without --data/--file)");
   cmdutil::StringFlag(

@@ -6,6 +6,7 @@
 #include "cmd/task/field_metas.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "kit/call.h"
 #include "kit/field_preview.h"
 #include "kit/json_body.h"
@@ -55,7 +56,7 @@ void printTaskFieldPreview(std::ostream& out, std::string_view templateID,
 Result<std::string> buildCreateBody(const TaskCreateOptions& opts) {
   const TaskFieldFlags& in = opts.Fields;
   if (!in.File.empty() || !in.Data.empty())
-    return cmdutil::ParseOptionalBodyFlags(in.Data, in.File);
+    return cmdutil::ParseBodyFlags(in.Data, in.File, nullptr);
   if (opts.TemplateID.empty()) return Fail("--template-id is required (or use --data/--file)");
   if (opts.TemplateName.empty()) return Fail("--template-name is required (or use --data/--file)");
   boost::json::object attribute;
@@ -83,8 +84,8 @@ Result<std::string> buildCreateBody(const TaskCreateOptions& opts) {
 Result<void> runTaskCreate(const TaskCreateOptions& opts, cmdutil::Factory& f) {
   auto body = buildCreateBody(opts);
   if (!body) return std::unexpected(body.error());
-  if (opts.ShowFields && !opts.TemplateID.empty() && f.io.out != nullptr) {
-    printTaskFieldPreview(*f.io.out, opts.TemplateID, loadTaskFormatFieldMetas(f, opts.TemplateID));
+  if (opts.ShowFields && !opts.TemplateID.empty() && f.io.err != nullptr) {
+    printTaskFieldPreview(*f.io.err, opts.TemplateID, loadTaskFormatFieldMetas(f, opts.TemplateID));
   }
   if (!opts.NoApprove) {
     auto goOn = checkApproval(f, *body);
@@ -109,6 +110,7 @@ CLI::App* taskCreateSubmitCmd(CLI::App& parent, cmdutil::Factory& f) {
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "submit",
                                       "Submit task creation (combined confirm + do) - checks "
                                       "approval requirement and creates if no approval needed");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   TaskFieldHelp help{"customer ID  [from: customer list]",
                      "contact person ID  [from: customer linkman search --customer-id <id>]",

@@ -24,9 +24,9 @@ struct TaskCreateOptions {
 };
 
 // The create body: --file, else --data, as it stands; else built from the quick flags. Fails
-// with the body file's errors, "--template-id is required (or use --data/--file)", "--template-
-// name is required (or use --data/--file)", "invalid custom fields JSON: %w" or "marshal request
-// body: %w".
+// with the body file's errors, "missing request body, pass --data or --file" (a --data of
+// blanks), "--template-id is required (or use --data/--file)", "--template-name is required
+// (or use --data/--file)", "invalid custom fields JSON: %w" or "marshal request body: %w".
 Result<std::string> buildCreateBody(const TaskCreateOptions& opts);
 
 // The field list --show-fields prints for a task type: a title, a header, a rule and one line

@@ -156,7 +156,8 @@ Result<void> outputReviewInit(cmdutil::Factory& f, const std::string& data) {
   o["taskTypes"] = view.Rows.ToArray();
   o["taskTypesHavePerType"] = perType;
   o["evaluateConfig"] = dataformat::common::ValueAt(*answer, "evaluateConfig");
-  return output::JSON(f.io, std::move(o));
+  // The record is a map, written as maps are: keys in ascending order, at every depth.
+  return output::JSON(f.io, text::SortedKeys(o));
 }
 
 // The body of the quick flags, keys in ascending order. Fails with the flags' messages.
@@ -393,6 +394,11 @@ CLI::App* reviewSearchCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::AllowedValues(f, cmd, "--is-evaluate", {"0", "1", "2"});
   cmdutil::StringFlag(cmd, f, "--degree", opts->Degree,
                       "satisfaction level: 非常满意/满意/一般/不满意/非常不满意");
+  {
+    auto levels = dataformat::task::SatisfactionLevels();
+    cmdutil::CompletionValues(f, cmd, "--degree",
+                              std::vector<std::string>(levels.begin(), levels.end()));
+  }
   cmdutil::StringFlag(cmd, f, "--review-user", opts->ReviewUser,
                       "reviewer userId (not a display name)");
   cmdutil::StringFlag(cmd, f, "--balance-user", opts->BalanceUser,

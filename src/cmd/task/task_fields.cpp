@@ -1,8 +1,11 @@
 #include "cmd/task/task_fields.h"
 
 #include <charconv>
+#include <initializer_list>
+#include <utility>
 
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "text/json.h"
 
 namespace qor::cmd::task {
@@ -42,6 +45,7 @@ void addWorkFlags(CLI::App* cmd, cmdutil::Factory& f, TaskFieldFlags& flags,
   cmdutil::StringFlag(cmd, f, "--event-id", flags.EventID, help.eventID);
   cmdutil::StringFlag(cmd, f, "--event-no", flags.EventNo, "event number");
   cmdutil::StringFlag(cmd, f, "--tick", flags.Tick, "send SMS flag (1=yes, 0=no)");
+  cmdutil::CompletionValues(f, cmd, "--tick", {"1", "0"});
   cmdutil::StringFlag(cmd, f, "--custom-fields", flags.CustomFields,
                       "custom fields JSON merged into task.attribute, e.g. "
                       "'{\"field_xxx\":\"value\"}'");
@@ -79,32 +83,39 @@ void setWorkFields(boost::json::object& task, const TaskFieldFlags& flags) {
   }
 }
 
+namespace {
+
+// The object of the given keys whose flags are not empty, each with its flag's text; nothing
+// when every flag is empty.
+std::optional<boost::json::object> givenMembers(
+    std::initializer_list<std::pair<const char*, const std::string*>> members) {
+  boost::json::object o;
+  for (const auto& [key, value] : members) {
+    if (!value->empty()) o[key] = *value;
+  }
+  if (o.empty()) return std::nullopt;
+  return o;
+}
+
+}  // namespace
+
 std::optional<boost::json::object> createCustomer(const TaskFieldFlags& flags) {
-  if (flags.CustomerID.empty() && flags.CustomerName.empty()) return std::nullopt;
-  return boost::json::object{{"id", flags.CustomerID}, {"name", flags.CustomerName}};
+  return givenMembers({{"id", &flags.CustomerID}, {"name", &flags.CustomerName}});
 }
 
 std::optional<boost::json::object> createAddress(const TaskFieldFlags& flags) {
-  if (flags.Country.empty() && flags.Province.empty() && flags.City.empty() &&
-      flags.District.empty() && flags.DetailAddress.empty() && flags.Latitude.empty() &&
-      flags.Longitude.empty()) {
-    return std::nullopt;
-  }
-  return boost::json::object{{"country", flags.Country},
-                             {"province", flags.Province},
-                             {"city", flags.City},
-                             {"district", flags.District},
-                             {"detailAddress", flags.DetailAddress},
-                             {"latitude", flags.Latitude},
-                             {"longitude", flags.Longitude}};
+  return givenMembers({{"country", &flags.Country},
+                       {"province", &flags.Province},
+                       {"city", &flags.City},
+                       {"district", &flags.District},
+                       {"detailAddress", &flags.DetailAddress},
+                       {"latitude", &flags.Latitude},
+                       {"longitude", &flags.Longitude}});
 }
 
 std::optional<boost::json::object> createLinkman(const TaskFieldFlags& flags) {
-  if (flags.LinkmanID.empty() && flags.LinkmanName.empty() && flags.LinkmanPhone.empty()) {
-    return std::nullopt;
-  }
-  return boost::json::object{
-      {"id", flags.LinkmanID}, {"name", flags.LinkmanName}, {"phone", flags.LinkmanPhone}};
+  return givenMembers(
+      {{"id", &flags.LinkmanID}, {"name", &flags.LinkmanName}, {"phone", &flags.LinkmanPhone}});
 }
 
 }  // namespace qor::cmd::task

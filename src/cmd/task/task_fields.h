@@ -75,10 +75,10 @@ std::optional<std::int64_t> parseDecimal(std::string_view text);
 // "taskEstimatedMileage" whose flag is given, as its text.
 void setWorkFields(boost::json::object& task, const TaskFieldFlags& flags);
 
-// The create body's parts, each present only when one of its flags is given, and then with all
-// its keys (texts, empty for a flag not given): "customer" {"id", "name"}, "address"
-// {"country", "province", "city", "district", "detailAddress", "latitude", "longitude"} and
-// "linkman" {"id", "name", "phone"}.
+// The create body's parts, each present only when one of its flags is given, and then with the
+// keys of the flags given (texts; a flag not given leaves its key out): "customer" {"id",
+// "name"}, "address" {"country", "province", "city", "district", "detailAddress", "latitude",
+// "longitude"} and "linkman" {"id", "name", "phone"}.
 std::optional<boost::json::object> createCustomer(const TaskFieldFlags& flags);
 std::optional<boost::json::object> createAddress(const TaskFieldFlags& flags);
 std::optional<boost::json::object> createLinkman(const TaskFieldFlags& flags);

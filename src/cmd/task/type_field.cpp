@@ -6,6 +6,7 @@
 #include "cmd/task/methods.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/common/date_time.h"
 #include "dataformat/common/decode.h"
 #include "dataformat/common/value_lookup.h"
@@ -42,6 +43,8 @@ CLI::App* typeCmd(CLI::App& parent, cmdutil::Factory& f) {
       "default.\nUse --list-type to filter a specific list.");
   cmdutil::StringFlag(list, f, "--list-type", opts->ListType,
                       "filter list type: writeList, readList, notEnableList");
+  cmdutil::CompletionValues(f, list, "--list-type",
+                            std::vector<std::string>(std::begin(kTypeLists), std::end(kTypeLists)));
   cmdutil::BoolFlag(list, f, "--format-data", opts->FormatData,
                     "show simplified table with key fields");
   cmdutil::SetRun(list, f,
@@ -63,6 +66,7 @@ CLI::App* fieldCmd(CLI::App& parent, cmdutil::Factory& f) {
                       "task type/template ID (empty for all types)");
   cmdutil::StringFlag(list, f, "--table-name", listOpts->TableName,
                       "table name: task or task_receipt");
+  cmdutil::CompletionValues(f, list, "--table-name", {"task", "task_receipt"});
   cmdutil::SetRun(list, f, [listOpts, &f](const std::vector<std::string>&) {
     return runFieldList(*listOpts, f);
   });

@@ -6,6 +6,7 @@
 #include "cmd/task/methods.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/common/value_lookup.h"
 #include "kit/call.h"
 #include "kit/json_body.h"
@@ -18,12 +19,6 @@ namespace {
 namespace json = boost::json;
 
 const kit::Method kEdit{"task", "task-mutation", "edit"};
-
-// t's value under key when it is a text, else "".
-std::string textOf(const json::object& t, std::string_view key) {
-  const json::value* v = t.if_contains(key);
-  return v != nullptr && v->is_string() ? std::string(v->get_string()) : std::string();
-}
 
 // t's value under key when it is a list, else an empty list.
 json::array listOf(const json::object& t, std::string_view key) {
@@ -43,7 +38,7 @@ void setGiven(json::object& o, std::string_view key, const std::string& flag) {
 
 // The --data/--file body; with a task id, that id is set in its "task".
 Result<std::string> bodyFromFlags(const TaskUpdateOptions& opts) {
-  auto body = cmdutil::ParseOptionalBodyFlags(opts.Fields.Data, opts.Fields.File);
+  auto body = cmdutil::ParseBodyFlags(opts.Fields.Data, opts.Fields.File, nullptr);
   if (!body || opts.TaskID.empty()) return body;
   auto parsed = kit::ParseObject(*body);
   if (!parsed) return FailWrap(parsed.error(), "parse request body");
@@ -69,18 +64,21 @@ Result<json::object> fetchTaskDetail(cmdutil::Factory& f, std::string_view id) {
 }
 
 json::object buildUpdateBody(const json::object& t, const TaskFieldFlags& flags,
-                             const json::object& customFields) {
+                             const json::object& customFields, std::string_view taskID) {
   json::object customer;
   if (const json::value* c = t.if_contains("customer"); c != nullptr && c->is_object()) {
     for (const char* key : {"id", "name"}) {
-      if (std::string v = textOf(c->get_object(), key); !v.empty()) customer[key] = v;
+      json::value v = kit::StoredText(c->get_object(), key);
+      if (const auto* text = v.if_string(); text == nullptr || !text->empty())
+        customer[key] = std::move(v);
     }
   }
   setGiven(customer, "id", flags.CustomerID);
   setGiven(customer, "name", flags.CustomerName);
 
-  json::object linkman{
-      {"id", textOf(t, "tlmId")}, {"name", textOf(t, "tlmName")}, {"phone", textOf(t, "tlmPhone")}};
+  json::object linkman{{"id", kit::StoredText(t, "tlmId")},
+                       {"name", kit::StoredText(t, "tlmName")},
+                       {"phone", kit::StoredText(t, "tlmPhone")}};
   setGiven(linkman, "id", flags.LinkmanID);
   setGiven(linkman, "name", flags.LinkmanName);
   setGiven(linkman, "phone", flags.LinkmanPhone);
@@ -98,8 +96,10 @@ json::object buildUpdateBody(const json::object& t, const TaskFieldFlags& flags,
   json::object task;
   for (const char* key : {"id", "taskNo", "templateId", "description", "level", "serviceType",
                           "serviceContent", "serviceProviderQualification"}) {
-    task[key] = textOf(t, key);
+    task[key] = kit::StoredText(t, key);
   }
+  // The edit is for the order the user named, whatever id the fetched record gives.
+  if (!taskID.empty()) task["id"] = taskID;
   for (const char* key : {"taskEstimatedMileage", "planStartTime", "planEndTime"})
     task[key] = dataformat::common::ValueAt(t, key);
   task["customer"] = customer;
@@ -147,7 +147,7 @@ Result<void> runTaskUpdate(const TaskUpdateOptions& opts, cmdutil::Factory& f) {
       if (!parsed) return FailWrap(parsed.error(), "invalid --custom-fields JSON");
       custom = std::move(*parsed);
     }
-    body = kit::EncodeBody(buildUpdateBody(*current, in, custom));
+    body = kit::EncodeBody(buildUpdateBody(*current, in, custom, opts.TaskID));
   }
   if (!body) return std::unexpected(body.error());
   kit::PrintStatus(f, "✓ Updating task...");
@@ -167,6 +167,7 @@ CLI::App* taskUpdateSubmitCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto opts = std::make_shared<TaskUpdateOptions>();
   CLI::App* cmd = cmdutil::AddCommand(
       parent, f, "submit", "Submit task update - fetches current state then applies changes");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::StringFlag(cmd, f, "--task-id", opts->TaskID,
                       "task ID (UUID) to update (required without --data/--file)");

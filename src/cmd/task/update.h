@@ -25,9 +25,13 @@ struct TaskUpdateOptions {
 Result<boost::json::object> fetchTaskDetail(cmdutil::Factory& f, std::string_view id);
 
 // The edit body: the stored task t with the given flags and custom fields laid over it. The
-// stored address keeps its own keys ("dist", "address"). Never fails.
+// stored address keeps its own keys ("dist", "address"). A stored identifier or text field that
+// is a number or a boolean goes back as its exact text (kit::StoredText), so the edit, which
+// replaces every field, wipes nothing; "" stands only for an absent or null one. The task's
+// "id" is taskID (the order the user named) when it is not empty. Never fails.
 boost::json::object buildUpdateBody(const boost::json::object& t, const TaskFieldFlags& flags,
-                                    const boost::json::object& customFields);
+                                    const boost::json::object& customFields,
+                                    std::string_view taskID);
 
 // With --file/--data sends that body (with --task-id set in its "task"); otherwise fetches the
 // order, merges the flags and sends the result; prints the service's answer. Fails with the

@@ -14,7 +14,7 @@ Result<void> runVersion(const VersionOptions& opts, cmdutil::Factory& f) {
     *f.io.out << info.Summary() << "\n";
     return {};
   }
-  return output::Write(*f.io.out, f.io.outputFormat, info.ToJSON());
+  return output::Write(*f.io.out, f.io.outputFormat, info.ToJSON(), output::CSVStyleOf(f.io));
 }
 
 CLI::App* versionCmd(CLI::App& root, cmdutil::Factory& f) {

@@ -236,6 +236,7 @@ Result<void> runEdit(const WriteOptions& o, cmdutil::Factory& f) {
 CLI::App* createCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto o = std::make_shared<WriteOptions>();
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "create", "Create a cloud warehouse BOM");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::Int64Flag(cmd, f, "--material-id", o->MaterialID,
                      "main material id this BOM is for (required without --data/--file)");
@@ -281,6 +282,7 @@ CLI::App* editCmd(CLI::App& parent, cmdutil::Factory& f) {
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "edit",
                                       "Edit a cloud warehouse BOM header (fetch-then-merge "
                                       "preserves component materials and product catalog links)");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::Int64Flag(cmd, f, "--id", o->ID, "BOM id to edit (required without --data/--file)");
   cmdutil::Int64Flag(cmd, f, "--material-id", o->MaterialID,
@@ -298,6 +300,7 @@ CLI::App* editCmd(CLI::App& parent, cmdutil::Factory& f) {
       *cmd, f, "status",
       "Set a BOM's enabled/disabled state (wraps the backend's toggle-only endpoint "
       "deterministically)");
+  cmdutil::DeclareEffect(f, status, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, status);
   cmdutil::Int64Flag(status, f, "--id", s->ID, "BOM id (required)");
   cmdutil::StringFlag(status, f, "--status", s->Status,
@@ -347,6 +350,7 @@ CLI::App* deleteCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto o = std::make_shared<DeleteOptions>();
   CLI::App* cmd =
       cmdutil::AddCommand(parent, f, "delete", "Soft-delete BOMs in batch (--yes required)");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Destructive);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::StringFlag(cmd, f, "--ids", o->IDs, "comma-separated BOM ids (required)");
   AddSafetyFlags(cmd, f, o->Safety);
@@ -367,6 +371,7 @@ CLI::App* deleteCmd(CLI::App& parent, cmdutil::Factory& f) {
       *cmd, f, "materials",
       "Remove specific component materials from a BOM (--yes required; removing all remaining "
       "components cascades to deleting the whole BOM)");
+  cmdutil::DeclareEffect(f, materials, cmdutil::Effect::Destructive);
   cmdutil::KeepFlagOrder(f, materials);
   cmdutil::Int64Flag(materials, f, "--bom-id", m->BomID, "BOM id (required)");
   cmdutil::StringFlag(materials, f, "--material-ids", m->MaterialIDs,
@@ -385,6 +390,7 @@ struct RevertOptions {
 CLI::App* revertCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto o = std::make_shared<RevertOptions>();
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "revert", "Undo a BOM's soft delete");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::Int64Flag(cmd, f, "--id", o->ID, "BOM id to restore (required)");
   cmdutil::StringFlag(cmd, f, "--record-id", o->RecordID,

@@ -8,6 +8,7 @@
 #include "cmd/warehouse/shared.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/warehouse/tables.h"
 #include "kit/json_body.h"
 #include "kit/quick_search.h"
@@ -224,6 +225,7 @@ CLI::App* batchCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto o = std::make_shared<BatchOptions>();
   CLI::App* cmd = cmdutil::AddCommand(
       parent, f, "batch", "Batch-set one field across multiple materials (--yes required)");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::StringFlag(cmd, f, "--ids", o->IDs,
                       "comma-separated material ids (required without --data/--file)");
@@ -264,6 +266,7 @@ Result<void> runStatus(const StatusOptions& o, cmdutil::Factory& f) {
 CLI::App* statusCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto o = std::make_shared<StatusOptions>();
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "status", "Enable/disable materials in batch");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::StringFlag(cmd, f, "--ids", o->IDs, "comma-separated material ids (required)");
   cmdutil::StringFlag(cmd, f, "--status", o->Status, "true = enable, false = disable (required)");
@@ -292,6 +295,7 @@ CLI::App* deleteCmd(CLI::App& parent, cmdutil::Factory& f) {
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "delete",
                                       "Soft-delete materials in batch (--yes required; blocked by "
                                       "in-stock inventory or BOM references)");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Destructive);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::StringFlag(cmd, f, "--ids", o->IDs, "comma-separated material ids (required)");
   AddSafetyFlags(cmd, f, o->Safety);

@@ -8,6 +8,7 @@
 #include "cmd/warehouse/shared.h"
 #include "cmdutil/body.h"
 #include "cmdutil/command.h"
+#include "cmdutil/declared.h"
 #include "dataformat/warehouse/form_values.h"
 #include "kit/json_body.h"
 #include "kit/status.h"
@@ -72,12 +73,8 @@ Result<std::string> createQuickBody(const WriteOptions& o) {
 Result<void> runCreate(const WriteOptions& o, cmdutil::Factory& f) {
   auto body = CreateBody(o.Data, o.File, [&] { return createQuickBody(o); });
   if (!body) return std::unexpected(body.error());
-  // A create whose answer reads as id 0 shows that answer as it came.
   return SendCreate(f, kMaterialCreate, *body, kMaterialNames, o.FormatData,
-                    [&](std::int64_t id, const std::string& data) -> Result<void> {
-                      if (id == 0) return cmdutil::PrintRawJSON(f.io, data);
-                      return showMaterial(f, o, id);
-                    });
+                    [&](std::int64_t id, const std::string&) { return showMaterial(f, o, id); });
 }
 
 // The update body of fetch-then-merge: the stored form values with the flags' changes.
@@ -189,6 +186,7 @@ Result<boost::json::object> MaterialCustomFields(const MaterialQuickFlags& q) {
 CLI::App* warehouseMaterialCreateCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto o = std::make_shared<WriteOptions>();
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "create", "Create a cloud warehouse material");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   AddMaterialQuickFlags(cmd, f, o->Quick);
   addTail(cmd, f, *o, "complete JSON body (overrides quick flags)",
@@ -204,6 +202,7 @@ CLI::App* warehouseMaterialUpdateCmd(CLI::App& parent, cmdutil::Factory& f) {
       parent, f, "update",
       "Update a cloud warehouse material (fetch-then-merge to avoid wiping unlisted system "
       "fields)");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::Int64Flag(cmd, f, "--id", o->ID,
                      "material id to update (required without --data/--file)");

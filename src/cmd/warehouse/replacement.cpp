@@ -361,6 +361,7 @@ CLI::App* createCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto o = std::make_shared<WriteOptions>();
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "create",
                                       "Create a cloud warehouse material replacement record");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::Int64Flag(cmd, f, "--original-id", o->OriginalID,
                      "original (被替换) material id (required without --data/--file)");
@@ -385,6 +386,7 @@ CLI::App* createCmd(CLI::App& parent, cmdutil::Factory& f) {
   auto b = std::make_shared<BatchOptions>();
   CLI::App* batch = cmdutil::AddCommand(
       *cmd, f, "batch", "Batch-create material replacement records (--data/--file only)");
+  cmdutil::DeclareEffect(f, batch, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, batch);
   cmdutil::StringFlag(batch, f, "--data", b->Data,
                       "complete {valueList,sortList} JSON body, e.g. "
@@ -393,7 +395,7 @@ CLI::App* createCmd(CLI::App& parent, cmdutil::Factory& f) {
   cmdutil::StringFlag(batch, f, "--file", b->File, "JSON body file path (highest priority)");
   cmdutil::SetRun(batch, f, [b, &f](const std::vector<std::string>&) -> Result<void> {
     if (b->Data.empty() && b->File.empty()) return Fail("--data or --file is required");
-    auto body = cmdutil::ParseOptionalBodyFlags(b->Data, b->File);
+    auto body = cmdutil::ParseBodyFlags(b->Data, b->File, nullptr);
     if (!body) return std::unexpected(body.error());
     if (auto ok = checkBatch(*body); !ok) return ok;
     return kit::InvokeMethod(f, kReplacementCreateBatch, std::nullopt, *body);
@@ -412,6 +414,7 @@ CLI::App* editCmd(CLI::App& parent, cmdutil::Factory& f) {
       parent, f, "edit",
       "Edit a material replacement record's metadata (fetch-then-merge; quick flags cannot "
       "change which materials are involved — use --data for that)");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::Int64Flag(cmd, f, "--id", o->ID,
                      "replacement record id to edit (required without --data/--file)");
@@ -437,6 +440,7 @@ CLI::App* editCmd(CLI::App& parent, cmdutil::Factory& f) {
       *cmd, f, "enable",
       "Set a replacement record's enabled/disabled state (direct call — the backend already "
       "accepts an explicit target value)");
+  cmdutil::DeclareEffect(f, enable, cmdutil::Effect::Write);
   cmdutil::KeepFlagOrder(f, enable);
   cmdutil::Int64Flag(enable, f, "--id", e->ID, "replacement record id (required)");
   cmdutil::StringFlag(enable, f, "--enable", e->Enable,
@@ -465,6 +469,7 @@ CLI::App* deleteCmd(CLI::App& parent, cmdutil::Factory& f) {
   CLI::App* cmd = cmdutil::AddCommand(parent, f, "delete",
                                       "Soft-delete material replacement records in batch (--yes "
                                       "required)");
+  cmdutil::DeclareEffect(f, cmd, cmdutil::Effect::Destructive);
   cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::StringFlag(cmd, f, "--ids", o->IDs, "comma-separated replacement record ids (required)");
   AddSafetyFlags(cmd, f, o->Safety);

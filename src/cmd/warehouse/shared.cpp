@@ -87,10 +87,7 @@ std::optional<bool> ParseBool(std::string_view t) {
 }
 
 Result<std::optional<std::string>> GivenBody(const std::string& data, const std::string& file) {
-  if (data.empty() && file.empty()) return std::optional<std::string>();
-  auto body = cmdutil::ParseOptionalBodyFlags(data, file);
-  if (!body) return std::unexpected(body.error());
-  return std::optional<std::string>(std::move(*body));
+  return kit::GivenBody(data, file);
 }
 
 Result<std::string> Encode(const boost::json::value& body) {

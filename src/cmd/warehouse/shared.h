@@ -53,7 +53,8 @@ Result<std::vector<std::int64_t>> ParseIntCSV(std::string_view text);
 std::optional<bool> ParseBool(std::string_view text);
 
 // The body --file or --data gives (the file wins), or nothing when neither is set. Fails as
-// ParseBodyFlags does.
+// ParseBodyFlags does: a --data of blanks is "missing request body, pass --data or --file", so
+// a write given a blank body sends nothing.
 Result<std::optional<std::string>> GivenBody(const std::string& data, const std::string& file);
 
 // The body as compact JSON. Fails with "marshal request body: <cause>".

@@ -38,7 +38,8 @@ struct Result {
   PageInfo Page;                // "page", always written as an object
   std::vector<Column> Columns;  // "columns"
   // "rows": each row maps a column's Field to its formatted value (in practice a string), in the
-  // order the view put them (the column order). Held compactly (RowList).
+  // order the view put them (the column order); held compactly (RowList) and written as a map,
+  // keys in ascending order.
   RowList Rows;
   // "rawRows", left out when absent: the unformatted rows as the service sent them.
   std::optional<boost::json::value> RawRows;
@@ -49,17 +50,25 @@ struct Result {
 // One formatted record.
 struct DetailResult {
   std::vector<Column> Columns;  // "columns"
-  boost::json::object Row;      // "row": a column's Field to its formatted value
+  boost::json::object Row;      // "row": a column's Field to its formatted value (written as
+                                // a map, keys in ascending order)
 
   bool operator==(const DetailResult&) const = default;
 };
 
-// The JSON values of the records, keys in the order above (boost::json::value_from finds them).
-// Never fail.
+// The JSON values of the records, keys in the order above (boost::json::value_from finds them);
+// a row is a map and is written with its keys in ascending byte order, at every depth. Never
+// fail.
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Column& c);
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const PageInfo& p);
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Result& r);
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const DetailResult& d);
+
+// row written as the map it is: keys in ascending byte order, at every depth. Never fails.
+boost::json::object SortedRow(boost::json::object&& row);
+
+// Rows written as the maps they are (SortedRow of each), in order. Never fails.
+boost::json::array SortedRows(const RowList& rows);
 
 // The JSON value of r as value_from gives it, made by moving r's rows (and raw rows) in rather
 // than copying them: the value lives in the rows' memory.

@@ -23,15 +23,29 @@ const RowMember* cellMember(const std::vector<RowMember>& row, std::size_t col,
   return nullptr;
 }
 
-// The text of a cell: a view of the row's string, or the cell text of another value kept in
-// scratch.
-qor::Result<std::string_view> cellText(const RowMember* m, std::string& scratch) {
+// How the cells of a view are written: the text of a value that is no string (output::CellText
+// in a table, output::CSVCellText in CSV), and whether a string that a spreadsheet would read as
+// a formula is guarded (CSV).
+struct CellRules {
+  std::function<qor::Result<std::string>(const boost::json::value&)> valueText;
+  bool guardText = false;
+};
+
+// The text of a cell: a view of the row's string, or the text of another value (or of a guarded
+// string) kept in scratch.
+qor::Result<std::string_view> cellText(const RowMember* m, const CellRules& rules,
+                                       std::string& scratch) {
   if (m == nullptr) return std::string_view();
-  if (m->isString) return m->text;
+  if (m->isString) {
+    if (!rules.guardText || !output::NeedsCSVGuard(m->text)) return m->text;
+    scratch.clear();
+    output::AppendGuardedCSVText(scratch, m->text);
+    return std::string_view(scratch);
+  }
   if (m->unwritable) return qor::Fail(std::string(m->text));
   boost::json::value v = m->Value();
   if (v.is_null()) return std::string_view();
-  auto text = output::CellText(v);
+  auto text = rules.valueText(v);
   if (!text) return std::unexpected(text.error());
   scratch = std::move(*text);
   return std::string_view(scratch);
@@ -46,9 +60,10 @@ std::vector<std::string> headerOf(const Result& result) {
   return header;
 }
 
-// Calls visit with the cells of each row in turn: views of the row's strings, the cell text of
+// Calls visit with the cells of each row in turn: views of the row's strings, the rules' text of
 // other values.
-qor::Result<void> visitRows(const Result& result, const output::RowViewVisitor& visit) {
+qor::Result<void> visitRows(const Result& result, const CellRules& rules,
+                            const output::RowViewVisitor& visit) {
   std::size_t n = result.Columns.size();
   std::vector<std::string_view> cells(n);
   std::vector<std::string> scratch(n);
@@ -56,7 +71,7 @@ qor::Result<void> visitRows(const Result& result, const output::RowViewVisitor& 
   for (std::size_t i = 0; i < result.Rows.size(); ++i) {
     result.Rows.Members(i, row);
     for (std::size_t col = 0; col < n; ++col) {
-      auto text = cellText(cellMember(row, col, result.Columns[col].Field), scratch[col]);
+      auto text = cellText(cellMember(row, col, result.Columns[col].Field), rules, scratch[col]);
       if (!text) return std::unexpected(text.error());
       cells[col] = *text;
     }
@@ -102,7 +117,7 @@ qor::Result<void> streamJSON(const Result& result, text::JSONStyle style,
   const std::string rowPad = pad + pad;
   for (std::size_t i = 0; i < result.Rows.size(); ++i) {
     piece += (i == 0 ? "" : ",") + nl + rowPad;
-    if (auto r = appendAt(piece, result.Rows[i], style, 2); !r) return r;
+    if (auto r = appendAt(piece, SortedRow(result.Rows[i]), style, 2); !r) return r;
     if (piece.size() >= (64 << 10)) {
       if (!sink(piece))
         return qor::Fail(Error::WithPayload("write output failed", output::WriteFailed{}));
@@ -165,17 +180,19 @@ qor::Result<void> WriteYAML(std::ostream& out, const Result& result) {
 
 qor::Result<void> WriteTable(std::ostream& out, const Result& result) {
   if (result.Columns.empty() || result.Rows.empty()) return output::WriteAll(out, "(empty)\n");
-  return output::RenderTableViews(
-      out, headerOf(result),
-      [&](const output::RowViewVisitor& visit) { return visitRows(result, visit); },
-      output::HeaderStyle::AsGiven);
+  return output::RenderTableViews(out, headerOf(result), [&](const output::RowViewVisitor& visit) {
+    return visitRows(result, {.valueText = output::CellText}, visit);
+  });
 }
 
-qor::Result<void> WriteCSV(std::ostream& out, const Result& result) {
+qor::Result<void> WriteCSV(std::ostream& out, const Result& result, const output::CSVStyle& style) {
   if (result.Columns.empty()) return {};
-  return output::WriteCSV(out, headerOf(result), [&](const output::RowViewVisitor& visit) {
-    return visitRows(result, visit);
-  });
+  CellRules rules{
+      .valueText = [&style](const boost::json::value& v) { return output::CSVCellText(v, style); },
+      .guardText = style.guardFormulas};
+  return output::WriteCSV(
+      out, headerOf(result),
+      [&](const output::RowViewVisitor& visit) { return visitRows(result, rules, visit); }, style);
 }
 
 }  // namespace qor::dataformat::common

@@ -50,6 +50,13 @@ std::optional<std::string_view> BizType(std::string_view module) {
   return std::nullopt;
 }
 
+std::vector<std::string> BizTypeModules() {
+  std::vector<std::string> out;
+  for (const auto& e : kBizTypes)
+    out.emplace_back(e.module);
+  return out;
+}
+
 std::string SupportedBizTypes() {
   std::string out;
   for (const auto& e : kBizTypes) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dataformat/common/records.h"
 #include "errors/error.h"
@@ -22,6 +23,8 @@ std::optional<std::string_view> BizType(std::string_view module);
 // The modules BizType knows, sorted and joined with ", " ("customer, event, part, product,
 // task").
 std::string SupportedBizTypes();
+// The same modules as a list, in the same order.
+std::vector<std::string> BizTypeModules();
 
 // The body of the tag-group list: "pageNum", "pageSize", "keyword" (also when empty), and
 // "appId" and "bizType" both the business type, as compact JSON. Fails with "marshal request

@@ -197,8 +197,49 @@ TEST(APICall, PrintsNumbersAndControlsSafely) {
   }
   auto table =
       RunCLI({"-o", "table", "api", "call", "--service", "task", "--path", "/x"}, home.Env());
-  EXPECT_NE(table.out.find("| id  | 18446744073709551617 |"), std::string::npos) << table.out;
-  EXPECT_NE(table.out.find("| v   | 1e400"), std::string::npos) << table.out;
+  // A table cell shows the exact value in the cell's number form.
+  EXPECT_NE(table.out.find("| id  | 1.8446744073709551617e+19 |"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("| v   | 1e+400"), std::string::npos) << table.out;
+}
+
+// A string cut inside a surrogate pair: the unpaired half reads as U+FFFD in every output
+// format, and the rest of the answer as it came.
+TEST(APICall, LoneSurrogateReadsAsReplacementCharacter) {
+  test::TestServer server;
+  server.Reply("GET", "/x", 200,
+               R"({"success":true,"result":[{"id":9007199254740993,"p":"\ud83d\ude00",)"
+               R"("t":"\ud83d\u4e2d"}]})");
+  SignedInHome home(server.BaseURL());
+  const std::string bad = "\xEF\xBF\xBD\xE4\xB8\xAD";  // U+FFFD 中
+  const std::string pair = "\xF0\x9F\x98\x80";
+  struct Case {
+    std::vector<std::string> args;
+    std::string want;  // the whole output, or a part of it for tables
+  };
+  std::vector<Case> cases = {
+      {{"-o", "raw"}, R"([{"id":9007199254740993,"p":")" + pair + R"(","t":")" + bad + "\"}]\n"},
+      {{"-o", "json"},
+       "[\n  {\n    \"id\": 9007199254740993,\n    \"p\": \"" + pair + "\",\n    \"t\": \"" + bad +
+           "\"\n  }\n]\n"},
+      {{"-o", "yaml"}, "- id: 9007199254740993\n  p: \"\\U0001F600\"\n  t: " + bad + "\n"},
+      {{"-o", "csv"}, "id,p,t\r\n9007199254740993," + pair + "," + bad + "\r\n"},
+      {{"--jq", ".[0].t"}, bad + "\n"},
+      {{"--jq", ".[0] | .t + .p"}, bad + pair + "\n"},
+      {{"-o", "table"}, "| " + bad + " |"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = c.args;
+    for (std::string w : {"api", "call", "--service", "task", "--path", "/x"})
+      args.push_back(w);
+    auto r = RunCLI(args, home.Env());
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (c.args.front() == "-o" && c.args.back() == "table") {
+      EXPECT_NE(r.out.find(c.want), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(r.out, c.want);
+    }
+  }
 }
 
 TEST(APICall, StatusErrorsGiveExitStatus41) {

@@ -403,9 +403,8 @@ TEST(AuthLogout, ClearsSignIn) {
   ASSERT_NE(readAll(s.dir.file("credentials.json")).find(kLongToken), std::string::npos);
   auto r = s.run({"auth", "logout"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "Profile \"default\" logged out\n{\n  \"profile\": \"default\",\n  \"status\": "
-            "\"logged_out\"\n}\n");
+  EXPECT_EQ(r.out, "{\n  \"profile\": \"default\",\n  \"status\": \"logged_out\"\n}\n");
+  EXPECT_EQ(r.err, "Profile \"default\" logged out\n");
   auto profile = s.savedProfile();
   EXPECT_FALSE(profile.contains("token_ref"));
   EXPECT_FALSE(profile.contains("last_login_at"));
@@ -416,7 +415,7 @@ TEST(AuthLogout, ClearsSignIn) {
 
 TEST(Config, ReportsProfileAndTokenCheck) {
   Sandbox s;
-  auto anonymous = s.run({"config", "init"});  // positional arguments are ignored
+  auto anonymous = s.run({"config"});
   ASSERT_EQ(anonymous.status, 0) << anonymous.err;
   auto record = parse(anonymous.out);
   EXPECT_EQ(record["authenticated"], false);
@@ -665,6 +664,27 @@ TEST(AuthSwitchTenant, Switches) {
       EXPECT_NE(r.err.find("请输入账号密码: "), std::string::npos);
     }
   }
+}
+
+// A tenant name that carries control characters is shown with them as escapes: the list asks
+// the person at the terminal, whom the service's text must not steer.
+TEST(AuthSwitchTenant, TenantListShowsControlsAsEscapes) {
+  Sandbox s;
+  ASSERT_EQ(s.run({"auth", "token-import", kLongToken}).status, 0);
+  serveTenants(s.server);
+  s.server.Reply("GET", std::string(kUser) + "/multi/is", 200,
+                 R"({"status":0,"data":{"tempToken":"tt","isMulti":true,"tenantList":[)"
+                 R"({"tenantName":"A\u001b]0;pwned\u0007\u001b[2J","tempCode":"c1"},)"
+                 R"({"tenantName":"B\u009b31m","tempCode":"c2","currentLoginTenant":true}]}})");
+  auto r = s.run({"auth", "switch-tenant"}, "1\npw\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("  1. A\\x1b]0;pwned\\a\\x1b[2J\n  2. B\\u009b31m [当前]\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  auto table = s.run({"auth", "switch-tenant", "--list", "-o", "table"});
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.out.find('\x1b'), std::string::npos) << table.out;
 }
 
 TEST(AuthSwitchTenant, ChecksBeforeAnyRequest) {

@@ -27,7 +27,26 @@ TEST(Complete, RequestProtocol) {
         "numbers as doubles, so integers above 2^53 round, except through . and plain paths "
         "like .a.b[0]",
         "--json\tprint version information as json", ":4"}},
-      {{"-o", ""}, {":0"}},  // a flag value: the shell may complete file names
+      // Values of a flag with a fixed set, after the flag or written into its word; the
+      // shell offers no file names for them.
+      {{"-o", ""}, {"json", "raw", "yaml", "table", "csv", ":4"}},
+      {{"--output", "y"}, {"yaml", ":4"}},
+      {{"--output=t"}, {"--output=table", ":4"}},
+      {{"-ot"}, {"-otable", ":4"}},
+      {{"task", "--output=nosuch"}, {":4"}},
+      {{"task", "type", "list", "--list-type", ""},
+       {"writeList", "readList", "notEnableList", ":4"}},
+      {{"event", "type", "list", "--list-type=w"}, {"--list-type=writeList", ":4"}},
+      {{"label", "list", "--biz-type", "p"}, {"part", "product", ":4"}},
+      {{"task", "review", "search", "--survey-mode", ""}, {"auto", "on", "off", ":4"}},
+      {{"auth", "login", "--env=l"}, {"--env=lark", ":4"}},
+      {{"service", "catalog", "--format", ""}, {"json", "table", ":4"}},
+      // A value of no fixed set: the shell may complete file names.
+      {{"api", "call", "--file", ""}, {":0"}},
+      {{"api", "call", "--file=./x"}, {":0"}},
+      // A boolean takes no next word: the word after it is completed as usual.
+      {{"task", "search", "--format-data", "--page-s"}, {"--page-size\tpage size", ":4"}},
+      {{"task", "search", "--format-data=x"}, {":4"}},
       {{"-ojson", "ta"}, {"task\tManage tasks (work orders)", ":4"}},  // value attached
       {{"nosuch", ""}, {":4"}},
       // The generated service tree is built when the words reach it.
@@ -50,6 +69,24 @@ TEST(Complete, RequestProtocol) {
   }
   auto nodesc = RunCLI({"__completeNoDesc", "ta"});
   EXPECT_EQ(nodesc.out, "task\n:4\n");
+}
+
+// --profile offers the profiles of the configuration file, read without any credential store.
+TEST(Complete, ProfileNames) {
+  std::string path = ::testing::TempDir() + "qor-completion-config.json";
+  std::ofstream(path) << R"({"current_profile":"work","profiles":{"work":{},"staging":null}})";
+  sys::Environment env;
+  env.Set("QOR_CLI_CONFIG", path);
+  env.Set("QOR_CLI_CREDENTIAL_BACKEND", "nosuch");  // a store asked would fail the run
+  auto r = RunCLI({"__complete", "task", "--profile", ""}, env);
+  EXPECT_EQ(r.out, "staging\nwork\n:4\n");
+  r = RunCLI({"__complete", "--profile=w"}, env);
+  EXPECT_EQ(r.out, "--profile=work\n:4\n");
+  // No configuration file yet: no names, and no file names either.
+  env.Set("QOR_CLI_CONFIG", ::testing::TempDir() + "qor-completion-none/config.json");
+  r = RunCLI({"__complete", "--profile", ""}, env);
+  EXPECT_EQ(r.out, ":4\n");
+  std::remove(path.c_str());
 }
 
 TEST(Complete, HiddenFlagsAndLocalVersionAreNotOffered) {
@@ -114,6 +151,10 @@ try qor-cli completion ""
 try qor-cli version --js
 try qor-cli service cust
 try qor-cli service call --dr
+# Readline splits "--output=t" at the "="; the candidates replace only the text after it.
+try qor-cli --output = t
+try qor-cli --output =
+try qor-cli label list --biz-type = pr
 COLUMNS=40
 try qor-cli completion ""
 COLUMNS=12
@@ -131,6 +172,9 @@ try qor-cli completion ""
   has("[qor-cli version --js]\n<--json>\n[");
   has("[qor-cli service cust]\n<customer>\n[");
   has("[qor-cli service call --dr]\n<--dry-run>\n[");
+  has("[qor-cli --output = t]\n<table>\n[");
+  has("[qor-cli --output =]\n<json>\n<raw>\n<yaml>\n<table>\n<csv>\n[");
+  has("[qor-cli label list --biz-type = pr]\n<product>\n[");
   // 40 columns leave 26 for a description: cut, marked with an ellipsis.
   has("[qor-cli completion ]\n"
       "<bash        (Generate bash completion …)>\n");
@@ -148,12 +192,30 @@ TEST(CompletionShells, Zsh) {
 compdef() { echo "compdef $*"; }
 _describe() { local arr=${@[-1]}; print -l -- "${(@P)arr}"; }
 _files() { echo FILES; }
+# As compinit loads it: the file is the body of _qor-cli, and its first call completes.
+dir=$(mktemp -d)
+qor-cli completion zsh >$dir/_qor-cli
+fpath=($dir $fpath)
+autoload -Uz _qor-cli
+echo first call
+words=(qor-cli ve); CURRENT=2; _qor-cli
+echo second call
+words=(qor-cli compl); CURRENT=2; _qor-cli
+rm -r $dir
+echo sourced
 source <(qor-cli completion zsh)
 words=(qor-cli ta); CURRENT=2; _qor_cli
+words=(qor-cli -o y); CURRENT=3; _qor_cli
 words=(qor-cli version --js); CURRENT=3; _qor_cli
 words=(qor-cli service cust); CURRENT=3; _qor_cli
 )");
-  EXPECT_NE(out.find("compdef _qor_cli qor-cli"), std::string::npos) << out;
+  EXPECT_NE(out.find("first call\nversion:Print build and version information\nsecond call\n"
+                     "completion:Generate shell completion scripts\nsourced\n"
+                     "compdef _qor_cli qor-cli\n"),
+            std::string::npos)
+      << out;
+  // A value without a description is offered as the value alone.
+  EXPECT_NE(out.find("\nyaml\n"), std::string::npos) << out;
   EXPECT_NE(out.find("task:Manage tasks (work orders)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("--json:print version information as json\n"), std::string::npos) << out;
   EXPECT_NE(out.find("customer:customer service methods\n"), std::string::npos) << out;
@@ -167,12 +229,16 @@ complete -C "qor-cli ta"
 complete -C "qor-cli version --js"
 complete -C "qor-cli service cust"
 complete -C "qor-cli service call --dr"
+complete -C "qor-cli --output=t"
+complete -C "qor-cli -o "
 )");
   EXPECT_NE(out.find("task\tManage tasks (work orders)"), std::string::npos) << out;
   EXPECT_NE(out.find("--json\tprint version information as json"), std::string::npos) << out;
   EXPECT_NE(out.find("customer\tcustomer service methods"), std::string::npos) << out;
   EXPECT_NE(out.find("--dry-run\tprint the planned request without sending it"), std::string::npos)
       << out;
+  EXPECT_NE(out.find("--output=table\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("csv\njson\nraw\ntable\nyaml\n"), std::string::npos) << out;
 }
 
 }  // namespace

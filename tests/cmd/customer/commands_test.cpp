@@ -128,8 +128,8 @@ TEST(CustomerCommands, QueriesOfReadsUpdatesAndTheUniquenessCheck) {
   r = svc.run({"update", "submit", "--data", R"({"id":"c7","name":"n"})"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(svc.server.Requests("POST", kUpdate).back().query, "id=c7");
-  EXPECT_EQ(r.out.substr(0, r.out.find("{")),
-            "✓ Updating customer...\n✓ Customer updated successfully\n");
+  EXPECT_EQ(r.out.find("✓"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "✓ Updating customer...\n✓ Customer updated successfully\n");
 
   // Without a serial number, or with --force, nothing is checked.
   ASSERT_EQ(svc.run({"create", "--name", "n", "--lm-phone", "1"}).status, 0);
@@ -171,6 +171,32 @@ TEST(CustomerCommands, UniquenessAnswers) {
     EXPECT_EQ(r.status, c.wantStatus);
     EXPECT_EQ(r.err, c.wantErr);
     EXPECT_EQ(svc.server.Requests("POST", kCreate).size(), c.wantStatus == 0 ? 1u : 0u);
+  }
+}
+
+// The serial number's uniqueness check comes before --attr is read: a taken number is reported
+// whatever --attr holds, and a bad --attr fails only after the check; nothing is created.
+TEST(CustomerCommands, UniquenessCheckBeforeTheAttributes) {
+  struct Case {
+    std::string answer;
+    std::string wantErr;
+  };
+  std::vector<Case> cases = {
+      {R"({"error":"编号重复"})",
+       "Error: customer serialNumber \"S1\" 编号重复 (use --force to skip this check)\n"},
+      {R"({"error":null})", "Error: invalid --attr JSON: not a JSON object\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    CustomerService svc;
+    svc.server.Reply("POST", kUnique, 200, c.answer);
+    auto r = svc.run(
+        {"create", "--name", "n", "--lm-phone", "1", "--serial-number", "S1", "--attr", "[1]"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.wantErr);
+    auto journal = svc.server.Journal();
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].path, kUnique);
   }
 }
 

@@ -34,10 +34,11 @@ struct Case {
   std::map<std::string, std::string> answers;
   std::vector<std::string> wantPaths;             // the requests, in order
   std::map<std::string, std::string> wantBodies;  // exact bodies of some of them, by path
-  std::string wantOut;
+  std::string wantOut;                            // standard output: the data alone
   std::string wantErr;  // a prefix of the error message; empty: the run succeeds
   std::string format = "raw";
-  std::string wantStderr;  // without an error: standard error (the warnings), exactly
+  // Standard error ahead of the error line (the status lines and warnings), exactly.
+  std::string wantStderr;
   std::map<std::string, std::string> wantQueries;  // raw queries of some requests, by path
 };
 
@@ -64,8 +65,11 @@ class EventServer {
         EXPECT_EQ(r.err, c.wantStderr);
       } else {
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.rfind("Error: " + c.wantErr, 0), 0u) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        // One error line, the last one, after the status lines.
+        std::size_t last = r.err.empty() ? 0 : r.err.rfind('\n', r.err.size() - 2) + 1;
+        EXPECT_EQ(r.err.substr(0, last), c.wantStderr);
+        EXPECT_EQ(r.err.rfind("Error: " + c.wantErr, last), last) << r.err;
+        EXPECT_EQ(r.err.find('\n', last), r.err.size() - 1) << r.err;
       }
       std::vector<std::string> paths;
       std::map<std::string, std::string> bodies, queries;

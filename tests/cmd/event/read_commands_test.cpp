@@ -71,7 +71,7 @@ TEST(EventReadCommands, RequestsAndOutput) {
        R"({"field":"eventNo","label":"事件编号","formType":"text","source":"system"},)"
        R"({"field":"state","label":"事件状态","formType":"text","source":"system"},)"
        R"({"field":"field_a","label":"甲","formType":"text","source":"event"}],)"
-       R"("rows":[{"eventNo":"E-1","state":"待分配","field_a":"A1"}]})"
+       R"("rows":[{"eventNo":"E-1","field_a":"A1","state":"待分配"}]})"
        "\n",
        "",
        "raw",
@@ -107,7 +107,7 @@ TEST(EventReadCommands, RequestsAndOutput) {
        R"({"columns":[{"field":"eventNo","label":"事件编号","formType":"text","source":"system"},)"
        R"({"field":"state","label":"事件状态","formType":"text","source":"system"},)"
        R"({"field":"field_a","label":"甲","formType":"text","source":"receipt"}],)"
-       R"("row":{"eventNo":"E-1","state":"暂停中","field_a":""}})"
+       R"("row":{"eventNo":"E-1","field_a":"","state":"暂停中"}})"
        "\n"},
       {"a detail without an event",
        {"event", "detail", "--id", "E1", "--format-data"},
@@ -121,9 +121,9 @@ TEST(EventReadCommands, RequestsAndOutput) {
        {},
        {kTypesPath},
        {},
-       R"([{"listType":"writeList","id":"T1","name":"报修","enabled":1,"modifyUserName":"王",)"
-       R"("modifyTime":"2024-03-05 08:09:10"},{"listType":"readList","id":"T2","name":"咨询",)"
-       R"("enabled":null,"modifyUserName":null,"modifyTime":""}])"
+       R"([{"enabled":1,"id":"T1","listType":"writeList","modifyTime":"2024-03-05 08:09:10",)"
+       R"("modifyUserName":"王","name":"报修"},{"enabled":null,"id":"T2","listType":"readList",)"
+       R"("modifyTime":"","modifyUserName":null,"name":"咨询"}])"
        "\n"},
       {"one type list as it came",
        {"event", "type", "list", "--list-type", "readList"},

@@ -88,7 +88,10 @@ TEST(EventCreateSubmit, BodiesAndOutcomes) {
        {{kCreatePath,
          R"({"attribute":{"level":"high"},"products":[],"synergies":[],"templateId":"T",)"
          R"("templateName":"N"})"}},
-       "✓ Event created (id=E2)\n" + kCreated + "\n"},
+       kCreated + "\n",
+       "",
+       "raw",
+       "✓ Event created (id=E2)\n"},
       {"every quick flag in the flat body",
        {"event",
         "create",
@@ -136,7 +139,10 @@ TEST(EventCreateSubmit, BodiesAndOutcomes) {
          R"("lmId":"L1","lmName":"王磊","lmPhone":"138","planEndTime":-5,)"
          R"("planStartTime":1717207200000,"products":[],"synergies":[],"templateId":"T",)"
          R"("templateName":"N"})"}},
-       "✓ Event created (id=E2)\n" + kCreated + "\n"},
+       kCreated + "\n",
+       "",
+       "raw",
+       "✓ Event created (id=E2)\n"},
       {"a plan time that is no epoch number",
        {"event", "create", "submit", "--template-id", "T", "--template-name", "N",
         "--plan-start-time", "2024-01-01"},
@@ -167,7 +173,10 @@ TEST(EventCreateSubmit, BodiesAndOutcomes) {
        {},
        {kCreatePath},
        {{kCreatePath, R"({"attribute":{},"cusId":7,"templateId":"T"})"}},
-       "✓ Event created (id=E2)\n" + kCreated + "\n"},
+       kCreated + "\n",
+       "",
+       "raw",
+       "✓ Event created (id=E2)\n"},
       {"a given body that is no object",
        {"event", "create", "submit", "--data", "[]"},
        {},
@@ -181,15 +190,20 @@ TEST(EventCreateSubmit, BodiesAndOutcomes) {
        {{kCreatePath, kPending}},
        {kCreatePath},
        {},
-       "✓ Event created (id=E1), but assignment did not complete: needwait\n" + kPending + "\n"},
+       kPending + "\n",
+       "",
+       "raw",
+       "✓ Event created (id=E1), but assignment did not complete: needwait\n"},
       {"an approval configuration failure without an id",
        {"event", "create", "submit", "--template-id", "T", "--template-name", "N"},
        {{kCreatePath, R"({"data":null,"message":"获取高级审批配置失败","success":false})"}},
        {kCreatePath},
        {},
-       "✓ Event created, but assignment did not complete: 获取高级审批配置失败\n"
        R"({"data":null,"message":"获取高级审批配置失败","success":false})"
-       "\n"},
+       "\n",
+       "",
+       "raw",
+       "✓ Event created, but assignment did not complete: 获取高级审批配置失败\n"},
       {"a failed creation prints nothing",
        {"event", "create", "submit", "--template-id", "T", "--template-name", "N"},
        {{kCreatePath, R"({"succ":false,"status":1,"message":"x"})"}},
@@ -202,9 +216,11 @@ TEST(EventCreateSubmit, BodiesAndOutcomes) {
        {{kCreatePath, R"({"data":{"eventId":"","id":"E3"},"status":"0"})"}},
        {kCreatePath},
        {},
-       "✓ Event created (id=E3)\n"
        R"({"data":{"eventId":"","id":"E3"},"status":"0"})"
-       "\n"},
+       "\n",
+       "",
+       "raw",
+       "✓ Event created (id=E3)\n"},
       // The client refuses an answer that is no JSON before it is read.
       {"an answer that is no JSON",
        {"event", "create", "submit", "--template-id", "T", "--template-name", "N"},
@@ -232,11 +248,14 @@ TEST(EventCreateSubmit, BodiesAndOutcomes) {
        {},
        {kFieldsPath, kFieldsPath, kCreatePath},
        {},
+       kCreated + "\n",
+       "",
+       "raw",
        "📋 Event Fields for template 'T':\n" + std::string("Field Name") + std::string(20, ' ') +
            " | Description" + std::string(39, ' ') + " | System\n" + std::string(102, '-') +
            "\nfield_a" + std::string(23, ' ') + " | 甲" + std::string(49, ' ') + " | No\nfield_a" +
            std::string(23, ' ') + " | 甲" + std::string(49, ' ') + " | No\n\n" +
-           "✓ Event created (id=E2)\n" + kCreated + "\n"},
+           "✓ Event created (id=E2)\n"},
   };
   server.Run(cases);
 }
@@ -244,7 +263,9 @@ TEST(EventCreateSubmit, BodiesAndOutcomes) {
 TEST(EventUpdateSubmit, FetchThenSendEveryStoredField) {
   EventServer server({{kEditInfoPath, editInfo(kStored)}, {kUpdatePath, kUpdated}});
   const std::string fetching = "⏳ Fetching current event state...\n";
-  const std::string updated = "✓ Updating event...\n✓ Event updated (id=EV1)\n" + kUpdated + "\n";
+  const std::string updating = "✓ Updating event...\n";
+  const std::string updatedStatus = updating + "✓ Event updated (id=EV1)\n";
+  const std::string updated = kUpdated + "\n";
   std::vector<Case> cases = {
       {"event id missing calls nothing",
        {"event", "update", "submit", "--level", "high"},
@@ -258,10 +279,10 @@ TEST(EventUpdateSubmit, FetchThenSendEveryStoredField) {
        {},
        {kEditInfoPath, kUpdatePath},
        {{kUpdatePath, updateBody({{"cusName", R"("新客户")"}})}},
-       fetching + updated,
+       updated,
        "",
        "raw",
-       "",
+       fetching + updatedStatus,
        {{kEditInfoPath, "eventId=EV1"}}},
       {"custom fields merge into the attribute; --level wins at the top level",
        {"event", "update", "submit", "--event-id", "EV1", "--custom-fields",
@@ -270,14 +291,20 @@ TEST(EventUpdateSubmit, FetchThenSendEveryStoredField) {
        {kEditInfoPath, kUpdatePath},
        {{kUpdatePath, updateBody({{"attribute", R"({"f1":1,"field_a":"1","level":"L"})"},
                                   {"level", R"("M")"}})}},
-       fetching + updated},
+       updated,
+       "",
+       "raw",
+       fetching + updatedStatus},
       {"a custom level alone sets the top level too",
        {"event", "update", "submit", "--event-id", "EV1", "--custom-fields", R"({"level":"L"})"},
        {},
        {kEditInfoPath, kUpdatePath},
        {{kUpdatePath,
          updateBody({{"attribute", R"({"field_a":"1","level":"L"})"}, {"level", R"("L")"}})}},
-       fetching + updated},
+       updated,
+       "",
+       "raw",
+       fetching + updatedStatus},
       {"address, contact and plan flags laid over the stored ones",
        {"event", "update", "submit", "--event-id", "EV1", "--city", "上海市", "--district",
         "徐汇区", "--address-id", "A2", "--linkman-phone", "139", "--plan-end-time",
@@ -290,7 +317,10 @@ TEST(EventUpdateSubmit, FetchThenSendEveryStoredField) {
                              R"("province":"上海市"})"},
               {"lmPhone", R"("139")"},
               {"planEndTime", "1717214400000"}})}},
-       fetching + updated},
+       updated,
+       "",
+       "raw",
+       fetching + updatedStatus},
       {"a stored event without an id takes the given one",
        {"event", "update", "submit", "--event-id", "EV1"},
        {{kEditInfoPath, editInfo(R"({"cusId":"C1","products":"x","attribute":[1]})")}},
@@ -300,72 +330,116 @@ TEST(EventUpdateSubmit, FetchThenSendEveryStoredField) {
          R"("deleteFiles":[],"id":"EV1","level":"","lmEmail":"","lmId":"","lmName":"",)"
          R"("lmPhone":"","planEndTime":null,"planStartTime":null,"products":[],)"
          R"("setLabel":null,"subForms":[],"timeZone":null})"}},
-       fetching + updated},
+       updated,
+       "",
+       "raw",
+       fetching + updatedStatus},
       {"an event in approval is refused before sending",
        {"event", "update", "submit", "--event-id", "EV1", "--level", "high"},
        {{kEditInfoPath, editInfo(R"({"id":"EV1","inApprove":"1"})")}},
        {kEditInfoPath},
        {},
-       fetching,
-       "event is currently in approval and cannot be modified (审批中事件无法修改)"},
+       "",
+       "event is currently in approval and cannot be modified (审批中事件无法修改)",
+       "raw",
+       fetching},
       {"a plan time that is no epoch number",
        {"event", "update", "submit", "--event-id", "EV1", "--plan-start-time", "2024-01-01"},
        {},
        {kEditInfoPath},
        {},
-       fetching,
-       R"(invalid --plan-start-time (must be millisecond epoch): parsing "2024-01-01": invalid syntax)"},
+       "",
+       R"(invalid --plan-start-time (must be millisecond epoch): parsing "2024-01-01": invalid syntax)",
+       "raw",
+       fetching},
       {"invalid custom fields",
        {"event", "update", "submit", "--event-id", "EV1", "--custom-fields", "{"},
        {},
        {kEditInfoPath},
        {},
-       fetching,
-       "invalid --custom-fields JSON: "},
+       "",
+       "invalid --custom-fields JSON: ",
+       "raw",
+       fetching},
       {"a failed fetch sends nothing",
        {"event", "update", "submit", "--event-id", "EV1", "--level", "high"},
        {{kEditInfoPath, "HTTP 502"}},
        {kEditInfoPath},
        {},
-       fetching,
-       "fetch event for edit: "},
+       "",
+       "fetch event for edit: ",
+       "raw",
+       fetching},
       {"an edit form without the event",
        {"event", "update", "submit", "--event-id", "EV1", "--level", "high"},
        {{kEditInfoPath, Envelope(R"({"fields":[]})")}},
        {kEditInfoPath},
        {},
-       fetching,
-       "missing workEvent in edit-info response"},
+       "",
+       "missing workEvent in edit-info response",
+       "raw",
+       fetching},
       {"an edit form that is no object",
        {"event", "update", "submit", "--event-id", "EV1", "--level", "high"},
        {{kEditInfoPath, Envelope(R"("x")")}},
        {kEditInfoPath},
        {},
-       fetching,
-       "unexpected edit-info response format: not a JSON object"},
+       "",
+       "unexpected edit-info response format: not a JSON object",
+       "raw",
+       fetching},
       {"a given body gets the id and an attribute, without a fetch",
        {"event", "update", "submit", "--data", R"({"cusName":"x","id":"OLD"})", "--event-id",
         "EV1"},
        {},
        {kUpdatePath},
        {{kUpdatePath, R"({"attribute":{},"cusName":"x","id":"EV1"})"}},
-       updated},
+       updated,
+       "",
+       "raw",
+       updatedStatus},
       {"the service refuses the update",
        {"event", "update", "submit", "--event-id", "EV1"},
        {{kUpdatePath, R"({"message":"审批中事件无法修改","status":1,"succ":false})"}},
        {kEditInfoPath, kUpdatePath},
        {},
-       fetching + "✓ Updating event...\n",
-       "event update failed: 审批中事件无法修改"},
+       "",
+       "event update failed: 审批中事件无法修改",
+       "raw",
+       fetching + updating},
       {"a pending answer is a failed update",
        {"event", "update", "submit", "--event-id", "EV1"},
        {{kUpdatePath, kPending}},
        {kEditInfoPath, kUpdatePath},
        {},
-       fetching + "✓ Updating event...\n",
-       "event update failed: needwait"},
+       "",
+       "event update failed: needwait",
+       "raw",
+       fetching + updating},
   };
   server.Run(cases);
+}
+
+// The update overwrites the event it names with what it is sent: it names the event the user
+// gave, never another id that the fetched record holds.
+TEST(EventUpdateSubmit, UpdatesTheNamedEventWhateverTheFetchedRecordSays) {
+  test::TestServer server;
+  qor::testing::SignedInHome home(server.BaseURL());
+  server.Reply("GET", kEditInfoPath, 200,
+               editInfo(R"({"id":"B","cusId":"C1","cusName":"客户","level":"low"})"));
+  server.Reply("POST", kUpdatePath, 200, kUpdated);
+  auto r = qor::testing::RunCLI({"event", "update", "submit", "--event-id", "A", "--level", "high"},
+                                home.Env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto journal = server.Journal();
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal[0].query, "eventId=A");
+  ASSERT_EQ(journal[1].path, kUpdatePath);
+  EXPECT_EQ(journal[1].body,
+            R"({"attribute":{},"changeLabel":null,"cusAddress":{},"cusId":"C1","cusName":"客户",)"
+            R"("deleteFiles":[],"id":"A","level":"high","lmEmail":"","lmId":"","lmName":"",)"
+            R"("lmPhone":"","planEndTime":null,"planStartTime":null,"products":[],)"
+            R"("setLabel":null,"subForms":[],"timeZone":null})");
 }
 
 }  // namespace

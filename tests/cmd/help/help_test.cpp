@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
 #include "cmdutil/flag_words.h"
+#include "spec/scratch_dir.h"
 #include "support/cli.h"
 
 namespace qor::cmd::help {
@@ -171,7 +173,8 @@ TEST(HelpJSON, DeclaredFacts) {
   EXPECT_EQ(call.at("args").as_array().size(), 3u);
   EXPECT_EQ(call.at("writes"), true);
   EXPECT_TRUE(call.at("method").is_null());
-  EXPECT_EQ(call.at("inheritedFlags"), json::parse(R"(["--profile","--output","--jq","--bom"])"));
+  EXPECT_EQ(call.at("inheritedFlags"),
+            json::parse(R"(["--profile","--output","--jq","--bom","--csv-raw","--error-format"])"));
 
   json::object task = schemaOf({"help", "--json", "task"});
   std::map<std::string, json::object> tasks;
@@ -181,7 +184,10 @@ TEST(HelpJSON, DeclaredFacts) {
   EXPECT_EQ(tasks.at("qor-cli task search").at("outputs"), json::parse(R"(["raw","Result"])"));
   EXPECT_EQ(tasks.at("qor-cli task detail").at("outputs"),
             json::parse(R"(["raw","DetailResult"])"));
-  EXPECT_TRUE(tasks.at("qor-cli task search").at("writes").is_null());
+  EXPECT_EQ(tasks.at("qor-cli task search").at("writes"), false);
+  EXPECT_EQ(tasks.at("qor-cli task search").at("effect"), "read");
+  EXPECT_EQ(tasks.at("qor-cli task create submit").at("writes"), true);
+  EXPECT_TRUE(tasks.at("qor-cli task create").at("writes").is_null());
   // Values a command checks itself are listed with the flag.
   for (const json::value& fl : tasks.at("qor-cli task review search").at("flags").as_array()) {
     if (fl.at("name") == "survey-mode") {
@@ -219,6 +225,46 @@ TEST(ManPage, EscapesRoff) {
     EXPECT_NE(page.find(want), std::string::npos) << want << "\nin:\n" << page;
   }
   EXPECT_EQ(ManPageName("qor-cli task search"), "qor-cli-task-search.1");
+}
+
+// Every page tells how a run ends, what it reads from the environment and which files it
+// uses; the qor name has a page of its own.
+TEST(ManPage, WritesRunSectionsAndTheQorPage) {
+  qor::testing::ScratchDir dir;
+  auto r = RunCLI({"help", "--man", (dir.path() / "man1").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto read = [&](const std::string& name) {
+    std::ifstream in(dir.path() / "man1" / name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  for (const char* name : {"qor-cli.1", "qor-cli-task-search.1"}) {
+    SCOPED_TRACE(name);
+    std::string page = read(name);
+    std::size_t exit = page.find(".SH EXIT STATUS\n");
+    std::size_t env = page.find(".SH ENVIRONMENT\n");
+    std::size_t files = page.find(".SH FILES\n");
+    std::size_t see = page.find(".SH SEE ALSO\n");
+    ASSERT_NE(exit, std::string::npos) << page;
+    EXPECT_LT(exit, env);
+    EXPECT_LT(env, files);
+    EXPECT_LT(files, see);
+    for (const char* want :
+         {"\n\\fB41\\fR\n", "\\fBQOR_CLI_CONFIG\\fR", "\\fBQOR_CLI_PROFILE\\fR",
+          "\\fBQOR_CLI_TOKEN\\fR", "\\fBQOR_CLI_CREDENTIAL_BACKEND\\fR",
+          "\\fBQOR_CLI_CREDENTIAL_FILE\\fR", "\\fBQOR_CLI_API_BASE_URL\\fR",
+          "\\fBQOR_CLI_EXECLOG_DISABLE\\fR", "\\fBQOR_CLI_ERROR_FORMAT\\fR",
+          "\\fBQOR_CLI_PROGRESS\\fR", "\\fBSSL_CERT_FILE, SSL_CERT_DIR, CURL_CA_BUNDLE\\fR",
+          "\\fB~/.config/qor\\-cli/config.json\\fR", "\\fB~/.config/qor\\-cli/credentials.json\\fR",
+          "\\fBshare/qor\\-cli/specs\\fR"}) {
+      EXPECT_NE(page.find(want), std::string::npos) << want;
+    }
+  }
+  EXPECT_NE(read("qor-cli.1").find("\\fBqor\\fR(1)"), std::string::npos);
+  std::string qor = read("qor.1");
+  EXPECT_NE(qor.find(".SH NAME\nqor \\- QOR interactive AI assistant"), std::string::npos) << qor;
+  EXPECT_NE(qor.find(".SH SEE ALSO\n\\fBqor\\-cli\\fR(1)\n"), std::string::npos) << qor;
 }
 
 TEST(Help, ShowsCommandHelpAndRefusesUnknownWords) {

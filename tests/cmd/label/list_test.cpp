@@ -104,7 +104,13 @@ TEST_F(LabelListTest, FlattenedRowsAsRecordAndTable) {
 TEST_F(LabelListTest, TheBuiltInCatalogueHasNoLabelService) {
   auto r = run({"--biz-type", "task"}, /*inWork=*/false);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error: service method not found: label label-query list\n");
+  // The message stays as it is; a second line says where spec files for the service are.
+  // (The test program is installed nowhere: the hint names the places in general.)
+  EXPECT_EQ(r.err,
+            "Error: service method not found: label label-query list\n"
+            "hint: the label service is not in the built-in catalogue; run the command where "
+            "./specs declares it, or give service commands --spec-root <dir> (example spec "
+            "files: share/qor-cli/specs of the installation, examples/specs in the sources)\n");
   EXPECT_TRUE(server.Journal().empty());
 }
 

@@ -109,8 +109,8 @@ TEST(PaasFormSearch, BodiesAndViews) {
       R"({"field":"field_qty","label":"数量","formType":"number","source":"form"},)"
       R"({"field":"field_area","label":"区域","formType":"cascader","source":"form"},)"
       R"({"field":"createTime","label":"创建时间","formType":"datetime","source":"system"}],)"
-      R"("rows":[{"bizId":"C1","field_qty":"1,234.5","field_area":"浙江/杭州/西湖",)"
-      R"("createTime":"2024-03-05 14:07:09"}]})";
+      R"("rows":[{"bizId":"C1","createTime":"2024-03-05 14:07:09","field_area":"浙江/杭州/西湖",)"
+      R"("field_qty":"1,234.5"}]})";
   const std::string wellFormed =
       R"({"templateBizId":"T1","pageNum":2,"pageSize":"5","conditions":[{"property":"x","operator":"eq"}]})";
   std::vector<Case> cases = {

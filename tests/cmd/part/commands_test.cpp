@@ -194,7 +194,7 @@ TEST(PartCommands, FormattedViews) {
       {{"detail", "--id", "7", "--format-data", "--fields", "serialNumber,name", "-o", "raw"},
        R"({"columns":[{"field":"serialNumber","label":"编号","formType":"text"},)"
        R"({"field":"name","label":"名称","formType":"text"}],)"
-       R"("row":{"serialNumber":"SP7","name":"滤芯"}})",
+       R"("row":{"name":"滤芯","serialNumber":"SP7"}})",
        ""},
       {{"detail", "--id", "7", "-o", "table", "--fields", "name,enable"},
        "",
@@ -204,7 +204,7 @@ TEST(PartCommands, FormattedViews) {
        R"("columns":[{"field":"id","label":"ID","formType":"text"},)"
        R"({"field":"salePrice","label":"销售价格","formType":"price"},)"
        R"({"field":"enable","label":"启用状态","formType":"enable"}],)"
-       R"("rows":[{"id":"1152921504606846977","salePrice":"12.50","enable":"启用"}]})",
+       R"("rows":[{"enable":"启用","id":"1152921504606846977","salePrice":"12.50"}]})",
        ""},
       {{"stock", "search", "-o", "table", "--fields", "name,repertoryName,stockStatus"},
        "",

@@ -153,5 +153,26 @@ TEST(ProductCommands, Tables) {
   EXPECT_NE(r.out.find("9007199254740993"), std::string::npos) << r.out;
 }
 
+// Ids above 2^53 that one double stands for, and epoch milliseconds: CSV writes the numbers as
+// the service sent them, a table shows each exact value in the cell's number form.
+TEST(ProductCommands, NumbersExactInCSVAndTables) {
+  ProductService svc;
+  svc.server.Reply("POST", kSearch, 200,
+                   ok(R"({"content":[{"id":9007199254740999,"name":"a","createTime":1704067200989,)"
+                      R"("type":[1,"x"]},{"id":9007199254741000,"name":"b","type":{"k":12.5}}]})"));
+  auto csv = svc.run({"search", "-o", "csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out,
+            "ID,产品名称,产品编号,产品类型,客户,创建时间\r\n"
+            "9007199254740999,a,,\"[1,\"\"x\"\"]\",,1704067200989\r\n"
+            "9007199254741000,b,,\"{\"\"k\"\":12.5}\",,\r\n");
+
+  auto table = svc.run({"search", "-o", "table"});
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.out.find("| 9.007199254740999e+15 |"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("| 9.007199254741e+15    |"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("| 1.704067200989e+12 |"), std::string::npos) << table.out;
+}
+
 }  // namespace
 }  // namespace qor::cmd::product

@@ -140,10 +140,68 @@ TEST(EntryArgs, OnlyExactLowerCaseQor) {
   EXPECT_EQ(rest, std::vector<std::string>{"x"});
 }
 
-TEST(Execute, ModuleCommandsWithoutActionShowHelp) {
-  auto r = RunCLI({"task", "foo"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Manage tasks (work orders)"), std::string::npos);
+// A word under a group that names none of its commands is a mistyped command at every level,
+// with the closest names; a command that takes no positional arguments refuses one; a group
+// run without words shows its help.
+TEST(Execute, UnknownWordsAndExtraArgumentsAtEveryLevel) {
+  struct Case {
+    std::vector<std::string> args;
+    int wantStatus;
+    std::string wantErr;     // exactly
+    std::string wantOutHas;  // a part of standard output; empty: no output at all
+  };
+  std::vector<Case> cases = {
+      {{"task", "serach"},
+       1,
+       "Error: unknown command \"serach\" for \"qor-cli task\" (did you mean \"search\"?)\n",
+       ""},
+      {{"auth", "logni"},
+       1,
+       "Error: unknown command \"logni\" for \"qor-cli auth\" (did you mean \"login\"?)\n",
+       ""},
+      {{"completion", "tcsh", "--no-descriptions"},
+       1,
+       "Error: unknown command \"tcsh\" for \"qor-cli completion\" (did you mean \"bash\", "
+       "\"zsh\", \"fish\"?)\n",
+       ""},
+      {{"task", "create", "sumbit"},
+       1,
+       "Error: unknown command \"sumbit\" for \"qor-cli task create\" (did you mean "
+       "\"submit\"?)\n",
+       ""},
+      {{"task", "foo"}, 1, "Error: unknown command \"foo\" for \"qor-cli task\"\n", ""},
+      {{"service", "task", "task-query", "serach"},
+       1,
+       "Error: unknown command \"serach\" for \"qor-cli service task task-query\" (did you "
+       "mean \"search\"?)\n",
+       ""},
+      {{"task", "search", "extra"},
+       1,
+       "Error: unexpected argument \"extra\" for \"qor-cli task search\": it takes no "
+       "positional arguments\n",
+       ""},
+      {{"--profile", "p", "version", "x", "--json"},
+       1,
+       "Error: unexpected argument \"x\" for \"qor-cli version\": it takes no positional "
+       "arguments\n",
+       ""},
+      {{"auth", "token-import", "a", "b"}, 1, "Error: accepts at most 1 arg(s), received 2\n", ""},
+      {{"task"}, 0, "", "Manage tasks (work orders)"},
+      {{"task", "create"}, 0, "", "Usage:\n  qor-cli task create [command]"},
+      {{"completion"}, 0, "", "Generate shell completion scripts for bash, zsh, fish"},
+      {{"help", "task", "search"}, 0, "", "Usage:\n  qor-cli task search"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qor::testing::JoinArgs(c.args));
+    auto r = RunCLI(c.args);
+    EXPECT_EQ(r.status, c.wantStatus);
+    EXPECT_EQ(r.err, c.wantErr);
+    if (c.wantOutHas.empty()) {
+      EXPECT_EQ(r.out, "");
+    } else {
+      EXPECT_NE(r.out.find(c.wantOutHas), std::string::npos) << r.out;
+    }
+  }
 }
 
 // A run that names a top-level command builds only that command; it must look exactly as it

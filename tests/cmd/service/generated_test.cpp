@@ -203,10 +203,11 @@ TEST_F(GeneratedTest, RunGeneratedMethod) {
     EXPECT_EQ(r.out, c.wantOut);
     if (c.wantErr.empty()) {
       EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.err, qor::testing::kLocalSpecsNotice);
     } else {
       EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.err.rfind("Error: " + c.wantErr, 0), 0u) << r.err;
+      EXPECT_EQ(r.err.rfind(qor::testing::kLocalSpecsNotice + "Error: " + c.wantErr, 0), 0u)
+          << r.err;
     }
   }
 }
@@ -245,10 +246,12 @@ TEST_F(GeneratedTest, DryRunPrintsThePlanAndSendsNothing) {
 TEST_F(GeneratedTest, SafetyComesBeforeTheProfile) {
   home.WriteConfig("{broken");
   auto unsafe = run({"service", "task", "demo", "create", "--name", "n"});
-  EXPECT_EQ(unsafe.err, "Error: write service calls require --confirm-write or --dry-run\n");
+  EXPECT_EQ(unsafe.err, qor::testing::kLocalSpecsNotice +
+                            "Error: write service calls require --confirm-write or --dry-run\n");
   auto safe = run({"service", "task", "demo", "create", "--name", "n", "--dry-run"});
   EXPECT_EQ(safe.status, 1);
-  EXPECT_EQ(safe.err.rfind("Error: parse config", 0), 0u) << safe.err;
+  EXPECT_EQ(safe.err.rfind(qor::testing::kLocalSpecsNotice + "Error: parse config", 0), 0u)
+      << safe.err;
   EXPECT_TRUE(server.Journal().empty());
 }
 
@@ -275,18 +278,46 @@ TEST_F(GeneratedTest, HelpShowsTheTree) {
   EXPECT_NE(service.out.find("task service methods"), std::string::npos) << service.out;
 }
 
+// Summaries and flag help come from the spec files: shown with their control characters as
+// escapes.
+TEST_F(GeneratedTest, HelpShowsControlsAsEscapes) {
+  work.write("specs/task/hostile.yaml", R"(service: task
+resource: hostile
+base_path: /api/hostile/
+methods:
+  get:
+    http_method: GET
+    path: get
+    summary: "Get\e]0;pwned\a\e[2J it"
+    safety: read
+    input:
+      query:
+        id: {type: string, description: "the id\e[2J"}
+)");
+  registry::ClearCache();
+  auto group = run({"service", "task", "hostile", "--help"});
+  ASSERT_EQ(group.status, 0) << group.err;
+  auto method = run({"service", "task", "hostile", "get", "--help"});
+  ASSERT_EQ(method.status, 0) << method.err;
+  for (const auto& r : {group, method}) {
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+  }
+  EXPECT_NE(group.out.find("Get\\x1b]0;pwned\\a\\x1b[2J it"), std::string::npos) << group.out;
+  EXPECT_NE(method.out.find("the id\\x1b[2J"), std::string::npos) << method.out;
+}
+
 TEST_F(GeneratedTest, BrokenSpecDirectoryYieldsNoGeneratedCommands) {
   work.write("specs/task/broken.yaml", "service: [\n");
   registry::ClearCache();
   auto help = run({"service", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.find("  task "), std::string::npos) << help.out;
-  // Without its generated groups, `service` takes the words as arguments and shows its help.
+  // Without its generated groups, `service` knows no command "task".
   auto r = run({"service", "task", "demo", "list"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(r.out.starts_with("Advanced service layer")) << r.out;
-  EXPECT_EQ(r.out, help.out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("Error: unknown command \"task\" for \"qor-cli service\"", 0), 0u) << r.err;
+  EXPECT_EQ(r.out, "");
   EXPECT_TRUE(server.Journal().empty());
   auto catalog = run({"service", "catalog"});
   EXPECT_EQ(catalog.status, 1);

@@ -152,7 +152,7 @@ TEST_F(ServiceCmdTest, CatalogFormats) {
   EXPECT_NE(yaml.out.find("- http_method: get\n"), std::string::npos) << yaml.out;
 
   auto bad = run({"service", "catalog", "--format", "yaml"});
-  EXPECT_EQ(bad.err, "Error: unsupported format \"yaml\"\n");
+  EXPECT_EQ(bad.err, qor::testing::kLocalSpecsNotice + "Error: unsupported format \"yaml\"\n");
 
   auto local = run({"-o", "raw", "service", "catalog"});  // ./specs
   EXPECT_NE(local.out.find(R"("source_path":"specs/task/demo.yaml")"), std::string::npos);
@@ -191,7 +191,10 @@ TEST_F(ServiceCmdTest, Example) {
             R"("replace_me":true,"_required":true,"_format":"json"}})"
             "\n");
   auto missing = run({"service", "example", "Task", "demo", "list"});
-  EXPECT_EQ(missing.err, "Error: service method not found: Task demo list\n");
+  EXPECT_EQ(missing.err.substr(0, missing.err.find(';')),
+            qor::testing::kLocalSpecsNotice +
+                "Error: service method not found: Task demo list\n"
+                "hint: the Task service is not in the built-in catalogue");
   auto args = run({"service", "example", "task", "demo"});
   EXPECT_EQ(args.err, "Error: accepts 3 arg(s), received 2\n");
 }
@@ -266,7 +269,10 @@ TEST_F(ServiceCmdTest, Call) {
       EXPECT_EQ(journal.back().query, c.args[5] == "taskId=7,x=1" ? "x=1" : "");
     }
     EXPECT_EQ(r.out, c.wantOut);
-    EXPECT_EQ(r.err, c.wantErr.empty() ? "" : "Error: " + c.wantErr + "\n");
+    // A usage error stops the run before the spec directory is read: no notice then.
+    const std::string notice =
+        c.wantErr.rfind("accepts ", 0) == 0 ? "" : qor::testing::kLocalSpecsNotice;
+    EXPECT_EQ(r.err, notice + (c.wantErr.empty() ? "" : "Error: " + c.wantErr + "\n"));
   }
   EXPECT_EQ(server.Journal().front().body, R"({"free":true})");
 }
@@ -298,6 +304,7 @@ TEST(ServiceCall, ArgumentsNamingCommandsStayArguments) {
   registry::ClearCache();
   ChangeDir cd(work.path());  // no specs directory: the built-in catalogue
   auto missing = RunCLI({"service", "call", "customer", "task", "nosuch"});
+  // A service of the built-in catalogue: no hint about spec files.
   EXPECT_EQ(missing.err, "Error: service method not found: customer task nosuch\n");
   auto example =
       RunCLI({"-o", "raw", "service", "example", "customer", "customer-query", "field-list"});

@@ -13,10 +13,9 @@ using namespace testing;
 const std::string kConfirmed = Envelope(R"({"succ":true,"errorCode":"","message":""})");
 const std::string kAllotted = Envelope(R"({"state":"allocated"})");
 const std::string kAllotting = "✓ No approval required, executing allot...\n";
-const std::string kAllotDone =
-    "✓ Allot submitted successfully\n"
-    R"({"state":"allocated"})"
-    "\n";
+const std::string kAllotDone = "✓ Allot submitted successfully\n";
+const std::string kAllotOut = R"({"state":"allocated"})"
+                              "\n";
 // A user of the organisation (its id as userId) and one of a service provider (flat).
 const std::string kTwoUsers = Envelope(
     R"({"organizationList":[{"user":{"userId":"a1","displayName":"A"},"tagName":"华东"},7],)"
@@ -52,6 +51,9 @@ TEST(TaskAllocSubmit, ExecutorConfirmationAndAllotment) {
        {},
        {kConfirmPath, kAllotPath},
        {{kConfirmPath, flagsBody}, {kAllotPath, flagsBody}},
+       kAllotOut,
+       "",
+       "raw",
        kAllotting + kAllotDone},
       {"the search's first hit wins over --executor-id",
        {"task", "alloc", "submit", "--task-id", "T", "--executor-id", "U", "--search-user", "张"},
@@ -61,15 +63,25 @@ TEST(TaskAllocSubmit, ExecutorConfirmationAndAllotment) {
          R"({"authKey":"TASK_DISPATCH","keyword":"张","showDelete":false,"showNoDistribute":false,)"
          R"("showOrg":true,"showSp":false,"showTagIfSpUser":false,"taskId":"T"})"},
         {kAllotPath, R"({"executorId":"a1","taskId":"T"})"}},
+       kAllotOut,
+       "",
+       "raw",
        kListed + "✓ Selected executor: a1\n" + kAllotting + kAllotDone},
       {"the candidates as a table",
        {"task", "alloc", "submit", "--task-id", "T", "--search-user", "x", "--no-approve"},
        {{kUserSearchPath, kTwoUsers}},
        {kUserSearchPath, kAllotPath},
        {},
+       "+-------+-----------+\n"
+       "| KEY   | VALUE     |\n"
+       "+-------+-----------+\n"
+       "| state | allocated |\n"
+       "+-------+-----------+\n",
+       "",
+       "table",
        "📋 Search Results:\n"
        "+---+---------+------+\n"
-       "| # | User ID | 名字 |\n"
+       "| # | USER ID | 名字 |\n"
        "+---+---------+------+\n"
        "| 1 | a1      | A    |\n"
        "+---+---------+------+\n"
@@ -77,25 +89,19 @@ TEST(TaskAllocSubmit, ExecutorConfirmationAndAllotment) {
        "+---+---------+------+\n"
        "ℹ️  Using first result. To select another user, run with --executor-id <user-id>\n"
        "✓ Selected executor: a1\n" +
-           kAllotting +
-           "✓ Allot submitted successfully\n"
-           "+-------+-----------+\n"
-           "| KEY   | VALUE     |\n"
-           "+-------+-----------+\n"
-           "| state | allocated |\n"
-           "+-------+-----------+\n",
-       "",
-       "table"},
+           kAllotting + kAllotDone},
       {"a numeric first id fails after the list is shown",
        {"task", "alloc", "submit", "--task-id", "T", "--search-user", "x"},
        {{kUserSearchPath,
          Envelope(R"({"organizationList":[{"user":{"id":7,"displayName":"A"}}]})")}},
        {kUserSearchPath},
        {},
+       "",
+       "invalid user ID format",
+       "raw",
        "📋 Search Results:\n[\n  {\n    \"id\": 7,\n    \"index\": \"1\",\n    \"name\": \"A\"\n  "
        "}\n]\n"
-       "ℹ️  Using first result. To select another user, run with --executor-id <user-id>\n",
-       "invalid user ID format"},
+       "ℹ️  Using first result. To select another user, run with --executor-id <user-id>\n"},
       {"no users",
        {"task", "alloc", "submit", "--task-id", "T", "--search-user", "x"},
        {{kUserSearchPath, Envelope(R"({"organizationList":[],"spUserList":[{"name":"x"}]})")}},
@@ -129,9 +135,11 @@ TEST(TaskAllocSubmit, ExecutorConfirmationAndAllotment) {
        {{kConfirmPath, Envelope(R"({"errorCode":10003,"message":"需审批","succ":false})")}},
        {kConfirmPath},
        {},
-       "⚠️  Approval required. Please check the following information:\n"
        R"({"errorCode":10003,"message":"需审批","succ":false})"
-       "\n"},
+       "\n",
+       "",
+       "raw",
+       "⚠️  Approval required. Please check the following information:\n"},
       {"a failed confirmation with its message",
        {"task", "alloc", "submit", "--task-id", "T", "--executor-id", "U"},
        {{kConfirmPath, Envelope(R"({"succ":false,"errorCode":"10001","message":"状态不对"})")}},
@@ -151,6 +159,9 @@ TEST(TaskAllocSubmit, ExecutorConfirmationAndAllotment) {
        {{kConfirmPath, Envelope("true")}},
        {kConfirmPath, kAllotPath},
        {{kAllotPath, R"({"executorId":"auto_dispatch","taskId":"T"})"}},
+       kAllotOut,
+       "",
+       "raw",
        kAllotting + kAllotDone},
       {"a failed confirmation call allots nothing",
        {"task", "alloc", "submit", "--task-id", "T", "--executor-id", "U"},
@@ -165,6 +176,9 @@ TEST(TaskAllocSubmit, ExecutorConfirmationAndAllotment) {
        {},
        {kAllotPath},
        {{kAllotPath, R"({"taskId":"T", "executorId":"U"})"}},
+       kAllotOut,
+       "",
+       "raw",
        kAllotting + kAllotDone},
   };
   server.Run(cases);

@@ -53,7 +53,10 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
                        R"(,"isCreateAndAllot":false})"},
         {kApprovePath, kMinimal},
         {kCreatePath, kMinimal}},
-       kCreating + kDone + kCreatedOut},
+       kCreatedOut,
+       "",
+       "raw",
+       kCreating + kDone},
       {"every quick flag",
        {"task",
         "create",
@@ -104,22 +107,27 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
        {},
        {kCreatePath},
        {{kCreatePath,
-         R"({"address":{"city":"杭州市","country":"","detailAddress":"","district":"",)"
-         R"("latitude":"30.2","longitude":"","province":""},)"
-         R"("customer":{"id":"C1","name":""},"eventId":"EV1","eventNo":"EN1","flow":"F",)"
-         R"("linkman":{"id":"","name":"","phone":"138"},)"
+         R"({"address":{"city":"杭州市","latitude":"30.2"},)"
+         R"("customer":{"id":"C1"},"eventId":"EV1","eventNo":"EN1","flow":"F",)"
+         R"("linkman":{"phone":"138"},)"
          R"("task":{"attribute":{"field_a":"x","field_b":[1,2]},)"
          R"("description":"\u003cb\u003ed\u003c/b\u003e","engineerQualification":"E",)"
          R"("level":"high","planEndTime":"3","planStartTime":"2","planTime":"1",)"
          R"("serviceContent":"上门","serviceProviderQualification":"P","serviceType":"维修",)"
          R"("taskEstimatedMileage":"12.5","templateId":"T","templateName":"N"},"tick":1})"}},
-       kCreating + kDone + kCreatedOut},
+       kCreatedOut,
+       "",
+       "raw",
+       kCreating + kDone},
       {"a tick that is no integer is sent as 0",
        with({"--no-approve", "--tick", "x"}),
        {},
        {kCreatePath},
        {{kCreatePath, R"({"task":{"attribute":{},"templateId":"T","templateName":"N"},"tick":0})"}},
-       kCreating + kDone + kCreatedOut},
+       kCreatedOut,
+       "",
+       "raw",
+       kCreating + kDone},
       {"custom fields given as a list",
        with({"--custom-fields", "[1]"}),
        {},
@@ -146,23 +154,30 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
        {},
        {kCreatePath},
        {{kCreatePath, "[1]"}},
-       kCreating + kDone + kCreatedOut},
+       kCreatedOut,
+       "",
+       "raw",
+       kCreating + kDone},
       {"VIP approval needed: the answer is shown, nothing created",
        base,
        {{kVipPath, Envelope(R"({"message":"vip","needVipApprove":true,"succ":true})")}},
        {kVipPath, kApprovePath},
        {},
-       "⚠️  VIP Approval required. Please check the following information:\n"
        R"({"message":"vip","needVipApprove":true,"succ":true})"
-       "\n"},
+       "\n",
+       "",
+       "raw",
+       "⚠️  VIP Approval required. Please check the following information:\n"},
       {"approval needed: the answer is shown, nothing created",
        base,
        {{kApprovePath, Envelope(R"({"needApprove":true,"succ":true})")}},
        {kVipPath, kApprovePath},
        {},
-       "⚠️  Approval required. Please check the following information:\n"
        R"({"needApprove":true,"succ":true})"
-       "\n"},
+       "\n",
+       "",
+       "raw",
+       "⚠️  Approval required. Please check the following information:\n"},
       {"a failed VIP check with its message",
        base,
        {{kVipPath, Envelope(R"({"succ":false,"message":"客户已停用"})")}},
@@ -189,7 +204,10 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
        {{kVipPath, Envelope("null")}, {kApprovePath, Envelope(R"("ok")")}},
        {kVipPath, kApprovePath, kCreatePath},
        {},
-       kCreating + kDone + kCreatedOut},
+       kCreatedOut,
+       "",
+       "raw",
+       kCreating + kDone},
       {"a check call that fails creates nothing",
        base,
        {{kApprovePath, "HTTP 500"}},
@@ -204,15 +222,86 @@ TEST(TaskCreateSubmit, BodiesChecksAndMessages) {
        {},
        "",
        "task api error [4001]: 无权限"},
+      // Standard output is the answer alone, so a filter reads it.
+      {"the new order's id through --jq",
+       with({"--no-approve", "--jq", ".id"}),
+       {},
+       {kCreatePath},
+       {},
+       "N1\n",
+       "",
+       "json",
+       kCreating + kDone},
       {"a failed creation",
        with({"--no-approve"}),
        {{kCreatePath, R"({"success":false,"code":400,"message":"工单类型不存在"})"}},
        {kCreatePath},
        {},
-       kCreating,
-       "task api error [400]: 工单类型不存在"},
+       "",
+       "task api error [400]: 工单类型不存在",
+       "raw",
+       kCreating},
   };
   server.Run(cases);
+}
+
+// The customer, address and contact of a quick body carry only the keys whose flags were given:
+// an empty key would clear that part of the new order's record.
+TEST(TaskCreateSubmit, QuickBodyPartsHoldOnlyTheGivenKeys) {
+  test::TestServer server;
+  server.Reply("POST", kCreatePath, 200, kCreated);
+  qor::testing::SignedInHome home(server.BaseURL());
+  const std::string task = R"("task":{"attribute":{},"templateId":"T","templateName":"N"})";
+  struct Case {
+    std::vector<std::string> flags;
+    std::string want;
+  };
+  std::vector<Case> cases = {
+      {{"--customer-id", "C1", "--city", "X", "--linkman-phone", "1"},
+       R"({"address":{"city":"X"},"customer":{"id":"C1"},"linkman":{"phone":"1"},)" + task + "}"},
+      {{"--customer-name", "客户", "--detail-address", "张江路", "--linkman-id", "L1"},
+       R"({"address":{"detailAddress":"张江路"},"customer":{"name":"客户"},)"
+       R"("linkman":{"id":"L1"},)" +
+           task + "}"},
+      {{"--longitude", "121.5", "--linkman-name", "王磊"},
+       R"({"address":{"longitude":"121.5"},"linkman":{"name":"王磊"},)" + task + "}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qor::testing::JoinArgs(c.flags));
+    std::vector<std::string> args{"task",          "create", "submit",          "--no-approve",
+                                  "--template-id", "T",      "--template-name", "N"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    std::size_t before = server.Journal().size();
+    auto r = qor::testing::RunCLI(args, home.Env());
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto journal = server.Journal();
+    ASSERT_EQ(journal.size(), before + 1);
+    EXPECT_EQ(journal.back().path, kCreatePath);
+    EXPECT_EQ(journal.back().body, c.want);
+  }
+}
+
+// A blank --data is no body: the task writes refuse it and send nothing, with or without the
+// flags that would otherwise let it through (--no-approve, --task-id).
+TEST(TaskWrites, BlankBodiesSendNothing) {
+  test::TestServer server;
+  qor::testing::SignedInHome home(server.BaseURL());
+  const std::vector<std::vector<std::string>> commands = {
+      {"task", "create", "submit"}, {"task", "create", "submit", "--no-approve"},
+      {"task", "update", "submit"}, {"task", "update", "submit", "--task-id", "X"},
+      {"task", "alloc", "submit"},
+  };
+  for (const auto& command : commands) {
+    for (const char* blank : {"   ", "\n\t"}) {
+      std::vector<std::string> args = command;
+      args.insert(args.end(), {"--data", blank});
+      SCOPED_TRACE(qor::testing::JoinArgs(args));
+      auto r = qor::testing::RunCLI(args, home.Env());
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "Error: missing request body, pass --data or --file\n");
+    }
+  }
+  EXPECT_TRUE(server.Journal().empty());
 }
 
 TEST(TaskCreateSubmit, ShowFieldsPreviewsTheTypesDefinitionsThenCreates) {
@@ -238,7 +327,8 @@ TEST(TaskCreateSubmit, ShowFieldsPreviewsTheTypesDefinitionsThenCreates) {
   printTaskFieldPreview(preview, "T1",
                         {{.FieldName = "level", .DisplayName = "优先级", .IsSystem = true},
                          {.FieldName = "field_sn", .DisplayName = "序列号"}});
-  EXPECT_EQ(r.out, preview.str() + kCreating + kDone + kCreatedOut);
+  EXPECT_EQ(r.out, kCreatedOut);
+  EXPECT_EQ(r.err, preview.str() + kCreating + kDone);
   std::vector<std::string> paths;
   for (const auto& req : server.Journal())
     paths.push_back(req.path + "?" + req.query);
@@ -254,7 +344,8 @@ TEST(TaskCreateSubmit, ShowFieldsPreviewsTheTypesDefinitionsThenCreates) {
   auto plain = qor::testing::RunCLI(
       {"-o", "raw", "task", "create", "submit", "--data", "{}", "--no-approve", "--show-fields"},
       home.Env());
-  EXPECT_EQ(plain.out, kCreating + kDone + kCreatedOut);
+  EXPECT_EQ(plain.out, kCreatedOut);
+  EXPECT_EQ(plain.err, kCreating + kDone);
   EXPECT_EQ(server.Journal().size(), paths.size() + 1);
 }
 

@@ -68,7 +68,7 @@ TEST(TaskReadCommands, RequestsAndOutput) {
        R"({"columns":[{"field":"taskNo","label":"工单编号","formType":"text","source":"system"},)"
        R"({"field":"state","label":"工单状态","formType":"text","source":"system"},)"
        R"({"field":"field_a","label":"甲","formType":"text","source":"task"}],)"
-       R"("row":{"taskNo":"T-1","state":"暂停中","field_a":""}})"
+       R"("row":{"field_a":"","state":"暂停中","taskNo":"T-1"}})"
        "\n",
        "",
        ""},
@@ -85,8 +85,8 @@ TEST(TaskReadCommands, RequestsAndOutput) {
       {{"task", "type", "list", "--list-type", "missing", "-o", "raw"}, "[]\n", "", ""},
       {{"task", "type", "list", "--list-type", "missing", "-o", "table"}, "(empty)\n", "", ""},
       {{"task", "type", "list", "--format-data", "--list-type", "writeList", "-o", "raw"},
-       R"([{"listType":"writeList","id":"T1","name":"维修","enabled":1,)"
-       R"("modifyUserName":"王","modifyTime":"2024-03-05 08:09:10"}])"
+       R"([{"enabled":1,"id":"T1","listType":"writeList",)"
+       R"("modifyTime":"2024-03-05 08:09:10","modifyUserName":"王","name":"维修"}])"
        "\n",
        "",
        ""},
@@ -165,6 +165,30 @@ TEST(TaskReadCommands, FieldQueries) {
                 .status,
             0);
   EXPECT_EQ(svc.server.Requests("GET", kFieldCommon).back().query, "tableName=all&typeId=T1");
+}
+
+// A field's label comes from the service's field definitions and its value from the record: in
+// CSV both are guarded against formulas, and at a terminal their control characters are escapes.
+TEST(TaskReadCommands, CSVOfServiceLabelsAndValues) {
+  TaskService svc;
+  SignedInHome home(svc.server.BaseURL());
+  svc.server.Reply("POST", kSearch, 200,
+                   ok(R"({"content":[{"taskNo":"=1+1","attribute":{"field_a":"a\u001b[2J"}}],)"
+                      R"("totalElements":1})"));
+  svc.server.Reply("GET", kFieldList, 200,
+                   ok(R"([{"fieldName":"field_a","displayName":"@甲\u001b]0;x\u0007"}])"));
+  auto run = [&](bool terminal) {
+    return RunCLI({"task", "search", "--fields", "taskNo,field_a", "-o", "csv"}, home.Env(), "",
+                  "qor-cli", [&](cmdutil::Factory& f) { f.io.outIsTerminal = terminal; });
+  };
+  auto file = run(false);
+  ASSERT_EQ(file.status, 0) << file.err;
+  EXPECT_NE(file.out.find("'@甲\x1b]0;x\x07\r\n"), std::string::npos) << file.out;
+  EXPECT_NE(file.out.find("'=1+1,a\x1b[2J\r\n"), std::string::npos) << file.out;
+  auto terminal = run(true);
+  ASSERT_EQ(terminal.status, 0) << terminal.err;
+  EXPECT_NE(terminal.out.find("'@甲\\x1b]0;x\\a\r\n"), std::string::npos) << terminal.out;
+  EXPECT_NE(terminal.out.find("'=1+1,a\\x1b[2J\r\n"), std::string::npos) << terminal.out;
 }
 
 }  // namespace

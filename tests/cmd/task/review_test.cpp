@@ -139,17 +139,17 @@ TEST(ReviewDynamic, RowsPerChangedItem) {
   EXPECT_EQ(server.Requests("POST", kDynamic).back().body, R"({"action":"回访","taskId":"T9"})");
   auto rows = text::ParseJSON(r.out).value().at("rows");
   EXPECT_EQ(text::EncodeCompact(rows).value(),
-            R"([{"time":"2024-03-05 08:09:10","operator":"李","action":"暂存","item":"a",)"
-            R"("oldValue":"","newValue":"z"},{"time":"2024-03-05 08:09:10","operator":"李",)"
-            R"("action":"暂存","item":"b","oldValue":"x","newValue":"y"},)"
-            R"({"time":"2024-03-06 09:00:00","operator":"王","action":"完成回访","item":"",)"
-            R"("oldValue":"","newValue":"好"}])");
+            R"([{"action":"暂存","item":"a","newValue":"z","oldValue":"","operator":"李",)"
+            R"("time":"2024-03-05 08:09:10"},{"action":"暂存","item":"b","newValue":"y",)"
+            R"("oldValue":"x","operator":"李","time":"2024-03-05 08:09:10"},)"
+            R"({"action":"完成回访","item":"","newValue":"好","oldValue":"","operator":"王",)"
+            R"("time":"2024-03-06 09:00:00"}])");
 }
 
 TEST(ReviewInit, TableWithTheNoteOrTheRecord) {
   test::TestServer server;
   server.Reply("GET", kInit, 200,
-               ok(R"({"reviewOn":true,"autoReviewOn":"0","evaluateConfig":{"x":1},)"
+               ok(R"({"reviewOn":true,"autoReviewOn":"0","evaluateConfig":{"x":1,"b":1},)"
                   R"("taskTypeList":[{"id":"T1","templateName":"维修"},"skip"]})"));
   SignedInHome home(server.BaseURL());
   auto table = RunCLI({"task", "review", "init", "-o", "table"}, home.Env());
@@ -161,9 +161,9 @@ TEST(ReviewInit, TableWithTheNoteOrTheRecord) {
   EXPECT_TRUE(table.out.ends_with("请看 task review search 的回访状态/评价状态列。\n"));
   auto record = RunCLI({"task", "review", "init", "--format-data", "-o", "raw"}, home.Env());
   EXPECT_EQ(record.out,
-            R"({"reviewOn":true,"autoReviewOn":"0","reviewOnLabel":"是","autoReviewOnLabel":"否",)"
-            R"("reviewOnScope":"tenant","taskTypes":[{"id":"T1","name":"维修"}],)"
-            R"("taskTypesHavePerType":false,"evaluateConfig":{"x":1}})"
+            R"({"autoReviewOn":"0","autoReviewOnLabel":"否","evaluateConfig":{"b":1,"x":1},)"
+            R"("reviewOn":true,"reviewOnLabel":"是","reviewOnScope":"tenant",)"
+            R"("taskTypes":[{"id":"T1","name":"维修"}],"taskTypesHavePerType":false})"
             "\n");
 }
 

@@ -36,9 +36,11 @@ struct WriteCase {
   std::map<std::string, std::string> answers;
   std::vector<std::string> wantPaths;             // the requests, in order
   std::map<std::string, std::string> wantBodies;  // exact bodies of some of them, by path
-  std::string wantOut;
+  std::string wantOut;                            // standard output: the data alone
   std::string wantErr;  // a prefix of the error message; empty: the run succeeds
   std::string format = "raw";
+  // Standard error ahead of any error line: the status and notice lines, exactly.
+  std::string wantStatus;
 };
 
 class WriteServer {
@@ -62,11 +64,14 @@ class WriteServer {
       EXPECT_EQ(r.out, c.wantOut);
       if (c.wantErr.empty()) {
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, c.wantStatus);
       } else {
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.rfind("Error: " + c.wantErr, 0), 0u) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        // One error line, the last one, after the status lines.
+        std::size_t last = r.err.empty() ? 0 : r.err.rfind('\n', r.err.size() - 2) + 1;
+        EXPECT_EQ(r.err.substr(0, last), c.wantStatus);
+        EXPECT_EQ(r.err.rfind("Error: " + c.wantErr, last), last) << r.err;
+        EXPECT_EQ(r.err.find('\n', last), r.err.size() - 1) << r.err;
       }
       std::vector<std::string> paths;
       std::map<std::string, std::string> bodies;

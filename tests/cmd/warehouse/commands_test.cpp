@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "cmd/warehouse/shared.h"
 #include "registry/registry.h"
@@ -234,13 +235,61 @@ TEST_F(WarehouseCommands, RefusalsSendNothing) {
   }
 }
 
+// A blank body is no body: every write given one whole refuses it and sends nothing, as the
+// searches do, and the batch of replacements cannot slip past its self-replacement check.
+TEST_F(WarehouseCommands, BlankBodiesSendNothing) {
+  std::filesystem::path blank = work.path() / "blank.json";
+  { std::ofstream(blank) << "  \n\t\n"; }
+  const std::vector<std::vector<std::string>> commands = {
+      {"material", "create"},
+      {"material", "update"},
+      {"material", "update", "--id", "7"},
+      {"material", "update", "batch", "--yes"},
+      {"bom", "create"},
+      {"bom", "edit"},
+      {"bom", "edit", "--id", "3"},
+      {"replacement", "create"},
+      {"replacement", "edit"},
+      {"replacement", "edit", "--id", "4"},
+      {"replacement", "create", "batch"},
+  };
+  struct Source {
+    std::vector<std::string> flags;
+    std::string wantErr;
+  };
+  const std::vector<Source> sources = {
+      {{"--data", "   "}, "missing request body, pass --data or --file"},
+      {{"--data", "\n\t"}, "missing request body, pass --data or --file"},
+      {{"--file", blank.string()}, "read body file: " + blank.string() + " is empty"},
+      {{"--file", blank.string(), "--data", "{}"},
+       "read body file: " + blank.string() + " is empty"},
+  };
+  for (const auto& command : commands) {
+    for (const auto& source : sources) {
+      std::vector<std::string> args = command;
+      args.insert(args.end(), source.flags.begin(), source.flags.end());
+      SCOPED_TRACE(qor::testing::JoinArgs(args));
+      auto before = server.Journal().size();
+      auto r = run(args);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "Error: " + source.wantErr + "\n");
+      EXPECT_EQ(server.Journal().size(), before);
+    }
+  }
+}
+
 TEST_F(WarehouseCommands, UpdateThatCannotFetchSendsNothing) {
   server.Reply("GET", kMaterialDetail, 500, "boom");
   auto r = run({"material", "update", "--id", "7", "--name", "X"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("fetch material detail: "), std::string::npos) << r.err;
   EXPECT_TRUE(server.Requests("POST", kMaterialUpdate).empty());
-  EXPECT_EQ(r.out, "⏳ Fetching current material state...\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("⏳ Fetching current material state...\n" + qor::testing::kLocalSpecsNotice +
+                            "Error: ",
+                        0),
+            0u)
+      << r.err;
 
   server.Reply("GET", kMaterialFields, 200, ok("[]"));
   r = run({"material", "update", "--id", "7", "--name", "X"});
@@ -267,13 +316,15 @@ TEST_F(WarehouseCommands, DryRunPreviewsAndWarnings) {
                        "batchUpdate whitelist"),
             std::string::npos);
   EXPECT_EQ(server.Requests("POST", kMaterialBatch).size(), 1u);
-  EXPECT_NE(r.out.find("✓ Batch-updated 2 material(s)"), std::string::npos);
+  EXPECT_NE(r.err.find("✓ Batch-updated 2 material(s)"), std::string::npos) << r.err;
+  EXPECT_TRUE(text::ParseJSON(r.out).has_value()) << r.out;
 }
 
 TEST_F(WarehouseCommands, BomStatusIsIdempotentAndCascadeWarns) {
   auto r = run({"bom", "edit", "status", "--id", "3", "--status", "true"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "✓ BOM 3 is already enabled\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, qor::testing::kLocalSpecsNotice + "✓ BOM 3 is already enabled\n");
   EXPECT_TRUE(server.Requests("POST", kBomToggle).empty());
   r = run({"bom", "edit", "status", "--id", "3", "--status", "false"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -281,7 +332,12 @@ TEST_F(WarehouseCommands, BomStatusIsIdempotentAndCascadeWarns) {
 
   r = run({"bom", "delete", "materials", "--bom-id", "3", "--material-ids", "7,8"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("⚠ this removes all remaining component materials"), std::string::npos);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(
+      r.err.rfind(
+          qor::testing::kLocalSpecsNotice + "⚠ this removes all remaining component materials", 0),
+      0u)
+      << r.err;
   EXPECT_NE(r.err.find("delete materials requires --yes"), std::string::npos);
 }
 
@@ -321,15 +377,71 @@ TEST_F(WarehouseCommands, ReplacementEnableSendsTheValueAsTyped) {
   auto requests = server.Requests("POST", kReplacementEnable);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].query, "enable=True&id=4");
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "✓ Replacement record 4 enable=True");
+  EXPECT_EQ(r.err, qor::testing::kLocalSpecsNotice + "✓ Replacement record 4 enable=True\n");
+  EXPECT_TRUE(text::ParseJSON(r.out).has_value()) << r.out;
 }
 
 TEST_F(WarehouseCommands, CreateShowsTheNewRecordFormatted) {
   auto r = run({"material", "create", "--sn", "A1", "--format-data", "--fields", "sn,name"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "✓ Material created (id=42)");
+  EXPECT_EQ(r.err, qor::testing::kLocalSpecsNotice + "✓ Material created (id=42)\n");
+  auto shown = text::ParseJSON(r.out);
+  ASSERT_TRUE(shown.has_value()) << r.out;
   EXPECT_NE(r.out.find(R"("sn": "A7")"), std::string::npos) << r.out;
   EXPECT_EQ(server.Requests("GET", kMaterialDetail).back().query, "id=42");
+}
+
+// Any answer of a create that reads as an integer is the new record's id, 0 too: with
+// --format-data the record is shown as a formatted detail read shows it, for materials as for
+// BOMs and replacements.
+TEST_F(WarehouseCommands, CreateShowsTheRecordOfAnyIntegerAnswer) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string createPath, answer, detailPath, wantQuery, wantOut;
+  };
+  std::vector<Case> cases = {
+      {{"material", "create", "--sn", "A1"},
+       kMaterialCreate,
+       "0",
+       kMaterialDetail,
+       "id=0",
+       R"("sn": "A7")"},
+      {{"material", "create", "--sn", "A1"},
+       kMaterialCreate,
+       R"(" 0 ")",
+       kMaterialDetail,
+       "id=0",
+       R"("sn": "A7")"},
+      {{"material", "create", "--sn", "A1"},
+       kMaterialCreate,
+       "0.0",
+       kMaterialDetail,
+       "id=0",
+       R"("sn": "A7")"},
+      {{"bom", "create", "--material-id", "5"}, kBomCreate, "0", kBomDetail, "bomId=0", ""},
+      {{"replacement", "create", "--original-id", "5", "--replace-id", "6"},
+       kReplacementCreate,
+       "0",
+       kReplacementDetail,
+       "id=0",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qor::testing::JoinArgs(c.args) + " answering " + c.answer);
+    server.Reply("POST", c.createPath, 200, ok(c.answer));
+    auto args = c.args;
+    args.insert(args.end(), {"--format-data", "-o", "json"});
+    auto before = server.Requests("GET", c.detailPath).size();
+    auto r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto details = server.Requests("GET", c.detailPath);
+    EXPECT_EQ(details.size(), before + 1);
+    if (details.size() > before) {
+      EXPECT_EQ(details.back().query, c.wantQuery);
+    }
+    EXPECT_NE((r.out + r.err).find("created (id=0)"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.wantOut), std::string::npos) << r.out;
+  }
 }
 
 // Every page of a search, 50 rows a page whatever --page-size says, gathered into one list; the

@@ -52,8 +52,8 @@ TEST(Records, ResultForms) {
             "  ],\n"
             "  \"rows\": [\n"
             "    {\n"
-            "      \"taskNo\": \"T-1\",\n"
-            "      \"state\": \"已完成\"\n"
+            "      \"state\": \"已完成\",\n"
+            "      \"taskNo\": \"T-1\"\n"
             "    }\n"
             "  ],\n"
             "  \"rawRows\": [\n"
@@ -83,6 +83,20 @@ TEST(Records, ResultForms) {
             "- state: 已完成\n"
             "  taskNo: T-1\n");
 
+  // A row is a map: its keys in ascending order at every depth, however the view built it and
+  // whether it is copied or moved out; the raw rows stay as the service sent them.
+  Result nested = fullResult();
+  nested.Rows.push_back({{"z", "1"},
+                         {"b", boost::json::object{{"y", 1}, {"x", {{"q", 1}, {"p", 2}}}}},
+                         {"a", boost::json::array{boost::json::object{{"d", 1}, {"c", 2}}}}});
+  const std::string wantRows = R"("rows":[{"state":"已完成","taskNo":"T-1"},)"
+                               R"({"a":[{"c":2,"d":1}],"b":{"x":{"p":2,"q":1},"y":1},"z":"1"}],)"
+                               R"("rawRows":[{"taskNo":"T-1","state":"finished"}]})"
+                               "\n";
+  EXPECT_TRUE(write("raw", boost::json::value_from(nested)).ends_with(wantRows))
+      << write("raw", boost::json::value_from(nested));
+  EXPECT_EQ(write("raw", ToValue(Result(nested))), write("raw", boost::json::value_from(nested)));
+
   // Zero page numbers, an absent RawRows and no rows: only what is always written.
   Result empty;
   EXPECT_EQ(write("raw", boost::json::value_from(empty)),
@@ -98,11 +112,11 @@ TEST(Records, ResultForms) {
 TEST(Records, DetailResultForms) {
   DetailResult d;
   d.Columns = {{"customer", "客户", "customer", ""}};
-  d.Row = {{"customer", "<A&B>"}};
+  d.Row = {{"customer", "<A&B>"}, {"address", "x"}};
   boost::json::value v = boost::json::value_from(d);
   EXPECT_EQ(
       write("raw", v),
-      R"({"columns":[{"field":"customer","label":"客户","formType":"customer"}],"row":{"customer":"\u003cA\u0026B\u003e"}})"
+      R"({"columns":[{"field":"customer","label":"客户","formType":"customer"}],"row":{"address":"x","customer":"\u003cA\u0026B\u003e"}})"
       "\n");
   EXPECT_EQ(write("yaml", v),
             "columns:\n"
@@ -110,6 +124,7 @@ TEST(Records, DetailResultForms) {
             "  formType: customer\n"
             "  label: 客户\n"
             "row:\n"
+            "  address: x\n"
             "  customer: <A&B>\n");
   EXPECT_EQ(write("raw", boost::json::value_from(DetailResult{})), R"({"columns":[],"row":{}})"
                                                                    "\n");

@@ -32,14 +32,21 @@ TEST(WriteTable, Layout) {
   std::vector<Case> cases = {
       {"no rows", {{"a", "A", "", ""}}, "[]", "(empty)\n"},
       {"no columns", {}, R"([{"a":"x"}])", "(empty)\n"},
-      {"labels as given, an empty label shows the field",
-       {{"taskNo", "工单编号", "", ""}, {"pageSize", "", "", ""}, {"op_id", "op id", "", ""}},
-       R"([{"taskNo":"T-1","pageSize":"20","op_id":"x"}])",
-       "+----------+----------+-------+\n"
-       "| 工单编号 | pageSize | op id |\n"
-       "+----------+----------+-------+\n"
-       "| T-1      | 20       | x     |\n"
-       "+----------+----------+-------+\n"},
+      {"labels styled as every table's header, an empty label shows the field",
+       {{"taskNo", "工单编号", "", ""},
+        {"pageSize", "", "", ""},
+        {"op_id", "op id", "", ""},
+        {"listType", "List Type", "", ""},
+        {"userId", "User ID", "", ""},
+        {"x", "fooBar", "", ""},
+        {"sn", "产品SN码", "", ""}},
+       R"([{"taskNo":"T-1","pageSize":"20","op_id":"x","listType":"a","userId":"b","x":"c",
+            "sn":"d"}])",
+       "+----------+-----------+-------+-----------+---------+---------+----------+\n"
+       "| 工单编号 | PAGE SIZE | OP ID | LIST TYPE | USER ID | FOO BAR | 产品SN码 |\n"
+       "+----------+-----------+-------+-----------+---------+---------+----------+\n"
+       "| T-1      | 20        | x     | a         | b       | c       | d        |\n"
+       "+----------+-----------+-------+-----------+---------+---------+----------+\n"},
       {"two columns with the same label each show their own field",
        {{"taskEstimatedMileage", "预计里程", "", ""}, {"estimatedMileage", "预计里程", "", ""}},
        R"([{"taskEstimatedMileage":"1","estimatedMileage":"2"},
@@ -61,7 +68,7 @@ TEST(WriteTable, Layout) {
         {"l", "", "", ""}},
        R"([{"s":" x ","null":null,"n":1000000,"b":true,"o":{"b":"y","a":1},"l":[1,"z"]}])",
        "+-----+---------+------+-------+------+--------------+-------+\n"
-       "| s   | missing | null | n     | b    | o            | l     |\n"
+       "| S   | MISSING | NULL | N     | B    | O            | L     |\n"
        "+-----+---------+------+-------+------+--------------+-------+\n"
        "|  x  |         |      | 1e+06 | true | map[a:1 b:y] | [1 z] |\n"
        "+-----+---------+------+-------+------+--------------+-------+\n"},

@@ -281,7 +281,7 @@ TEST(PartDetail, OwnMembersOfTheObject) {
   EXPECT_EQ(encode(boost::json::value_from(*two)),
             R"({"columns":[{"field":"serialNumber","label":"编号","formType":"text"},)"
             R"({"field":"name","label":"名称","formType":"text"}],)"
-            R"("row":{"serialNumber":"SP1","name":"轴承"}})");
+            R"("row":{"name":"轴承","serialNumber":"SP1"}})");
   for (const char* raw : {R"([{"name":"x"}])", "null", R"("x")"}) {
     SCOPED_TRACE(raw);
     auto r = FormatDetailResult(raw, {});

@@ -51,7 +51,8 @@ expect_in "the taken serial number is named" "$err" "Error: customer serialNumbe
 
 run customer update submit --id "$new_id" --city "杭州市" --name "端到端客户改" -o raw
 expect_status "customer update submit" 0
-expect_in "the update reports progress" "$out" "✓ Customer updated successfully"
+expect_in "the update reports progress" "$err" "✓ Customer updated successfully"
+printf '%s' "$out" | jq -e true >/dev/null && ok "customer update -o raw prints only the answer" || bad "customer update -o raw prints only the answer" "$out"
 run customer list --serial-number "$serial" -o raw
 [ "$(printf '%s' "$out" | jq -r '.list[0].name')" = "端到端客户改" ] && ok "the update changed the customer" || bad "the update changed the customer" "$out"
 [ "$(printf '%s' "$out" | jq -r '.list[0].customerAddress.adCity')" = "杭州市" ] && ok "the update set the address" || bad "the update set the address" "$out"

@@ -34,8 +34,8 @@ expect_in "event field list gives the receipt form's fields" "$out" 'field_event
 # Create: unassigned, then with an executor whose assignment needs approval.
 run event create submit --template-id "$repair_type" --template-name 报修事件 --level high --customer-name e2e客户 --linkman-phone 13800000000 --district 浦东新区 --plan-start-time 1717207200000 -o raw
 expect_status "event create" 0
-expect_in "event create reports the new id" "$out" "✓ Event created (id="
-new_event=$(last_json | jq -r '.data.eventId')
+expect_in "event create reports the new id" "$err" "✓ Event created (id="
+new_event=$(printf '%s' "$out" | jq -r '.data.eventId')
 created=$(event_raw "$new_event")
 [ "$(printf '%s' "$created" | jq -r '[.cusName, .attribute.level, .cusAddress.dist, (.planStartTime | tostring)] | join("|")')" = "e2e客户|high|浦东新区|1717207200000" ] && ok "the event holds what was sent" || bad "the event holds what was sent" "$created"
 run event detail --id "$new_event" --format-data --fields eventNo,state,cusName,address -o json
@@ -46,7 +46,7 @@ some_executor=$(printf '%s' "$all_events" | jq -r '[.list[] | .executorId // emp
 approver="${some_executor%???}008"
 run event create submit --template-id "$repair_type" --template-name 报修事件 --executor-id "$approver" -o raw
 expect_status "event create with an assignment awaiting approval ends without error" 0
-expect_in "event create reports the pending assignment" "$out" ", but assignment did not complete: needwait"
+expect_in "event create reports the pending assignment" "$err" ", but assignment did not complete: needwait"
 run event create submit --template-id 00000000-0000-4000-8000-000000000000 --template-name x -o raw
 expect_status "event create of an unknown type fails" 1
 expect_in "event create reports the service's message" "$err" "Error: event creation failed: "
@@ -57,8 +57,9 @@ legacy_id=$(printf '%s' "$legacy" | jq -r '.id')
 if [ -n "$legacy_id" ] && [ "$legacy_id" != "null" ]; then
   run event update submit --event-id "$legacy_id" --linkman-name 新联系人 -o raw
   expect_status "event update" 0
-  expect_in "event update fetches first" "$out" "⏳ Fetching current event state..."
-  expect_in "event update reports the update" "$out" "✓ Event updated (id=$legacy_id)"
+  expect_in "event update fetches first" "$err" "⏳ Fetching current event state..."
+  expect_in "event update reports the update" "$err" "✓ Event updated (id=$legacy_id)"
+  printf '%s' "$out" | jq -e true >/dev/null && ok "event update -o raw prints only the answer" || bad "event update -o raw prints only the answer" "$out"
   after=$(event_raw "$legacy_id")
   want=$(printf '%s' "$legacy" | jq -r '[(.cusId | tostring), .cusName, "新联系人", .lmPhone, (.planStartTime | tostring), (.products | length | tostring), .cusAddress.city] | join("|")')
   got=$(printf '%s' "$after" | jq -r '[(.cusId | tostring), .cusName, .lmName, .lmPhone, (.planStartTime | tostring), (.products | length | tostring), .cusAddress.city] | join("|")')

@@ -25,11 +25,16 @@ expect_in "material search shows prices with two decimals" "$out" ".00 "
 
 wh warehouse material create --sn E2E-1 --name 测试物料 --sale-price 9.5 --custom-fields '{"field_origin":"国产"}'
 expect_status "warehouse material create" 0
-expect_in "material create reports the id" "$out" "✓ Material created (id="
-mid=$(printf '%s' "$out" | sed -n 's/.*id=\([0-9]*\).*/\1/p' | head -n 1)
+expect_in "material create reports the id" "$err" "✓ Material created (id="
+mid=$(printf '%s' "$out" | jq -r .)
+[ "$err" = "using spec files from ./specs instead of the built-in catalogue
+✓ Material created (id=$mid)" ] && ok "material create prints the new id as its data" || bad "material create prints the new id as its data" "$out
+$err"
 
-wh warehouse material update --id "$mid" --unit 台
+wh warehouse material update --id "$mid" --unit 台 -o json
 expect_status "warehouse material update" 0
+expect_in "material update reports on standard error" "$err" "✓ Material updated successfully"
+printf '%s' "$out" | jq -e true >/dev/null && ok "material update -o json parses" || bad "material update -o json parses" "$out"
 wh warehouse material detail --id "$mid" -o raw
 expect_in "material update keeps the stored name" "$out" '"name":"测试物料"'
 expect_in "material update sets the unit" "$out" '"unit":"台"'
@@ -38,7 +43,7 @@ wh warehouse material delete --ids "$mid"
 expect_status "material delete without --yes" 1
 wh warehouse material delete --ids "$mid" --yes
 expect_status "material delete" 0
-expect_in "material delete reports" "$out" "✓ Deleted 1 material(s)"
+expect_in "material delete reports" "$err" "✓ Deleted 1 material(s)"
 
 wh warehouse bom search --enabled enabled --format-data -o table
 expect_status "warehouse bom search" 0
@@ -50,13 +55,13 @@ expect_status "warehouse bom edit" 0
 wh warehouse bom detail --bom-id 3001 -o raw
 expect_in "bom edit keeps the components" "$out" '"materialNum":6'
 wh warehouse bom edit status --id 3001 --status true
-expect_in "bom status already set" "$out" "✓ BOM 3001 is already enabled"
+expect_in "bom status already set" "$err" "✓ BOM 3001 is already enabled"
 
 wh warehouse replacement create --original-id 1002 --replace-id 1002
 expect_status "replacement refuses self-replacement" 1
 wh warehouse replacement create --original-id 1002 --replace-id 1050 --permanently true
 expect_status "warehouse replacement create" 0
-rid=$(printf '%s' "$out" | sed -n 's/.*id=\([0-9]*\).*/\1/p' | head -n 1)
+rid=$(printf '%s' "$out" | jq -r .)
 wh warehouse replacement edit --id "$rid" --remark e2e
 expect_status "warehouse replacement edit" 0
 wh warehouse replacement detail --id "$rid" --format-data -o table
