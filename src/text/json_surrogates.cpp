@@ -1,5 +1,6 @@
 #include "text/json_surrogates.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qor::text {
@@ -80,7 +81,7 @@ std::string_view LoneSurrogateMender::run(std::string_view s, bool final, std::s
     }
     if (i + 1 >= s.size() || s[i + 1] != 'u') {
       out_.append(s.substr(i, 2));
-      i += 2;
+      i = std::min(i + 2, s.size());  // a backslash that ends the text has nothing after it
       continue;
     }
     if (!final && i + kEscape > s.size()) {

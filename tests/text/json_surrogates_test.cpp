@@ -31,6 +31,9 @@ const std::vector<MendCase>& mendCases() {
       {R"("\u4e2d\"\/")", R"("\u4e2d\"\/")"},
       {R"("plain")", R"("plain")"},
       {R"("\ud83")", R"("\ud83")"},  // not an escape: the parser refuses it
+      // A backslash that ends a cut text (the parser refuses the text, nothing throws).
+      {R"("\ud83d\)", R"("\ufffd\)"},
+      {R"("\ude00\)", R"("\ufffd\)"},
   };
   return cases;
 }
@@ -67,6 +70,12 @@ TEST(ParseJSON, LoneSurrogateReadsAsReplacementCharacter) {
   EXPECT_EQ(v->at("p").as_string(), "\xF0\x9F\x98\x80");
   EXPECT_EQ(v->at("n").as_int64(), 9007199254740993);
   EXPECT_TRUE(ValidateJSON(R"(["\udc00"])").has_value());
+  // A text cut after a half and a backslash is refused, as any unfinished text is.
+  for (std::string cut : {R"("\ud83d\)", R"({"a":"\ude00\)"}) {
+    SCOPED_TRACE(cut);
+    EXPECT_FALSE(ParseJSON(cut).has_value());
+    EXPECT_FALSE(ValidateJSON(cut).has_value());
+  }
 
   std::string json = R"([{"t":"\ud83d\u4e2d"},{"t":"x\ude00"}])";
   for (std::size_t size : {std::size_t{1}, std::size_t{5}, json.size()}) {
