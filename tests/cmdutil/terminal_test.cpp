@@ -27,8 +27,14 @@ TEST(PagerCommand, FromTheVariables) {
     std::optional<std::string> want;
   };
   std::vector<Case> cases = {
+#ifdef _WIN32
+      // A Windows console has no pager of its own: only QOR_CLI_PAGER turns one on.
+      {"default", {}, {}},
+      {"PAGER", {{"PAGER", "more"}}, {}},
+#else
       {"default", {}, "less -FRX"},
       {"PAGER", {{"PAGER", "more"}}, "more"},
+#endif
       {"QOR_CLI_PAGER before PAGER",
        {{"PAGER", "more"}, {"QOR_CLI_PAGER", " most -s "}},
        "most -s"},

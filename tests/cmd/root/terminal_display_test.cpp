@@ -139,6 +139,9 @@ TEST(TerminalDisplay, TableFitsTheTerminalAndSaysWhatItLeftOut) {
 }
 
 TEST(TerminalDisplay, PipedOutputIsAsWideAsItIs) {
+#ifdef _WIN32
+  GTEST_SKIP() << "runs the program through env and a POSIX shell";
+#endif
   Fixture fx;
   // Today's output: what a run with no terminal variables writes.
   const std::string plain = fx.piped(fx.run("", "part search -o table"));
