@@ -246,6 +246,37 @@ TEST_F(ExecLogTest, LogExecutionUsesTheConfigurationTheRunLoaded) {
   }
 }
 
+// The report goes to the host of the command's requests, over the same connection.
+TEST_F(ExecLogTest, LogExecutionSharesTheRunsConnection) {
+  struct Case {
+    std::vector<std::string> args;
+    std::size_t wantRequests;  // the report among them
+  };
+  const std::vector<Case> cases = {
+      {{"task", "search"}, 2},
+      // The search, the form's field definitions and the type list.
+      {{"task", "search", "--format-data"}, 4},
+      {{"version"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qor::testing::JoinArgs(c.args));
+    TestServer service;  // a new one each time: its connections are this run's
+    service.OnUnrouted([](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"success":true,"code":0,"result":{"totalElements":0,"content":[]}})",
+                      "application/json");
+    });
+    sys::Environment e = env;
+    e.Set("QOR_CLI_API_BASE_URL", service.BaseURL());
+    auto r = RunCLI(c.args, e);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto journal = service.Journal();
+    ASSERT_EQ(journal.size(), c.wantRequests);
+    EXPECT_EQ(journal.back().path, kReportPath);
+    for (const auto& req : journal)
+      EXPECT_EQ(req.remotePort, journal.front().remotePort) << req.path;
+  }
+}
+
 TEST_F(ExecLogTest, LogExecutionWithoutConfigurationSendsNothing) {
   sys::Environment e = env;
   e.Set("QOR_CLI_CONFIG", dir.file("missing/config.json"));
