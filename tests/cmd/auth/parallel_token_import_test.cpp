@@ -1,6 +1,7 @@
 // Twenty processes of the built program import tokens into twenty profiles of one configuration
 // at once: every one succeeds and every profile and token is in the files afterwards.
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,7 +22,7 @@ using config::testing::TempDir;
 constexpr int kProcesses = 20;
 
 std::string tokenOf(int i) {
-  return "parallel-token-" + std::to_string(i) + "-0123456789abcdef";
+  return fmt::format("parallel-token-{}-0123456789abcdef", i);
 }
 
 TEST(AuthTokenImport, ParallelProcessesLoseNoLogin) {
@@ -39,14 +40,13 @@ TEST(AuthTokenImport, ParallelProcessesLoseNoLogin) {
 
   std::vector<pid_t> children;
   for (int i = 0; i < kProcesses; ++i) {
-    std::vector<std::string> args = {program,   "--profile",    "p" + std::to_string(i),
-                                     "auth",    "token-import", "--token",
-                                     tokenOf(i)};
+    std::vector<std::string> args = {
+        program, "--profile", fmt::format("p{}", i), "auth", "token-import", "--token", tokenOf(i)};
     std::vector<char*> argv;
     for (auto& a : args)
       argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::string errPath = dir.file("err-" + std::to_string(i));
+    std::string errPath = dir.file(fmt::format("err-{}", i));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -62,7 +62,7 @@ TEST(AuthTokenImport, ParallelProcessesLoseNoLogin) {
     int status = 0;
     ASSERT_EQ(::waitpid(children[i], &status, 0), children[i]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "p" << i << ": " << readAll(dir.file("err-" + std::to_string(i)));
+        << "p" << i << ": " << readAll(dir.file(fmt::format("err-{}", i)));
   }
 
   config::Store store(
@@ -74,7 +74,7 @@ TEST(AuthTokenImport, ParallelProcessesLoseNoLogin) {
   ASSERT_TRUE(file.has_value()) << file.error().message();
   EXPECT_EQ(warnings.str(), "");
   for (int i = 0; i < kProcesses; ++i) {
-    std::string name = "p" + std::to_string(i);
+    std::string name = fmt::format("p{}", i);
     SCOPED_TRACE(name);
     ASSERT_TRUE(file->Profiles.contains(name));
     EXPECT_EQ(file->Profiles.at(name)->Token, tokenOf(i));
