@@ -1,5 +1,6 @@
 #include "cmdutil/command.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <sstream>
 

@@ -2,13 +2,17 @@
 // the Factory (help texts, group, annotations, action), and flags carry help metadata.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cmdutil/factory.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmdutil {
 

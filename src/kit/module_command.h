@@ -1,10 +1,14 @@
 // The command of a business module, made from the module table.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string_view>
 
 #include "cmdutil/factory.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::kit {
 

@@ -3,7 +3,6 @@
 // (keyword, template, state and page), and the flags of a detail command.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +11,11 @@
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "kit/search.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::kit {
 

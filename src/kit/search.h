@@ -15,7 +15,6 @@
 // Write commands guard themselves with kit/write_guard.h.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +27,11 @@
 #include "errors/error.h"
 #include "kit/all_pages.h"
 #include "kit/call.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::kit {
 

@@ -4,13 +4,17 @@
 // its own help from it without building any.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "cmdutil/factory.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::root {
 

@@ -1,5 +1,7 @@
 #include "cmd/service/method_call.h"
 
+#include <CLI/CLI.hpp>
+
 #include "client/context.h"
 #include "cmd/service/preview.h"
 #include "cmdutil/body.h"

@@ -3,7 +3,6 @@
 // bodies of creates and edits, and the status lines and formatted detail shown after a write.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <boost/json/fwd.hpp>
 #include <cstdint>
 #include <functional>
@@ -17,6 +16,11 @@
 #include "errors/error.h"
 #include "kit/call.h"
 #include "kit/search.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::warehouse {
 
