@@ -117,6 +117,13 @@ CommandInfo& Info(Factory& f, const CLI::App* cmd) {
 
 CLI::App* AddCommand(CLI::App& parent, Factory& f, const std::string& name,
                      const std::string& shortHelp, const std::string& longHelp) {
+  if (CLI::App* lazy = f.buildingLazy;
+      lazy != nullptr && lazy->get_parent() == &parent && lazy->get_name() == name) {
+    f.buildingLazy = nullptr;
+    lazy->description(shortHelp);
+    Info(f, lazy).longHelp = longHelp;
+    return lazy;
+  }
   CLI::App* cmd = parent.add_subcommand(name, shortHelp);
   cmd->set_help_flag("-h,--help", "help for " + name);
   cmd->fallthrough();
@@ -235,7 +242,29 @@ std::string CommandPath(const CLI::App* cmd) {
   return path;
 }
 
+CLI::App* AddLazyCommand(CLI::App& parent, Factory& f, const std::string& name,
+                         const std::string& shortHelp,
+                         std::function<CLI::App*(CLI::App& parent, Factory& f)> build) {
+  CLI::App* cmd = AddCommand(parent, f, name, shortHelp);
+  Info(f, cmd).lazyBody = [&parent, &f, cmd, build = std::move(build)] {
+    CLI::App* outer = f.buildingLazy;
+    f.buildingLazy = cmd;
+    build(parent, f);
+    f.buildingLazy = outer;
+  };
+  return cmd;
+}
+
+void EnsureBody(Factory& f, CLI::App* cmd) {
+  auto it = f.commands.find(cmd);
+  if (it == f.commands.end() || !it->second.lazyBody) return;
+  auto body = std::move(it->second.lazyBody);
+  it->second.lazyBody = nullptr;
+  body();
+}
+
 void EnsureChildren(Factory& f, CLI::App* cmd) {
+  EnsureBody(f, cmd);
   auto it = f.commands.find(cmd);
   if (it == f.commands.end() || !it->second.lazyChildren) return;
   auto build = std::move(it->second.lazyChildren);
@@ -255,6 +284,7 @@ std::vector<CLI::App*> VisibleChildren(Factory& f, CLI::App* cmd) {
 }
 
 std::string RenderHelp(Factory& f, CLI::App* cmd) {
+  EnsureChildren(f, cmd);
   std::ostringstream out;
   const CommandInfo& info = Info(f, cmd);
   std::string top = info.longHelp.empty() ? cmd->get_description() : info.longHelp;

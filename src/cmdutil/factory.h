@@ -63,6 +63,9 @@ struct CommandInfo {
   std::size_t secretArgs = 0;
   // Builds the command's children on first use (large generated trees).
   std::function<void(CLI::App&)> lazyChildren;
+  // Builds the command itself (flags, action, children) on first use: a command added by
+  // AddLazyCommand, known by its name and short help until then.
+  std::function<void()> lazyBody;
 };
 
 // What the help and completion know of a flag.
@@ -120,6 +123,9 @@ class Factory {
   // Set once the configuration's load warnings (profiles without their stored token) have been
   // written: a command that loads its own copy must not repeat them.
   bool configWarningsShown = false;
+
+  // The lazy command whose body is being built (AddLazyCommand): AddCommand hands it out.
+  CLI::App* buildingLazy = nullptr;
 
   // Command-tree metadata, keyed by the parser's objects (which live as long as the tree).
   std::map<const CLI::App*, CommandInfo> commands;

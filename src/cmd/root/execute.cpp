@@ -77,6 +77,7 @@ CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, std::vector<std::st
       continue;
     }
     cur = next;
+    cmdutil::EnsureBody(f, cur);
   }
   cmdutil::EnsureChildren(f, cur);
   return cur;

@@ -299,5 +299,37 @@ TEST(TopLevelCommands, MatchTheModuleTableAndTheBuiltCommands) {
   }
 }
 
+// A command built when a run reaches it (AddLazyCommand) is listed by its parent as it is once
+// built: the same name, short help, group and visibility, everywhere in the tree.
+TEST(NewRootCommand, LazyCommandsAreListedAsTheyAreBuilt) {
+  std::ostringstream sink;
+  sys::IOStreams io;
+  io.out = &sink;
+  io.err = &sink;
+  cmdutil::Factory f(io, {});
+  auto root = NewRootCommand(f);
+  std::size_t lazy = 0;
+  std::function<void(CLI::App*)> walk = [&](CLI::App* cmd) {
+    cmdutil::EnsureChildren(f, cmd);
+    for (CLI::App* c : cmd->get_subcommands([](CLI::App*) { return true; })) {
+      const bool deferred = static_cast<bool>(cmdutil::Info(f, c).lazyBody);
+      const std::string before = c->get_description() + "|" + cmdutil::Info(f, c).group + "|" +
+                                 (cmdutil::Info(f, c).hidden ? "hidden" : "shown");
+      cmdutil::EnsureBody(f, c);
+      const std::string after = c->get_description() + "|" + cmdutil::Info(f, c).group + "|" +
+                                (cmdutil::Info(f, c).hidden ? "hidden" : "shown");
+      if (deferred) {
+        ++lazy;
+        EXPECT_EQ(before, after) << cmdutil::CommandPath(c);
+        EXPECT_TRUE(cmdutil::Info(f, c).run || !c->get_subcommands({}).empty())
+            << cmdutil::CommandPath(c) << " built nothing";
+      }
+      walk(c);
+    }
+  };
+  walk(root.get());
+  EXPECT_GT(lazy, 0u);
+}
+
 }  // namespace
 }  // namespace qor::cmd::root
