@@ -115,21 +115,30 @@ CommandInfo& Info(Factory& f, const CLI::App* cmd) {
   return f.commands[cmd];
 }
 
+namespace {
+
+// What every command has: its help flag, flags inherited from above, words it does not take
+// left for its action.
+void setUp(Factory& f, CLI::App* cmd, const std::string& name, const std::string& longHelp) {
+  cmd->set_help_flag("-h,--help", "help for " + name);
+  cmd->fallthrough();
+  cmd->allow_extras();
+  Info(f, cmd).longHelp = longHelp;
+}
+
+}  // namespace
+
 CLI::App* AddCommand(CLI::App& parent, Factory& f, const std::string& name,
                      const std::string& shortHelp, const std::string& longHelp) {
   if (CLI::App* lazy = f.buildingLazy;
       lazy != nullptr && lazy->get_parent() == &parent && lazy->get_name() == name) {
     f.buildingLazy = nullptr;
     lazy->description(shortHelp);
-    Info(f, lazy).longHelp = longHelp;
+    setUp(f, lazy, name, longHelp);
     return lazy;
   }
   CLI::App* cmd = parent.add_subcommand(name, shortHelp);
-  cmd->set_help_flag("-h,--help", "help for " + name);
-  cmd->fallthrough();
-  cmd->allow_extras();
-  CommandInfo& info = Info(f, cmd);
-  info.longHelp = longHelp;
+  setUp(f, cmd, name, longHelp);
   return cmd;
 }
 
@@ -245,7 +254,8 @@ std::string CommandPath(const CLI::App* cmd) {
 CLI::App* AddLazyCommand(CLI::App& parent, Factory& f, const std::string& name,
                          const std::string& shortHelp,
                          std::function<CLI::App*(CLI::App& parent, Factory& f)> build) {
-  CLI::App* cmd = AddCommand(parent, f, name, shortHelp);
+  // Only the name and short help until it is built: its help flag comes with its body.
+  CLI::App* cmd = parent.add_subcommand(name, shortHelp);
   Info(f, cmd).lazyBody = [&parent, &f, cmd, build = std::move(build)] {
     CLI::App* outer = f.buildingLazy;
     f.buildingLazy = cmd;
