@@ -11,7 +11,8 @@
 //                                      tasks; with FIELDS, GET
 //                                      /api/paas/outside/pc/formField/getFormFieldInfo answers
 //                                      that file's contents; GET /__connections answers the
-//                                      number of connections it accepted
+//                                      number of connections it accepted, GET /__requests the
+//                                      number of requests (neither of these two counted)
 #include <httplib.h>
 
 #include <cstdio>
@@ -67,14 +68,21 @@ int main(int argc, char** argv) {
   server.set_keep_alive_max_count(1000);  // like a real service, not a handful per connection
   std::mutex mu;
   std::set<std::pair<std::string, int>> peers;  // one per accepted connection
+  std::size_t requests = 0;
   server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response&) {
+    if (req.path.starts_with("/__")) return httplib::Server::HandlerResponse::Unhandled;
     std::lock_guard lock(mu);
     peers.emplace(req.remote_addr, req.remote_port);
+    ++requests;
     return httplib::Server::HandlerResponse::Unhandled;
   });
   server.Get("/__connections", [&](const httplib::Request&, httplib::Response& res) {
     std::lock_guard lock(mu);
-    res.set_content(std::to_string(peers.size() - 1) + "\n", "text/plain");  // not this one
+    res.set_content(std::to_string(peers.size()) + "\n", "text/plain");
+  });
+  server.Get("/__requests", [&](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(mu);
+    res.set_content(std::to_string(requests) + "\n", "text/plain");
   });
   // Every POST gets the answer: the task search, and the other modules' searches.
   server.Post(R"(/.*)", [&](const httplib::Request&, httplib::Response& res) {

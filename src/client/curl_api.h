@@ -34,6 +34,10 @@ struct CurlAPI {
   void (*free)(void*) = nullptr;
   // Present from libcurl 7.80 on; nullptr before.
   const char* (*url_strerror)(CURLUcode) = nullptr;
+  // The share interface, for the connections of a run (ConnectionScope); nullptr when missing.
+  CURLSH* (*share_init)() = nullptr;
+  CURLSHcode (*share_setopt)(CURLSH*, CURLSHoption, ...) = nullptr;
+  CURLSHcode (*share_cleanup)(CURLSH*) = nullptr;
   // The loaded library's version number (0xXXYYZZ).
   unsigned int versionNum = 0;
 

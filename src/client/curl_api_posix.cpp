@@ -45,6 +45,13 @@ Result<CurlAPI> load() {
   if (!ok) return Failf("load libcurl: {}", err);
   std::string ignored;
   resolve(lib, "curl_url_strerror", api.url_strerror, ignored);
+  if (!resolve(lib, "curl_share_init", api.share_init, ignored) ||
+      !resolve(lib, "curl_share_setopt", api.share_setopt, ignored) ||
+      !resolve(lib, "curl_share_cleanup", api.share_cleanup, ignored)) {
+    api.share_init = nullptr;
+    api.share_setopt = nullptr;
+    api.share_cleanup = nullptr;
+  }
   if (CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
     return Failf("load libcurl: global init failed: {}", api.easy_strerror(rc));
   }

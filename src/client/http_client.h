@@ -43,7 +43,7 @@ class HTTPClient {
 
   HTTPClient();
   ~HTTPClient();
-  // A copy has the same settings and a connection of its own.
+  // A copy has the same settings and a libcurl handle of its own (connections are shared).
   HTTPClient(const HTTPClient& other);
   HTTPClient& operator=(const HTTPClient& other);
   HTTPClient(HTTPClient&&) noexcept;

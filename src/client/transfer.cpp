@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 
+#include "client/connections.h"
 #include "client/huge_pages.h"
 #include "client/trust.h"
 #include "text/ascii.h"
@@ -168,6 +169,8 @@ std::expected<TransferAnswer, TransferFailure> Transfer::Perform(const TransferR
   // reset keeps the handle's live connections, so the next request reuses them.
   api.easy_reset(h_);
   api.SetStr(h_, CURLOPT_URL, req.url.c_str());
+  // The run's connections, or (outside a scope) the handle's own.
+  api.SetPtr(h_, CURLOPT_SHARE, ConnectionScope::Current(api));
   api.SetLong(h_, CURLOPT_NOSIGNAL, 1L);
   if (api.versionNum >= 0x075500) {
     api.SetStr(h_, CURLOPT_PROTOCOLS_STR, "http,https");

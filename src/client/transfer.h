@@ -74,7 +74,8 @@ class Transfer {
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
 
-  // Sends the request and reads the whole answer. Connections stay open for the next call.
+  // Sends the request and reads the whole answer. Connections stay open for the next call; in
+  // a ConnectionScope they are the scope's, shared by every handle.
   // TLS peers are always verified; only http and https are spoken.
   std::expected<TransferAnswer, TransferFailure> Perform(const TransferRequest& req);
 

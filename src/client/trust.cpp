@@ -88,7 +88,10 @@ void ApplyTrustStore(const CurlAPI& api, CURL* h) {
     api.SetPtr(h, CURLOPT_CAINFO, nullptr);
   }
   std::string dirs = t.dir;
-  if (hashed) dirs += (dirs.empty() ? "" : ":") + std::string(kSystemCertDir);
+  if (hashed) {
+    if (!dirs.empty()) dirs += ':';
+    dirs += kSystemCertDir;
+  }
   if (!dirs.empty()) api.SetStr(h, CURLOPT_CAPATH, dirs.c_str());
 #endif
 }

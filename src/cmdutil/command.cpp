@@ -1,5 +1,6 @@
 #include "cmdutil/command.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <sstream>
 
@@ -114,14 +115,30 @@ CommandInfo& Info(Factory& f, const CLI::App* cmd) {
   return f.commands[cmd];
 }
 
-CLI::App* AddCommand(CLI::App& parent, Factory& f, const std::string& name,
-                     const std::string& shortHelp, const std::string& longHelp) {
-  CLI::App* cmd = parent.add_subcommand(name, shortHelp);
+namespace {
+
+// What every command has: its help flag, flags inherited from above, words it does not take
+// left for its action.
+void setUp(Factory& f, CLI::App* cmd, const std::string& name, const std::string& longHelp) {
   cmd->set_help_flag("-h,--help", "help for " + name);
   cmd->fallthrough();
   cmd->allow_extras();
-  CommandInfo& info = Info(f, cmd);
-  info.longHelp = longHelp;
+  Info(f, cmd).longHelp = longHelp;
+}
+
+}  // namespace
+
+CLI::App* AddCommand(CLI::App& parent, Factory& f, const std::string& name,
+                     const std::string& shortHelp, const std::string& longHelp) {
+  if (CLI::App* lazy = f.buildingLazy;
+      lazy != nullptr && lazy->get_parent() == &parent && lazy->get_name() == name) {
+    f.buildingLazy = nullptr;
+    lazy->description(shortHelp);
+    setUp(f, lazy, name, longHelp);
+    return lazy;
+  }
+  CLI::App* cmd = parent.add_subcommand(name, shortHelp);
+  setUp(f, cmd, name, longHelp);
   return cmd;
 }
 
@@ -234,7 +251,30 @@ std::string CommandPath(const CLI::App* cmd) {
   return path;
 }
 
+CLI::App* AddLazyCommand(CLI::App& parent, Factory& f, const std::string& name,
+                         const std::string& shortHelp,
+                         std::function<CLI::App*(CLI::App& parent, Factory& f)> build) {
+  // Only the name and short help until it is built: its help flag comes with its body.
+  CLI::App* cmd = parent.add_subcommand(name, shortHelp);
+  Info(f, cmd).lazyBody = [&parent, &f, cmd, build = std::move(build)] {
+    CLI::App* outer = f.buildingLazy;
+    f.buildingLazy = cmd;
+    build(parent, f);
+    f.buildingLazy = outer;
+  };
+  return cmd;
+}
+
+void EnsureBody(Factory& f, CLI::App* cmd) {
+  auto it = f.commands.find(cmd);
+  if (it == f.commands.end() || !it->second.lazyBody) return;
+  auto body = std::move(it->second.lazyBody);
+  it->second.lazyBody = nullptr;
+  body();
+}
+
 void EnsureChildren(Factory& f, CLI::App* cmd) {
+  EnsureBody(f, cmd);
   auto it = f.commands.find(cmd);
   if (it == f.commands.end() || !it->second.lazyChildren) return;
   auto build = std::move(it->second.lazyChildren);
@@ -254,6 +294,7 @@ std::vector<CLI::App*> VisibleChildren(Factory& f, CLI::App* cmd) {
 }
 
 std::string RenderHelp(Factory& f, CLI::App* cmd) {
+  EnsureChildren(f, cmd);
   std::ostringstream out;
   const CommandInfo& info = Info(f, cmd);
   std::string top = info.longHelp.empty() ? cmd->get_description() : info.longHelp;

@@ -2,7 +2,6 @@
 // the Factory (help texts, group, annotations, action), and flags carry help metadata.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -10,11 +9,27 @@
 
 #include "cmdutil/factory.h"
 
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
 namespace qor::cmdutil {
 
-// Adds a subcommand named `name` with its one-line help and optional long help.
+// Adds a subcommand named `name` with its one-line help and optional long help. While a lazy
+// command of that name under parent is being built (AddLazyCommand), returns that command with
+// these texts instead of adding another.
 CLI::App* AddCommand(CLI::App& parent, Factory& f, const std::string& name,
                      const std::string& shortHelp, const std::string& longHelp = "");
+
+// Adds the command that build (a command constructor, which makes it with AddCommand under
+// parent) makes, but only its name and short help until a run reaches it: EnsureChildren runs
+// build then, into the same command. shortHelp must be the one build gives (a test of the
+// group holds them together). What the command's help and completion list of its parent needs
+// is there from the start.
+CLI::App* AddLazyCommand(CLI::App& parent, Factory& f, const std::string& name,
+                         const std::string& shortHelp,
+                         std::function<CLI::App*(CLI::App& parent, Factory& f)> build);
 
 // The metadata of cmd (created on first use).
 CommandInfo& Info(Factory& f, const CLI::App* cmd);
@@ -63,7 +78,10 @@ std::string CommandPath(const CLI::App* cmd);
 // The visible child commands of cmd, in the order they were added (lazy children built).
 std::vector<CLI::App*> VisibleChildren(Factory& f, CLI::App* cmd);
 
-// Builds the lazily created children of cmd, if any, once.
+// Builds cmd's body, once, when it was added by AddLazyCommand.
+void EnsureBody(Factory& f, CLI::App* cmd);
+
+// Builds what cmd defers, once: its body (EnsureBody), then its lazily created children.
 void EnsureChildren(Factory& f, CLI::App* cmd);
 
 // The help text of cmd, control characters (from spec files) shown as escapes.

@@ -15,12 +15,24 @@ Factory::Factory(IOStreams io, Environment env)
 Factory::~Factory() = default;
 
 Result<ConfigContext*> Factory::Config() {
+  if (configError_) return std::unexpected(*configError_);
   if (!config_) {
     auto ctx = LoadConfigContext(*this, root.Profile);
-    if (!ctx) return std::unexpected(ctx.error());
+    if (!ctx) {
+      configError_ = ctx.error();
+      return std::unexpected(ctx.error());
+    }
     config_ = std::make_unique<ConfigContext>(std::move(*ctx));
   }
   return config_.get();
+}
+
+void Factory::AdoptConfig(ConfigContext saved) {
+  configError_.reset();
+  // As a fresh load would give it: QOR_CLI_TOKEN stands in for the stored token.
+  saved.profile().UseEnvironmentToken(env.Get(std::string(config::kTokenVar)));
+  saved.tokenFromEnvironment = saved.profile().tokenFromEnvironment;
+  config_ = std::make_unique<ConfigContext>(std::move(saved));
 }
 
 Result<client::APIClient*> Factory::ServiceClient(std::string_view name) {

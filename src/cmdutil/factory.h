@@ -63,6 +63,9 @@ struct CommandInfo {
   std::size_t secretArgs = 0;
   // Builds the command's children on first use (large generated trees).
   std::function<void(CLI::App&)> lazyChildren;
+  // Builds the command itself (flags, action, children) on first use: a command added by
+  // AddLazyCommand, known by its name and short help until then.
+  std::function<void()> lazyBody;
 };
 
 // What the help and completion know of a flag.
@@ -82,10 +85,15 @@ class Factory {
   Factory& operator=(const Factory&) = delete;
 
   // The configuration and active profile of this run (--profile, else the file's current
-  // profile), loaded on first use (LoadConfigContext) and kept. A command that saves the
-  // configuration loads its own copy under the configuration lock instead. Fails with
-  // LoadConfigContext's errors, every time it is asked.
+  // profile), loaded on first use (LoadConfigContext) and kept, so that a run reads the
+  // configuration and credentials files once. A command that saves the configuration loads its
+  // own copy instead and hands it over once saved (AdoptConfig). Fails with LoadConfigContext's
+  // error, kept as well: every later call gives the same one.
   Result<ConfigContext*> Config();
+
+  // Makes saved, a configuration this run loaded itself for its profile and saved, the one
+  // Config gives from now on (the execution log reads it), instead of loading the files again.
+  void AdoptConfig(ConfigContext saved);
 
   // The client of the service name (envelope unwrapped) on the active profile's base URL with
   // its token, built on first use and kept, so that the requests of a run share a connection.
@@ -116,8 +124,11 @@ class Factory {
   // to what it declares.
   const CLI::App* running = nullptr;
   // Set once the configuration's load warnings (profiles without their stored token) have been
-  // written: the execution log loads the configuration a second time and must not repeat them.
+  // written: a command that loads its own copy must not repeat them.
   bool configWarningsShown = false;
+
+  // The lazy command whose body is being built (AddLazyCommand): AddCommand hands it out.
+  CLI::App* buildingLazy = nullptr;
 
   // Command-tree metadata, keyed by the parser's objects (which live as long as the tree).
   std::map<const CLI::App*, CommandInfo> commands;
@@ -125,6 +136,7 @@ class Factory {
 
  private:
   std::unique_ptr<ConfigContext> config_;
+  std::optional<Error> configError_;  // the failed load, when Config failed
   std::map<std::string, std::unique_ptr<client::APIClient>, std::less<>> clients_;
 };
 

@@ -1,5 +1,7 @@
 #include "cmdutil/flag_words.h"
 
+#include <CLI/CLI.hpp>
+
 namespace qor::cmdutil {
 namespace {
 

@@ -3,8 +3,12 @@
 // and completion need to know about a word before the parser runs.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmdutil {
 

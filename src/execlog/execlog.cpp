@@ -88,6 +88,13 @@ bool disabled(const sys::Environment& env) {
 
 std::optional<config::Profile> currentProfileBestEffort(cmdutil::Factory& f,
                                                         const std::string& profileName) {
+  // The run's own profile is the one its command loaded (or would have): the files are read
+  // once per run.
+  if (profileName == f.root.Profile) {
+    auto ctx = f.Config();
+    if (!ctx) return std::nullopt;
+    return (*ctx)->profile();
+  }
   auto ctx = cmdutil::LoadConfigContext(f, profileName);
   if (!ctx) return std::nullopt;
   return ctx->profile();

@@ -43,8 +43,10 @@ struct logExecutionRequest {
 bool disabled(const sys::Environment& env);
 
 // The profile a run worked on: the configuration loaded as commands load it, with profileName
-// (the --profile value, "" for the current profile). Returns nothing when the configuration
-// cannot be found or loaded; never fails otherwise and prints nothing.
+// (the --profile value, "" for the current profile); for the run's own --profile that is the
+// configuration the run already holds (Factory::Config), loaded now only when the command did
+// not load it. Returns nothing when the configuration cannot be found or loaded; never fails
+// otherwise and prints nothing.
 std::optional<config::Profile> currentProfileBestEffort(cmdutil::Factory& f,
                                                         const std::string& profileName);
 

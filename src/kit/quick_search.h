@@ -2,7 +2,6 @@
 // search by type (keyword, template, state and page), and the flags of a detail command.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +9,11 @@
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "kit/search.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::kit {
 

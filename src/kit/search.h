@@ -17,7 +17,6 @@
 // walks its pages with kit::FetchPages (kit/pager.h), describing how its service pages.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +29,11 @@
 #include "errors/error.h"
 #include "kit/all_pages.h"
 #include "kit/call.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::kit {
 

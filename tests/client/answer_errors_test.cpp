@@ -1,5 +1,6 @@
 #include "client/answer_errors.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "client/api_client.h"
@@ -96,9 +97,9 @@ TEST(AnswerErrors, HugeErrorBodiesAreCut) {
   const std::string filler(8 << 20, ' ');
   server.Reply("GET", "/html", 502,
                "<html><head><title>502 Bad Gateway</title></head><body>" + filler + "</body>");
-  server.Reply(
-      "GET", "/json", 401,
-      R"({"status":401,"message":"token expired","trace":")" + std::string(8 << 20, 't') + R"("})");
+  server.Reply("GET", "/json", 401,
+               fmt::format(R"({{"status":401,"message":"token expired","trace":"{}"}})",
+                           std::string(8 << 20, 't')));
   server.Reply("GET", "/redirect-page", 500, std::string(kMaxErrorBody + 1, 'x'));
   server.Reply("GET", "/ok", 200, R"({"ok":true})");
   struct Case {

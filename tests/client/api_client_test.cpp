@@ -1,5 +1,6 @@
 #include "client/api_client.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,8 +43,9 @@ TEST(APIClient, ClientForService) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.service);
-    auto client = c.raw ? ClientForServiceRaw(c.service, server.BaseURL() + "/ ", " tok ")
-                        : ClientForServiceUnwrap(c.service, " " + server.BaseURL() + "//", "tok");
+    auto client =
+        c.raw ? ClientForServiceRaw(c.service, server.BaseURL() + "/ ", " tok ")
+              : ClientForServiceUnwrap(c.service, fmt::format(" {}//", server.BaseURL()), "tok");
     if (!c.wantError.empty()) {
       ASSERT_FALSE(client.has_value());
       EXPECT_EQ(client.error().message(), c.wantError);

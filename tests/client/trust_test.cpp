@@ -1,5 +1,6 @@
 // The certificate authorities of SSL_CERT_FILE, CURL_CA_BUNDLE and SSL_CERT_DIR, against a real
 // TLS server on 127.0.0.1 whose certificate a private authority signed.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -67,7 +68,7 @@ TEST(TrustStore, PrivateAuthorityFromTheEnvironment) {
       {"SSL_CERT_FILE", {{"SSL_CERT_FILE", fixture("ca.pem")}}, true, ""},
       // Each run takes its own environment: nothing stays trusted from the run before.
       {"system store again", {}, false, unverified},
-      {"CURL_CA_BUNDLE", {{"CURL_CA_BUNDLE", " " + fixture("ca.pem") + " "}}, true, ""},
+      {"CURL_CA_BUNDLE", {{"CURL_CA_BUNDLE", fmt::format(" {} ", fixture("ca.pem"))}}, true, ""},
       {"SSL_CERT_DIR", {{"SSL_CERT_DIR", fixture("cadir")}}, true, ""},
       {"an unrelated authority", {{"SSL_CERT_FILE", fixture("other-ca.pem")}}, false, unverified},
       {"file, then directory",

@@ -1,5 +1,6 @@
 #include "execlog/approved.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/TestServer.h"
@@ -25,7 +26,7 @@ TEST(LogCLIApproved, SwitchAndRecord) {
     TestServer server;
     server.Reply("POST", "/gw/api/voice/outside/cli/execLog", 200, R"({"status":0})");
     sys::Environment env({{"QOR_CLI_EXECLOG_DISABLE", c.disable}});
-    LogCLIApproved(env, " " + server.BaseURL() + "/gw/ ", c.token);
+    LogCLIApproved(env, fmt::format(" {}/gw/ ", server.BaseURL()), c.token);
     auto reports = server.Journal();
     ASSERT_EQ(reports.size(), c.wantReport ? 1u : 0u);
     if (!c.wantReport) continue;

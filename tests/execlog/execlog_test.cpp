@@ -213,6 +213,70 @@ TEST_F(ExecLogTest, LogExecutionSkips) {
   }
 }
 
+// A run reads the configuration once: the report goes out with the token the command used,
+// even when the files change while the command runs.
+TEST_F(ExecLogTest, LogExecutionUsesTheConfigurationTheRunLoaded) {
+  server.OnUnrouted([this](const httplib::Request&, httplib::Response& res) {
+    config::Store store(dir.file("config.json"), env);
+    auto file = store.Load();
+    if (file) {
+      file->EnsureProfile("default")->SetToken("tok-changed");
+      (void)store.Save(*file);
+    }
+    res.set_content(R"({"success":true,"code":0,"result":{"totalElements":0,"content":[]}})",
+                    "application/json");
+  });
+  const std::vector<std::vector<std::string>> cases = {
+      {"api", "call", "--service", "task", "--path", "/x"},
+      {"task", "search"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(qor::testing::JoinArgs(args));
+    config::Store store(dir.file("config.json"), env);
+    auto file = store.Load();
+    ASSERT_TRUE(file.has_value());
+    file->EnsureProfile("default")->SetToken("tok-123");
+    ASSERT_TRUE(store.Save(*file).has_value());
+    const auto before = reports().size();
+    auto r = RunCLI(args, env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto sent = reports();
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(sent.back().Header("token"), "tok-123");
+  }
+}
+
+// The report goes to the host of the command's requests, over the same connection.
+TEST_F(ExecLogTest, LogExecutionSharesTheRunsConnection) {
+  struct Case {
+    std::vector<std::string> args;
+    std::size_t wantRequests;  // the report among them
+  };
+  const std::vector<Case> cases = {
+      {{"task", "search"}, 2},
+      // The search, the form's field definitions and the type list.
+      {{"task", "search", "--format-data"}, 4},
+      {{"version"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qor::testing::JoinArgs(c.args));
+    TestServer service;  // a new one each time: its connections are this run's
+    service.OnUnrouted([](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"success":true,"code":0,"result":{"totalElements":0,"content":[]}})",
+                      "application/json");
+    });
+    sys::Environment e = env;
+    e.Set("QOR_CLI_API_BASE_URL", service.BaseURL());
+    auto r = RunCLI(c.args, e);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto journal = service.Journal();
+    ASSERT_EQ(journal.size(), c.wantRequests);
+    EXPECT_EQ(journal.back().path, kReportPath);
+    for (const auto& req : journal)
+      EXPECT_EQ(req.remotePort, journal.front().remotePort) << req.path;
+  }
+}
+
 TEST_F(ExecLogTest, LogExecutionWithoutConfigurationSendsNothing) {
   sys::Environment e = env;
   e.Set("QOR_CLI_CONFIG", dir.file("missing/config.json"));

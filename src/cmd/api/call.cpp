@@ -18,7 +18,7 @@
 namespace qor::cmd::api {
 
 Result<void> runAPICall(const callOptions& opts, cmdutil::Factory& f) {
-  auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile);
+  auto ctx = f.Config();
   if (!ctx) return std::unexpected(ctx.error());
   if (text::TrimSpace(opts.Service).empty()) return Fail("service is required");
   if (text::TrimSpace(opts.Path).empty()) return Fail("path is required");
@@ -43,7 +43,7 @@ Result<void> runAPICall(const callOptions& opts, cmdutil::Factory& f) {
   target.Service = opts.Service;
   target.HTTPMethod = method;
   target.Path = opts.Path;
-  auto result = core::InvokeRaw(client::Background(), {ctx->profile(), f.env, *f.io.err}, target,
+  auto result = core::InvokeRaw(client::Background(), {(*ctx)->profile(), f.env, *f.io.err}, target,
                                 *query, *body);
   if (!result) return std::unexpected(result.error());
   static const std::string none;

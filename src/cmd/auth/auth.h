@@ -1,7 +1,6 @@
 // The `auth` command group: login, logout, switch-tenant and token-import.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -9,6 +8,11 @@
 #include "client/user_api.h"
 #include "cmdutil/factory.h"
 #include "config/profile.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::auth {
 

@@ -1,3 +1,4 @@
+#include <CLI/CLI.hpp>
 #include <boost/json.hpp>
 #include <memory>
 
@@ -67,6 +68,7 @@ Result<void> runLogin(const LoginOptions& opts, cmdutil::Factory& f) {
   record["tenant_name"] = profile->TenantName;
   record["token_masked"] = output::MaskToken(profile->Token);
   record["user_id"] = profile->UserID;
+  f.AdoptConfig(std::move(*ctx));  // SignIn saved it
   return output::JSON(f.io, std::move(record));
 }
 

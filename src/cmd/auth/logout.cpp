@@ -22,6 +22,7 @@ Result<void> runLogout(cmdutil::Factory& f) {
   boost::json::object record;
   record["profile"] = ctx->profileName;
   record["status"] = "logged_out";
+  f.AdoptConfig(std::move(*ctx));
   return output::JSON(f.io, std::move(record));
 }
 

@@ -38,6 +38,7 @@ Result<void> runSwitchTenant(const SwitchTenantOptions& opts, cmdutil::Factory& 
     record["is_multi"] = info->IsMulti;
     record["profile"] = ctx->profileName;
     record["tenant_list"] = std::move(tenants);
+    f.AdoptConfig(std::move(*ctx));
     return output::JSON(f.io, std::move(record));
   }
   if (!info->IsMulti) return Fail("当前账号仅有一个租户，无法切换企业");
@@ -75,6 +76,7 @@ Result<void> runSwitchTenant(const SwitchTenantOptions& opts, cmdutil::Factory& 
   record["tenant_name"] = profile->TenantName;
   record["token_masked"] = output::MaskToken(profile->Token);
   record["user_id"] = profile->UserID;
+  f.AdoptConfig(std::move(*ctx));
   return output::JSON(f.io, std::move(record));
 }
 

@@ -82,6 +82,7 @@ Result<void> runTokenImport(const TokenImportOptions& opts, const std::vector<st
   boost::json::object record;
   record["profile"] = ctx->profileName;
   record["token_masked"] = output::MaskToken(profile->Token);
+  f.AdoptConfig(std::move(*ctx));
   return output::JSON(f.io, std::move(record));
 }
 

@@ -1,5 +1,6 @@
 #include "cmd/completion/completion.h"
 
+#include <CLI/CLI.hpp>
 #include <memory>
 
 #include "cmdutil/command.h"

@@ -11,11 +11,15 @@
 // ("--output=table"). A flag value of no known set leaves the word to the shell's file names.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
 
 #include "cmdutil/factory.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::completion {
 

@@ -12,23 +12,23 @@
 namespace qor::cmd::config {
 
 Result<void> runConfig(cmdutil::Factory& f) {
-  auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile);
+  auto ctx = f.Config();
   if (!ctx) return std::unexpected(ctx.error());
-  const qor::config::Profile& profile = ctx->profile();
+  const qor::config::Profile& profile = (*ctx)->profile();
   bool authenticated = !text::TrimSpace(profile.Token).empty();
   boost::json::object record;
   record["authenticated"] = authenticated;
-  record["config_path"] = ctx->store.Path;
+  record["config_path"] = (*ctx)->store.Path;
   record["display_name"] = profile.DisplayName;
   record["environment"] = profile.ResolvedEnvironment();
   record["language"] = profile.Language;
-  record["profile"] = ctx->profileName;
+  record["profile"] = (*ctx)->profileName;
   record["tenant_id"] = profile.TenantID;
   record["tenant_name"] = profile.TenantName;
   record["user_id"] = profile.UserID;
   if (authenticated) {
     // Where this run's token comes from: the variable, or the store that holds it.
-    if (ctx->tokenFromEnvironment) {
+    if ((*ctx)->tokenFromEnvironment) {
       record["token_source"] = std::string(qor::config::kTokenVar);
     } else if (!profile.TokenStore.empty()) {
       record["token_source"] = profile.TokenStore;

@@ -1,9 +1,12 @@
 // The top-level `config` command: the active profile and its sign-in status.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include "cmdutil/factory.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::config {
 

@@ -3,11 +3,15 @@
 // format.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 
 #include "cmdutil/factory.h"
 #include "errors/error.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::customer {
 

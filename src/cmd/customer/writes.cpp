@@ -1,5 +1,6 @@
 #include "cmd/customer/writes.h"
 
+#include <CLI/CLI.hpp>
 #include <boost/json.hpp>
 #include <memory>
 

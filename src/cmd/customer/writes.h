@@ -1,12 +1,16 @@
 // `customer create` and `customer update submit`: a customer from quick flags or a whole body.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 #include <string_view>
 
 #include "cmdutil/factory.h"
 #include "errors/error.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::customer {
 

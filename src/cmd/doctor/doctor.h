@@ -1,12 +1,16 @@
 // The `doctor` command: checks the setup a run depends on and says what to fix.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "cmdutil/factory.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::doctor {
 

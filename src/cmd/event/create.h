@@ -3,12 +3,16 @@
 // succeed while its assignment still awaits approval.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 
 #include "cmd/event/event_fields.h"
 #include "cmdutil/factory.h"
 #include "errors/error.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::event {
 

@@ -3,7 +3,6 @@
 // built from them.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +12,11 @@
 
 #include "cmdutil/factory.h"
 #include "errors/error.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::event {
 

@@ -1,5 +1,6 @@
 #include "cmd/event/update.h"
 
+#include <CLI/CLI.hpp>
 #include <memory>
 
 #include "cmd/event/methods.h"

@@ -3,7 +3,6 @@
 // so the quick flags are laid over the event's current state and the whole field set is sent.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 #include <string_view>
 
@@ -12,6 +11,11 @@
 #include "cmd/event/event_fields.h"
 #include "cmdutil/factory.h"
 #include "errors/error.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::event {
 

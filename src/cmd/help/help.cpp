@@ -1,5 +1,6 @@
 #include "cmd/help/help.h"
 
+#include <CLI/CLI.hpp>
 #include <memory>
 
 #include "cmd/help/man.h"

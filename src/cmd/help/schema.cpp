@@ -48,6 +48,7 @@
 //   "allowed"    the values the command accepts, or null when it accepts any of its type
 #include "cmd/help/schema.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <string>

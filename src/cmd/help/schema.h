@@ -3,10 +3,14 @@
 // of schema.cpp.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <boost/json.hpp>
 
 #include "cmdutil/factory.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::help {
 

@@ -1,11 +1,15 @@
 // `label list`: the tag groups of one module, as they came or flattened into one row per tag.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 
 #include "cmdutil/factory.h"
 #include "errors/error.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::label {
 

@@ -1,5 +1,6 @@
 #include "cmd/paas/form_leaves.h"
 
+#include <CLI/CLI.hpp>
 #include <boost/json.hpp>
 #include <memory>
 

@@ -2,13 +2,17 @@
 // formatted with its template's fields) and `paas form delete` (a list of ids as the body).
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
 
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "kit/write_guard.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::paas {
 

@@ -1,9 +1,12 @@
 // The subgroups of `paas`: app, template, flow (with version) and form.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include "cmdutil/factory.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::paas {
 

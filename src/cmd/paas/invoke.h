@@ -2,7 +2,6 @@
 // came; writes and destructive methods are confirmed on the command line or previewed.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string_view>
 
@@ -11,6 +10,11 @@
 #include "errors/error.h"
 #include "kit/call.h"
 #include "kit/write_guard.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::paas {
 

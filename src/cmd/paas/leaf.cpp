@@ -1,5 +1,6 @@
 #include "cmd/paas/leaf.h"
 
+#include <CLI/CLI.hpp>
 #include <memory>
 
 #include "cmd/paas/invoke.h"

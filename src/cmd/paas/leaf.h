@@ -3,7 +3,6 @@
 // files hold the tables); the builders here make its command.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -14,6 +13,11 @@
 #include "errors/error.h"
 #include "kit/call.h"
 #include "kit/write_guard.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::paas {
 

@@ -1,5 +1,6 @@
 #include "cmd/paas/search.h"
 
+#include <CLI/CLI.hpp>
 #include <boost/json.hpp>
 #include <memory>
 

@@ -1,12 +1,16 @@
 // `paas form search`: the records of one form, always shown as readable rows.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
 
 #include "cmdutil/factory.h"
 #include "errors/error.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::paas {
 

@@ -1,5 +1,6 @@
 #include "cmd/paas/shortcuts.h"
 
+#include <CLI/CLI.hpp>
 #include <memory>
 
 #include "cmdutil/body.h"

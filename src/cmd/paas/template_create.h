@@ -2,12 +2,16 @@
 // chooses) and `paas template delete`.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "kit/write_guard.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::paas {
 

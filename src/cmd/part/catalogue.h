@@ -2,13 +2,17 @@
 // formatted.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
 
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "kit/search.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::part {
 

@@ -1,9 +1,12 @@
 // The `part` command group.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include "cmdutil/factory.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::part {
 

@@ -2,13 +2,17 @@
 // their stock-change and use records, and the users a search can be narrowed to.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 
 #include "client/query.h"
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "kit/search.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::part {
 

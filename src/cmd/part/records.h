@@ -2,12 +2,15 @@
 // (taken for or returned from work orders) of personal spare-part stores.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include "cmd/part/bodies.h"
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "kit/search.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::part {
 

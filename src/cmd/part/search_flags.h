@@ -2,13 +2,17 @@
 // run with the view of its record kind.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 
 #include "cmdutil/factory.h"
 #include "dataformat/part/tables.h"
 #include "errors/error.h"
 #include "kit/search.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::part {
 

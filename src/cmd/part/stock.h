@@ -2,12 +2,16 @@
 // (distribution).
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "kit/search.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::part {
 

@@ -1,5 +1,6 @@
 #include "cmd/product/commands.h"
 
+#include <CLI/CLI.hpp>
 #include <boost/json.hpp>
 #include <memory>
 

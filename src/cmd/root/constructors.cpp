@@ -1,3 +1,4 @@
+#include "client/modules.h"
 #include "cmd/api/api.h"
 #include "cmd/auth/auth.h"
 #include "cmd/completion/completion.h"
@@ -18,28 +19,57 @@
 
 namespace qor::cmd::root {
 
-const CommandConstructors& Constructors() {
-  static const CommandConstructors table = [] {
-    CommandConstructors c;
-    c.config = config::configCmd;
-    c.auth = auth::authCmd;
-    c.modules["task"] = task::taskCmd;
-    c.modules["event"] = event::eventCmd;
-    c.modules["customer"] = customer::customerCmd;
-    c.modules["product"] = product::productCmd;
-    c.modules["label"] = label::labelCmd;
-    c.modules["part"] = part::partCmd;
-    c.modules["warehouse"] = warehouse::warehouseCmd;
-    c.modules["paas"] = paas::paasCmd;
-    c.service = service::serviceCmd;
-    c.api = api::apiCmd;
-    c.version = version::versionCmd;
-    c.completion = completion::completionCmd;
-    c.doctor = doctor::doctorCmd;
-    c.help = help::helpCmd;
-    return c;
+const std::map<std::string, CommandConstructor>& ModuleConstructors() {
+  static const std::map<std::string, CommandConstructor> table = {
+      {"task", task::taskCmd},
+      {"event", event::eventCmd},
+      {"customer", customer::customerCmd},
+      {"product", product::productCmd},
+      {"label", label::labelCmd},
+      {"part", part::partCmd},
+      {"warehouse", warehouse::warehouseCmd},
+      {"paas", paas::paasCmd},
+  };
+  return table;
+}
+
+const std::vector<TopLevelCommand>& TopLevelCommands() {
+  static const std::vector<TopLevelCommand> table = [] {
+    std::vector<TopLevelCommand> t = {
+        {"config", "Show current profile and auth status", kRecommended, false, false,
+         config::configCmd},
+        {"auth", "Login, status, and tenant session commands", kRecommended, false, false,
+         auth::authCmd},
+    };
+    const auto& modules = ModuleConstructors();
+    for (const auto& m : client::Modules()) {
+      auto it = modules.find(m.Name);
+      t.push_back({m.Name, m.Short, kRecommended, true, false,
+                   it == modules.end() ? CommandConstructor() : it->second});
+    }
+    const std::vector<TopLevelCommand> rest = {
+        {"service", "Advanced: spec-driven QOR service commands", kAdvanced, false, false,
+         service::serviceCmd},
+        {"api", "Advanced: raw QOR API commands", kAdvanced, false, false, api::apiCmd},
+        {"version", "Print build and version information", kUtility, false, false,
+         version::versionCmd},
+        {"completion", "Generate shell completion scripts", kUtility, false, false,
+         completion::completionCmd},
+        {"doctor", "Check the setup and explain what to fix", kUtility, false, false,
+         doctor::doctorCmd},
+        {"help", "Help about any command", kUtility, false, false, help::helpCmd},
+    };
+    t.insert(t.end(), rest.begin(), rest.end());
+    return t;
   }();
   return table;
+}
+
+const TopLevelCommand* FindTopLevel(const std::string& name) {
+  for (const TopLevelCommand& c : TopLevelCommands()) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
 }
 
 }  // namespace qor::cmd::root

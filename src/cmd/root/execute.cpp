@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "client/connections.h"
 #include "client/redact.h"
 #include "client/trust.h"
 #include "cmd/completion/completion.h"
@@ -75,6 +76,7 @@ CLI::App* lookupCommand(cmdutil::Factory& f, CLI::App* root, std::vector<std::st
       continue;
     }
     cur = next;
+    cmdutil::EnsureBody(f, cur);
   }
   cmdutil::EnsureChildren(f, cur);
   return cur;
@@ -420,9 +422,12 @@ int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Enviro
 
 int Execute(const std::vector<std::string>& args, sys::IOStreams io, sys::Environment env,
             const std::function<void(cmdutil::Factory&)>& setup) {
+  // Every request of the run, the execution report's too, shares one connection per host.
+  client::ConnectionScope connections;
   cmdutil::Factory f(io, std::move(env));
   client::UseTrustStore(client::TrustStoreFrom(f.env));
   if (setup) setup(f);
+  if (f.endsProcess) connections.LeaveToExit();
   if (!args.empty()) f.programPath = args[0];
   std::vector<std::string> rest;
   if (args.size() > 1) rest.assign(args.begin() + 1, args.end());

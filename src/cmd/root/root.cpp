@@ -8,6 +8,7 @@
 #include "cmd/root/registry.h"
 #include "cmdutil/command.h"
 #include "cmdutil/declared.h"
+#include "cmdutil/flag_words.h"
 
 namespace qor::cmd::root {
 namespace {
@@ -31,68 +32,12 @@ constexpr const char* kJQHelp =
     "filter the JSON output with a jq expression (needs libjq1); libjq 1.6 reads numbers as "
     "doubles, so integers above 2^53 round, except through . and plain paths like .a.b[0]";
 
-constexpr const char* kRecommended = "Recommended Commands";
-constexpr const char* kAdvanced = "Advanced Commands";
-constexpr const char* kUtility = "Utility Commands";
-
 void setGroup(cmdutil::Factory& f, CLI::App* cmd, const char* title) {
   if (cmd != nullptr) cmdutil::Info(f, cmd).group = title;
 }
 
-// What the arguments ask of the root: the first word that is not a root flag or its value
-// ("" when there is none), and whether a version or help flag stands among the root flags.
-struct RootWords {
-  std::string command;
-  std::size_t index = 0;  // of command in the arguments
-  bool version = false;
-  bool help = false;
-};
-
-RootWords scanRootWords(const std::vector<std::string>& args) {
-  RootWords w;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--") break;
-    if (a.size() > 1 && a[0] == '-') {
-      if (a == "--profile" || a == "-o" || a == "--output" || a == "--jq" ||
-          a == "--error-format") {
-        ++i;
-      }
-      w.version = w.version || a == "-v" || a == "--version";
-      w.help = w.help || a == "-h" || a == "--help";
-      continue;
-    }
-    w.command = a;
-    w.index = i;
-    break;
-  }
-  return w;
-}
-
-bool isTopLevelName(const std::string& word) {
-  static const char* const kFixed[] = {"config",  "auth",       "service", "api",
-                                       "version", "completion", "doctor",  "help"};
-  for (const char* n : kFixed) {
-    if (word == n) return true;
-  }
-  return Constructors().modules.contains(word);
-}
-
-// Builds the root with every top-level command (only == ""), with the one named only, or with
-// none (only == kNoCommands).
-constexpr const char* kNoCommands = "\n";
-
-// also names a second command to build beside only (help and the command it describes).
-std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only,
-                                    const std::string& also = "") {
-  auto want = [&](std::string_view name) {
-    return only.empty() || only == name || (!also.empty() && also == name);
-  };
-  auto build = [&](std::string_view name, const CommandConstructor& ctor, CLI::App& root,
-                   const char* group) {
-    if (ctor && want(name)) setGroup(f, ctor(root, f), group);
-  };
-
+// The root with its flags and no command.
+std::unique_ptr<CLI::App> newRoot(cmdutil::Factory& f) {
   const auto& info = buildinfo::Current();
   auto root = std::make_unique<CLI::App>("QOR command line tool", "qor-cli");
   root->set_help_flag("-h,--help", "help for qor-cli");
@@ -125,53 +70,105 @@ std::unique_ptr<CLI::App> buildRoot(cmdutil::Factory& f, const std::string& only
         "how a failure is reported on standard error: text (default) or json (one line)");
     f.flags[o] = cmdutil::FlagInfo{"string", ""};
   }
-
-  const auto& ctors = Constructors();
-  build("config", ctors.config, *root, kRecommended);
-  build("auth", ctors.auth, *root, kRecommended);
-  for (const auto& m : client::Modules()) {
-    if (!want(m.Name)) continue;
-    auto it = ctors.modules.find(m.Name);
-    if (it == ctors.modules.end()) {
-      // A defect of the build, not of input.
-      std::fprintf(stderr, "module \"%s\" has no command constructor in cmd/root\n",
-                   m.Name.c_str());
-      std::abort();
-    }
-    CLI::App* cmd = it->second(*root, f);
-    setGroup(f, cmd, kRecommended);
-    cmdutil::Info(f, cmd).annotations["qor.module"] = m.Name;
-  }
-  build("service", ctors.service, *root, kAdvanced);
-  build("api", ctors.api, *root, kAdvanced);
-  build("version", ctors.version, *root, kUtility);
-  build("completion", ctors.completion, *root, kUtility);
-  build("doctor", ctors.doctor, *root, kUtility);
-  build("help", ctors.help, *root, kUtility);
   return root;
+}
+
+// What the arguments ask of the root: the first word that is not a root flag or its value
+// ("" when there is none), and whether a version or help flag stands among the root flags.
+struct RootWords {
+  std::string command;
+  std::size_t index = 0;  // of command in the arguments
+  bool version = false;
+  bool help = false;
+};
+
+// Reads args as root's flags take them: a flag that takes a value takes the next word unless
+// the word holds it ("--output=json", "-ojson").
+RootWords scanRootWords(const CLI::App& root, const std::vector<std::string>& args) {
+  RootWords w;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") break;
+    if (a.size() > 1 && a[0] == '-') {
+      if (cmdutil::TakesValue(cmdutil::FindFlag(&root, a)) && !cmdutil::HasInlineValue(a)) ++i;
+      w.version = w.version || a == "-v" || a == "--version";
+      w.help = w.help || a == "-h" || a == "--help";
+      continue;
+    }
+    w.command = a;
+    w.index = i;
+    break;
+  }
+  return w;
+}
+
+// Builds the top-level command c under root.
+void addCommand(cmdutil::Factory& f, CLI::App& root, const TopLevelCommand& c) {
+  if (!c.build) return;  // a module without constructor: the root's tests name it
+  CLI::App* cmd = c.build(root, f);
+  setGroup(f, cmd, c.group);
+  if (c.module && cmd != nullptr) cmdutil::Info(f, cmd).annotations["qor.module"] = c.name;
+}
+
+// Adds every top-level command named by want.
+template <class Want>
+void addCommands(cmdutil::Factory& f, CLI::App& root, Want want) {
+  for (const TopLevelCommand& c : TopLevelCommands()) {
+    if (want(c.name)) addCommand(f, root, c);
+  }
+}
+
+// Adds every top-level command as the root's help and completion see it, without building it:
+// its name, short help and group. For runs that name no command.
+void addSummaries(cmdutil::Factory& f, CLI::App& root) {
+  for (const TopLevelCommand& c : TopLevelCommands()) {
+    if (!c.build) continue;
+    CLI::App* cmd = cmdutil::AddCommand(root, f, c.name, c.summary);
+    cmdutil::CommandInfo& info = cmdutil::Info(f, cmd);
+    info.group = c.group;
+    info.hidden = c.hidden;
+  }
 }
 
 }  // namespace
 
 std::unique_ptr<CLI::App> NewRootCommand(cmdutil::Factory& f) {
-  return buildRoot(f, "");
+  auto root = newRoot(f);
+  addCommands(f, *root, [](const std::string&) { return true; });
+  return root;
 }
 
 std::unique_ptr<CLI::App> NewRootCommandFor(cmdutil::Factory& f,
                                             const std::vector<std::string>& args) {
-  RootWords w = scanRootWords(args);
-  // The version alone needs no command.
-  if (w.command.empty() && w.version && !w.help) return buildRoot(f, kNoCommands);
+  auto root = newRoot(f);
+  RootWords w = scanRootWords(*root, args);
+  // The version alone needs no command; the root's own help and a run without a command see
+  // the commands' names, short help and groups only.
+  if (w.command.empty()) {
+    if (!w.version || w.help) addSummaries(f, *root);
+    return root;
+  }
   // help describes the whole tree, or the top-level command its first word names (an unknown
   // word is its own error).
   if (w.command == "help") {
     std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(w.index) + 1,
                                   args.end());
     std::string first = help::FirstPathWord(rest);
-    if (first.empty()) return buildRoot(f, "");
-    return buildRoot(f, "help", isTopLevelName(first) ? first : "");
+    if (first.empty()) {
+      addCommands(f, *root, [](const std::string&) { return true; });
+    } else {
+      addCommands(f, *root,
+                  [&](const std::string& name) { return name == "help" || name == first; });
+    }
+    return root;
   }
-  return buildRoot(f, isTopLevelName(w.command) ? w.command : "");
+  if (FindTopLevel(w.command) != nullptr) {
+    addCommands(f, *root, [&](const std::string& name) { return name == w.command; });
+  } else {
+    // A typo or an alias: every command, for the lookup and the suggestions.
+    addCommands(f, *root, [](const std::string&) { return true; });
+  }
+  return root;
 }
 
 OutputFlags ParsedOutputFlags(const CLI::App& root) {

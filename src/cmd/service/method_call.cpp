@@ -1,5 +1,7 @@
 #include "cmd/service/method_call.h"
 
+#include <CLI/CLI.hpp>
+
 #include "client/context.h"
 #include "cmd/service/preview.h"
 #include "cmdutil/body.h"
@@ -52,7 +54,7 @@ Result<void> runMethodCall(cmdutil::Factory& f, const registry::RegisteredMethod
   if (auto r = kit::CheckSafety(m.Safety, {c.ConfirmWrite, c.Yes, c.DryRun}, "service calls"); !r) {
     return r;
   }
-  auto ctx = cmdutil::LoadConfigContext(f, f.root.Profile);
+  auto ctx = f.Config();
   if (!ctx) return std::unexpected(ctx.error());
   auto query = cmdutil::ParseQueryPairs(c.Query);
   if (!query) return std::unexpected(query.error());
@@ -65,7 +67,7 @@ Result<void> runMethodCall(cmdutil::Factory& f, const registry::RegisteredMethod
     return output::JSON(f.io, std::move(*preview));
   }
   if (auto may = kit::CheckMayCall(f, m); !may) return may;
-  core::Target target{ctx->profile(), f.env, *f.io.err};
+  core::Target target{(*ctx)->profile(), f.env, *f.io.err};
   auto result = core::InvokeRaw(client::Background(), target, m, *query, *payload);
   if (!result) return std::unexpected(result.error());
   if (auto ok = checkJSONFormat(c.Format); !ok) return ok;

@@ -3,7 +3,6 @@
 // answer. What differs (how the method is found, the field and raw-body flags) stays with each.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +12,11 @@
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "registry/registered_method.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::service {
 

@@ -2,7 +2,6 @@
 // method by name, and one generated command per catalogued method.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,6 +14,11 @@
 #include "output/csv.h"
 #include "registry/registered_method.h"
 #include "registry/registry.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::service {
 

@@ -2,7 +2,6 @@
 // needs a VIP or an ordinary approval.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,6 +11,11 @@
 #include "cmdutil/factory.h"
 #include "dataformat/common/field_meta.h"
 #include "errors/error.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::task {
 

@@ -1,6 +1,7 @@
 #include "cmd/task/review.h"
 
 #include <date/date.h>
+#include <CLI/CLI.hpp>
 #include <boost/json.hpp>
 #include <charconv>
 #include <ctime>

@@ -2,7 +2,6 @@
 // configuration, the satisfaction survey's fields and the review history of one order. Read only.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,11 @@
 #include "dataformat/common/field_meta.h"
 #include "errors/error.h"
 #include "kit/search.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::task {
 

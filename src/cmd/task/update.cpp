@@ -1,5 +1,6 @@
 #include "cmd/task/update.h"
 
+#include <CLI/CLI.hpp>
 #include <memory>
 
 #include "cmd/task/approval.h"

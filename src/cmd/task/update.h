@@ -2,7 +2,6 @@
 // fields with what it is sent, so the quick flags are merged into the order's current state.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,11 @@
 #include "cmd/task/task_fields.h"
 #include "cmdutil/factory.h"
 #include "errors/error.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::task {
 

@@ -1,9 +1,12 @@
 // The `version` command.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include "cmdutil/factory.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::version {
 

@@ -1,6 +1,7 @@
 #include "cmd/warehouse/bom.h"
 
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <memory>
 

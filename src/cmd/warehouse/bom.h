@@ -1,9 +1,12 @@
 // `warehouse bom`: service BOMs, a main material with its component materials.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include "cmdutil/factory.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::warehouse {
 

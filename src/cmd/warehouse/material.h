@@ -1,7 +1,6 @@
 // `warehouse material`: materials of the cloud warehouse, read and written as form value lists.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <boost/json.hpp>
 #include <string>
 #include <utility>
@@ -9,6 +8,11 @@
 
 #include "cmdutil/factory.h"
 #include "errors/error.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::warehouse {
 

@@ -1,6 +1,7 @@
 // `warehouse material create` and `update`: the quick flags become form values; an update first
 // fetches the stored material and sends every stored value back with the flags' changes.
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 #include <memory>
 
 #include "cmd/warehouse/material.h"

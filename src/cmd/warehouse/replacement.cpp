@@ -1,6 +1,7 @@
 #include "cmd/warehouse/replacement.h"
 
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 #include <map>
 #include <memory>
 

@@ -1,9 +1,12 @@
 // `warehouse replacement`: which material may replace another, never itself.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include "cmdutil/factory.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::warehouse {
 

@@ -3,7 +3,6 @@
 // id of an edit's body, and the status lines and formatted detail shown after a write.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <boost/json/fwd.hpp>
 #include <cstdint>
 #include <functional>
@@ -19,6 +18,11 @@
 #include "kit/call.h"
 #include "kit/search.h"
 #include "kit/write_guard.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace qor::cmd::warehouse {
 

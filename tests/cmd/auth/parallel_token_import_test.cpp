@@ -21,7 +21,7 @@ using config::testing::TempDir;
 constexpr int kProcesses = 20;
 
 std::string tokenOf(int i) {
-  return "parallel-token-" + std::to_string(i) + "-0123456789abcdef";
+  return fmt::format("parallel-token-{}-0123456789abcdef", i);
 }
 
 TEST(AuthTokenImport, ParallelProcessesLoseNoLogin) {
@@ -38,7 +38,7 @@ TEST(AuthTokenImport, ParallelProcessesLoseNoLogin) {
     spec.argv = {program,   "--profile", fmt::format("p{}", i), "auth", "token-import",
                  "--token", tokenOf(i)};
     spec.env = env;
-    spec.err = qor::testing::Stream::File(dir.file("err-" + std::to_string(i)));
+    spec.err = qor::testing::Stream::File(dir.file(fmt::format("err-{}", i)));
     std::string why;
     auto child = qor::testing::Child::Start(spec, &why);
     ASSERT_TRUE(child.has_value()) << why;
@@ -46,7 +46,7 @@ TEST(AuthTokenImport, ParallelProcessesLoseNoLogin) {
   }
   for (int i = 0; i < kProcesses; ++i) {
     EXPECT_EQ(children[i].Wait(), 0)
-        << "p" << i << ": " << readAll(dir.file("err-" + std::to_string(i)));
+        << "p" << i << ": " << readAll(dir.file(fmt::format("err-{}", i)));
   }
 
   config::Store store(

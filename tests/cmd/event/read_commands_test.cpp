@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "cmd/event/event_service.h"
@@ -202,8 +203,7 @@ TEST(EventReadCommands, AllPages) {
     std::int64_t page = body->at("pageNum").as_int64();
     boost::json::array list;
     for (int i = 0; i < (page == 1 ? 50 : 10); ++i)
-      list.push_back(
-          boost::json::object{{"eventNo", "E" + std::to_string(page) + "-" + std::to_string(i)}});
+      list.push_back(boost::json::object{{"eventNo", fmt::format("E{}-{}", page, i)}});
     boost::json::object data{{"list", std::move(list)}, {"total", 60}};
     res.set_content(Envelope(boost::json::serialize(data)), "application/json");
   });

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "buildinfo/buildinfo.h"
+#include "client/modules.h"
+#include "cmd/root/registry.h"
 #include "cmd/root/root.h"
 #include "cmdutil/command.h"
 #include "support/cli.h"
@@ -234,6 +236,99 @@ TEST(NewRootCommandFor, NamedCommandMatchesTheWholeTree) {
   cmdutil::Factory f(io, {});
   EXPECT_EQ(cmdutil::VisibleChildren(f, NewRootCommandFor(f, {"tsak"}).get()).size(),
             cmdutil::VisibleChildren(fullF, full.get()).size());
+}
+
+// The root's help and a run without a command are drawn from the table of top-level commands
+// without building them: they must read exactly as the whole tree's.
+TEST(NewRootCommandFor, RootHelpFromTheTableMatchesTheWholeTree) {
+  std::ostringstream sink;
+  sys::IOStreams io;
+  io.out = &sink;
+  io.err = &sink;
+  cmdutil::Factory fullF(io, {});
+  auto full = NewRootCommand(fullF);
+  const std::string want = cmdutil::RenderHelp(fullF, full.get());
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"--help"}, {"-o", "yaml", "-h"}, {"--profile", "p"}}) {
+    SCOPED_TRACE(qor::testing::JoinArgs(args));
+    cmdutil::Factory f(io, {});
+    auto root = NewRootCommandFor(f, args);
+    EXPECT_EQ(cmdutil::RenderHelp(f, root.get()), want);
+    auto r = RunCLI(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, want);
+  }
+  // The version alone builds no command.
+  cmdutil::Factory f(io, {});
+  EXPECT_TRUE(NewRootCommandFor(f, {"--version"})->get_subcommands({}).empty());
+}
+
+// The table holds every module of the module table, in its order and with a constructor, and
+// no constructor for a module the table lacks; each command is built as the table lists it.
+TEST(TopLevelCommands, MatchTheModuleTableAndTheBuiltCommands) {
+  std::vector<std::string> modules;
+  for (const TopLevelCommand& c : TopLevelCommands()) {
+    if (!c.module) continue;
+    modules.push_back(c.name);
+    EXPECT_TRUE(c.build) << "module \"" << c.name << "\" has no command constructor in cmd/root";
+  }
+  std::vector<std::string> want;
+  for (const auto& m : client::Modules())
+    want.push_back(m.Name);
+  EXPECT_EQ(modules, want);
+  for (const auto& [name, ctor] : ModuleConstructors())
+    EXPECT_NE(client::FindModule(name), nullptr) << name << " is not in the module table";
+
+  std::ostringstream sink;
+  sys::IOStreams io;
+  io.out = &sink;
+  io.err = &sink;
+  cmdutil::Factory f(io, {});
+  auto full = NewRootCommand(f);
+  auto built = full->get_subcommands([](CLI::App*) { return true; });
+  ASSERT_EQ(built.size(), TopLevelCommands().size());
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    const TopLevelCommand& c = TopLevelCommands()[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(built[i]->get_name(), c.name);
+    EXPECT_EQ(built[i]->get_description(), c.summary);
+    EXPECT_EQ(cmdutil::Info(f, built[i]).group, c.group);
+    EXPECT_EQ(cmdutil::Info(f, built[i]).hidden, c.hidden);
+    const auto& annotations = cmdutil::Info(f, built[i]).annotations;
+    EXPECT_EQ(annotations.contains("qor.module"), c.module);
+  }
+}
+
+// A command built when a run reaches it (AddLazyCommand) is listed by its parent as it is once
+// built: the same name, short help, group and visibility, everywhere in the tree.
+TEST(NewRootCommand, LazyCommandsAreListedAsTheyAreBuilt) {
+  std::ostringstream sink;
+  sys::IOStreams io;
+  io.out = &sink;
+  io.err = &sink;
+  cmdutil::Factory f(io, {});
+  auto root = NewRootCommand(f);
+  std::size_t lazy = 0;
+  std::function<void(CLI::App*)> walk = [&](CLI::App* cmd) {
+    cmdutil::EnsureChildren(f, cmd);
+    for (CLI::App* c : cmd->get_subcommands([](CLI::App*) { return true; })) {
+      const bool deferred = static_cast<bool>(cmdutil::Info(f, c).lazyBody);
+      const std::string before = c->get_description() + "|" + cmdutil::Info(f, c).group + "|" +
+                                 (cmdutil::Info(f, c).hidden ? "hidden" : "shown");
+      cmdutil::EnsureBody(f, c);
+      const std::string after = c->get_description() + "|" + cmdutil::Info(f, c).group + "|" +
+                                (cmdutil::Info(f, c).hidden ? "hidden" : "shown");
+      if (deferred) {
+        ++lazy;
+        EXPECT_EQ(before, after) << cmdutil::CommandPath(c);
+        EXPECT_TRUE(cmdutil::Info(f, c).run || !c->get_subcommands({}).empty())
+            << cmdutil::CommandPath(c) << " built nothing";
+      }
+      walk(c);
+    }
+  };
+  walk(root.get());
+  EXPECT_GT(lazy, 0u);
 }
 
 }  // namespace
