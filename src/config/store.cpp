@@ -40,7 +40,7 @@ Result<File> Store::readFile() const {
   if (!content) return FailWrap(content.error(), "read config");
   if (!*content || (*content)->empty()) return File{};
   auto decoded = decodeFile(**content);
-  if (!decoded) return FailWrap(decoded.error(), "parse config");
+  if (!decoded) return FailWrap(decoded.error(), "parse config " + Path);
   return decoded;
 }
 

@@ -49,8 +49,8 @@ class Store {
   // with plain tokens from older versions gets them moved to a credential store and is
   // rewritten without them. A profile whose token its store does not hold, or whose keyring
   // cannot be read, is loaded without a token, with one warning line on Warnings. Fails with
-  // "read config: ...", "parse config: ..." (the file is left untouched), the lock's error, or
-  // the credential errors ("load token for profile \"p\" from file store: parse credential file
+  // "read config: ...", "parse config <path>: ..." (the file is left untouched), the lock's error,
+  // or the credential errors ("load token for profile \"p\" from file store: parse credential file
   // <path>:
   // ...", "auto-migrate token for profile \"p\": ...", "unsupported credential backend ...").
   Result<File> Load();
@@ -62,7 +62,8 @@ class Store {
   // are stored in (or, after ClearAuth, deleted from) their credential store first, and their
   // TokenRef/TokenStore recorded in file; the configuration file, which holds no token, is
   // then replaced atomically (mode 0600, directory 0700). Fails with "create config dir: ...",
-  // the lock's error, "read config: ...", "parse config: ...", "save token for profile \"p\":
+  // the lock's error, "read config: ...", "parse config <path>: ...", "save token for profile
+  // \"p\":
   // ...", "delete token for profile \"p\" from file store: ...", "marshal config: ..." or
   // "write config: ..."; on failure the previous configuration file is left as it was. A token
   // taken from QOR_CLI_TOKEN (Profile::UseEnvironmentToken) is never stored: the profile keeps
@@ -107,7 +108,7 @@ class Store {
 
  private:
   // The configuration file as it is on disk, normalised: empty (no profiles) when it is missing
-  // or empty. Fails with "read config: ..." or "parse config: ...".
+  // or empty. Fails with "read config: ..." or "parse config <path>: ...".
   Result<File> readFile() const;
   // The file to write: onDisk with the profiles (and current profile) that live changed since
   // Load; the names of those profiles in changed.

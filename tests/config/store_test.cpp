@@ -90,8 +90,8 @@ TEST_F(StoreTest, UnparsableFilesFailAndStayUntouched) {
     std::string wantPrefix;
   };
   std::vector<Case> cases = {
-      {"config", "{\"profiles\": {", "", "parse config: "},
-      {"config type", R"({"profiles":{"a":1}})", "", "parse config: cannot use number"},
+      {"config", "{\"profiles\": {", "", "parse config {config}: "},
+      {"config type", R"({"profiles":{"a":1}})", "", "parse config {config}: cannot use number"},
       {"credentials", config, "{not json",
        "load token for profile \"default\" from file store: parse credential file {credentials}: "},
   };
@@ -105,6 +105,7 @@ TEST_F(StoreTest, UnparsableFilesFailAndStayUntouched) {
     if (auto at = want.find("{credentials}"); at != std::string::npos) {
       want.replace(at, 13, credentialsPath);
     }
+    if (auto at = want.find("{config}"); at != std::string::npos) want.replace(at, 8, configPath);
     EXPECT_TRUE(f.error().message().starts_with(want)) << f.error().message();
     EXPECT_EQ(readAll(configPath), c.config);
     if (!c.credentials.empty()) {

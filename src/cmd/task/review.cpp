@@ -19,6 +19,7 @@
 #include "dataformat/task/tables.h"
 #include "kit/body.h"
 #include "kit/view.h"
+#include "output/stream.h"
 #include "output/write.h"
 #include "text/ascii.h"
 #include "text/json.h"
@@ -146,7 +147,7 @@ Result<void> outputReviewInit(cmdutil::Factory& f, const std::string& data) {
       out << "说明：该接口不返回逐工单类型的回访开关，上表仅为回访列表可选的工单类型；某个工单实际"
              "走人工回访还是客户评价，请看 task review search 的回访状态/评价状态列。\n";
     }
-    if (!out) return Fail("write output failed");
+    if (!out) return Fail(Error::WithPayload("write output failed", output::WriteFailed{}));
     return {};
   }
   boost::json::object o;
