@@ -8,6 +8,7 @@
 #include "support/TestServer.h"
 #include "support/child_process.h"
 #include "support/paths.h"
+#include "support/shell.h"
 #include "support/signed_in.h"
 #include "text/json.h"
 
@@ -18,29 +19,8 @@ using qor::testing::SignedInHome;
 
 constexpr const char* kSearch = "/partV2/category/listData";
 
-std::string shellQuote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out + "'";
-}
-
-// Everything the shell command writes to its standard output.
-std::string capture(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-    out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using qor::testing::CaptureShell;
+using qor::testing::ShellQuote;
 
 struct Fixture {
   test::TestServer server;
@@ -71,8 +51,8 @@ struct Fixture {
     std::string cmd = "env -i PATH=/usr/bin:/bin TERM=xterm " + extraEnv;
     const sys::Environment env = home.Env();
     for (const auto& [k, v] : env.vars())
-      cmd += " " + k + "=" + shellQuote(v);
-    return cmd + " " + shellQuote(qor::testing::BinaryDir() + "/qor-cli") +
+      cmd += " " + k + "=" + ShellQuote(v);
+    return cmd + " " + ShellQuote(qor::testing::BinaryDir() + "/qor-cli") +
            " part search --all -o raw";
   }
 };
@@ -81,10 +61,11 @@ TEST(ProgressDisplay, LiveLineUnderAPseudoTerminal) {
 #ifdef _WIN32
   GTEST_SKIP() << "needs a pseudo-terminal made by util-linux script";
 #endif
-  if (capture("command -v script").empty()) GTEST_SKIP() << "util-linux script is not installed";
+  if (CaptureShell("command -v script").empty())
+    GTEST_SKIP() << "util-linux script is not installed";
   Fixture fx;
-  std::string shown =
-      capture("script -qec " + shellQuote(fx.search("") + " >/dev/null") + " /dev/null </dev/null");
+  std::string shown = CaptureShell("script -qec " + ShellQuote(fx.search("") + " >/dev/null") +
+                                   " /dev/null </dev/null");
   EXPECT_EQ(shown.find("@progress:"), std::string::npos) << shown;
   EXPECT_NE(shown.find("\r\x1b[K获取所有备件  已获取第 1 页，共 50 / 120 条记录  "),
             std::string::npos)
@@ -93,9 +74,9 @@ TEST(ProgressDisplay, LiveLineUnderAPseudoTerminal) {
   ASSERT_NE(last, std::string::npos) << shown;
   EXPECT_EQ(shown.find("获取所有备件  获取完成，共 120 条记录  ", last), last + 4) << shown;
 
-  std::string forced =
-      capture("script -qec " + shellQuote(fx.search("QOR_CLI_PROGRESS=lines") + " >/dev/null") +
-              " /dev/null </dev/null");
+  std::string forced = CaptureShell(
+      "script -qec " + ShellQuote(fx.search("QOR_CLI_PROGRESS=lines") + " >/dev/null") +
+      " /dev/null </dev/null");
   EXPECT_EQ(forced.find("\x1b[K"), std::string::npos) << forced;
   EXPECT_NE(forced.find(R"(@progress:{"current":120,"done":true)"), std::string::npos) << forced;
 }

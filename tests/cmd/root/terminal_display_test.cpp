@@ -15,6 +15,7 @@
 #include "spec/scratch_dir.h"
 #include "support/TestServer.h"
 #include "support/paths.h"
+#include "support/shell.h"
 #include "support/signed_in.h"
 #include "text/json.h"
 #include "text/width.h"
@@ -26,28 +27,8 @@ using qor::testing::SignedInHome;
 
 constexpr const char* kSearch = "/partV2/category/listData";
 
-std::string shellQuote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out + "'";
-}
-
-std::string capture(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-    out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using qor::testing::CaptureShell;
+using qor::testing::ShellQuote;
 
 std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -98,22 +79,23 @@ struct Fixture {
     std::string cmd = "env -i PATH=/usr/bin:/bin TERM=xterm " + extraEnv;
     const sys::Environment env = home.Env();
     for (const auto& [k, v] : env.vars())
-      cmd += " " + k + "=" + shellQuote(v);
-    return cmd + " " + shellQuote(qor::testing::BinaryDir() + "/qor-cli") + " " + args;
+      cmd += " " + k + "=" + ShellQuote(v);
+    return cmd + " " + ShellQuote(qor::testing::BinaryDir() + "/qor-cli") + " " + args;
   }
   // What the terminal shows of command run on a pseudo-terminal of the given size.
   std::string onTerminal(int columns, int rows, const std::string& command) const {
     std::string inner = "stty cols " + std::to_string(columns) + " rows " + std::to_string(rows) +
-                        "; cd " + shellQuote(scratch.path().string()) + " && " + command;
-    return capture("script -qec " + shellQuote(inner) + " /dev/null </dev/null");
+                        "; cd " + ShellQuote(scratch.path().string()) + " && " + command;
+    return CaptureShell("script -qec " + ShellQuote(inner) + " /dev/null </dev/null");
   }
   std::string piped(const std::string& command) const {
-    return capture("cd " + shellQuote(scratch.path().string()) + " && " + command + " 2>/dev/null");
+    return CaptureShell("cd " + ShellQuote(scratch.path().string()) + " && " + command +
+                        " 2>/dev/null");
   }
 };
 
 bool haveScript() {
-  return !capture("command -v script").empty();
+  return !CaptureShell("command -v script").empty();
 }
 
 TEST(TerminalDisplay, TableFitsTheTerminalAndSaysWhatItLeftOut) {
@@ -202,12 +184,12 @@ class Tmux {
  public:
   Tmux(int columns, int rows, const std::string& command)
       : socket_("qor-term-" + std::to_string(::getpid())) {
-    capture(tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-                 " " + shellQuote(command)));
+    CaptureShell(tmux("new-session -d -x " + std::to_string(columns) + " -y " +
+                      std::to_string(rows) + " " + ShellQuote(command)));
   }
-  ~Tmux() { capture(tmux("kill-server") + " 2>/dev/null"); }
-  void Keys(const std::string& keys) { capture(tmux("send-keys " + keys)); }
-  std::string Screen() { return capture(tmux("capture-pane -p")); }
+  ~Tmux() { CaptureShell(tmux("kill-server") + " 2>/dev/null"); }
+  void Keys(const std::string& keys) { CaptureShell(tmux("send-keys " + keys)); }
+  std::string Screen() { return CaptureShell(tmux("capture-pane -p")); }
   // The screen once it shows text, waiting up to five seconds.
   std::string WaitFor(const std::string& text) {
     std::string screen;
@@ -227,7 +209,7 @@ class Tmux {
 };
 
 TEST(TerminalDisplay, TheDefaultPagerQuitsQuietly) {
-  if (capture("command -v tmux").empty() || capture("command -v less").empty()) {
+  if (CaptureShell("command -v tmux").empty() || CaptureShell("command -v less").empty()) {
     GTEST_SKIP() << "tmux or less is not installed";
   }
   Fixture fx;
@@ -235,7 +217,7 @@ TEST(TerminalDisplay, TheDefaultPagerQuitsQuietly) {
   const std::string status = (fx.scratch.path() / "status.txt").string();
   Tmux term(80, 24,
             fx.run("LANG=C.UTF-8", "part search --all -o table; echo status=$? > " +
-                                       shellQuote(status) + "; sleep 30"));
+                                       ShellQuote(status) + "; sleep 30"));
   // less shows the first screen and waits.
   std::string screen = term.WaitFor("| SP-0 ");
   EXPECT_NE(screen.find("| 编号  |"), std::string::npos) << screen;
