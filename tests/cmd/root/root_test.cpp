@@ -332,10 +332,10 @@ TEST(NewRootCommand, LazyCommandsAreListedAsTheyAreBuilt) {
   };
   walk(root.get());
   EXPECT_GT(lazy, 0u);
-  // Every module group builds its subcommands only when a run reaches them.
+  // Every module group, and auth, builds its subcommands only when a run reaches them.
   const std::string rootName = root->get_name();
   for (const char* group :
-       {"task", "event", "customer", "product", "label", "part", "warehouse", "paas"})
+       {"task", "event", "customer", "product", "label", "part", "warehouse", "paas", "auth"})
     EXPECT_TRUE(lazyParents.contains(rootName + " " + group)) << group << " builds eagerly";
 }
 
