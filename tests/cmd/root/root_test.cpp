@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "buildinfo/buildinfo.h"
@@ -309,6 +310,7 @@ TEST(NewRootCommand, LazyCommandsAreListedAsTheyAreBuilt) {
   cmdutil::Factory f(io, {});
   auto root = NewRootCommand(f);
   std::size_t lazy = 0;
+  std::set<std::string> lazyParents;
   std::function<void(CLI::App*)> walk = [&](CLI::App* cmd) {
     cmdutil::EnsureChildren(f, cmd);
     for (CLI::App* c : cmd->get_subcommands([](CLI::App*) { return true; })) {
@@ -320,6 +322,7 @@ TEST(NewRootCommand, LazyCommandsAreListedAsTheyAreBuilt) {
                                 (cmdutil::Info(f, c).hidden ? "hidden" : "shown");
       if (deferred) {
         ++lazy;
+        lazyParents.insert(cmdutil::CommandPath(cmd));
         EXPECT_EQ(before, after) << cmdutil::CommandPath(c);
         EXPECT_TRUE(cmdutil::Info(f, c).run || !c->get_subcommands({}).empty())
             << cmdutil::CommandPath(c) << " built nothing";
@@ -329,6 +332,11 @@ TEST(NewRootCommand, LazyCommandsAreListedAsTheyAreBuilt) {
   };
   walk(root.get());
   EXPECT_GT(lazy, 0u);
+  // Every module group, and auth, builds its subcommands only when a run reaches them.
+  const std::string rootName = root->get_name();
+  for (const char* group :
+       {"task", "event", "customer", "product", "label", "part", "warehouse", "paas", "auth"})
+    EXPECT_TRUE(lazyParents.contains(rootName + " " + group)) << group << " builds eagerly";
 }
 
 }  // namespace
