@@ -30,7 +30,7 @@ void addDataFlags(CLI::App* cmd, cmdutil::Factory& f, std::string& data, std::st
   cmdutil::StringFlag(cmd, f, "--file", file, kFileHelp);
 }
 
-Result<std::optional<dataformat::common::Result>> catalogView(const boost::json::value& data) {
+Result<std::optional<dataformat::common::ListView>> catalogView(const boost::json::value& data) {
   return dataformat::product::CatalogTable(data);
 }
 
