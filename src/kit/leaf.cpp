@@ -20,6 +20,9 @@ Result<client::QueryValues> LeafQuery(const QueryLeaf& leaf, const QueryValuesIn
       case Param::BoolIfGiven:
         if (in.given[i]) q[key] = {in.boolean[i] ? "true" : "false"};
         break;
+      case Param::BoolAlways:
+        q[key] = {in.boolean[i] ? "true" : "false"};
+        break;
       case Param::IntIfGiven:
         if (in.given[i]) q[key] = {std::to_string(in.number[i])};
         break;
@@ -52,7 +55,8 @@ CLI::App* AddQueryLeaf(CLI::App& parent, cmdutil::Factory& f, const QueryLeaf& l
   st->in.given.resize(n);
   // std::vector<bool> has no references to bind: the flags bind to plain bools.
   auto bools = std::make_shared<std::unique_ptr<bool[]>>(std::make_unique<bool[]>(n));
-  CLI::App* cmd = cmdutil::AddCommand(parent, f, std::string(leaf.name), std::string(leaf.help));
+  CLI::App* cmd = cmdutil::AddCommand(parent, f, std::string(leaf.name), std::string(leaf.help),
+                                      std::string(leaf.description));
   for (std::size_t i = 0; i < n; ++i) {
     const auto& flag = st->leaf.flags[i];
     std::string names(flag.flag), help(flag.help);
@@ -62,6 +66,7 @@ CLI::App* AddQueryLeaf(CLI::App& parent, cmdutil::Factory& f, const QueryLeaf& l
         opt = cmdutil::StringFlag(cmd, f, names, st->in.text[i], help);
         break;
       case Param::BoolIfGiven:
+      case Param::BoolAlways:
         opt = cmdutil::BoolFlag(cmd, f, names, (*bools)[i], help);
         break;
       case Param::IntIfGiven:
@@ -83,7 +88,9 @@ CLI::App* AddQueryLeaf(CLI::App& parent, cmdutil::Factory& f, const QueryLeaf& l
     if (!q) return std::unexpected(q.error());
     std::optional<client::QueryValues> query;
     if (!q->empty()) query = std::move(*q);
-    return InvokeMethod(f, Method{st->leaf.service, st->leaf.resource, st->leaf.method}, query, "");
+    Method method{st->leaf.service, st->leaf.resource, st->leaf.method};
+    if (st->leaf.view) return ShowTable(f, CallMethod(f, method, query, ""), st->leaf.view);
+    return InvokeMethod(f, method, query, "");
   });
   return cmd;
 }

@@ -10,6 +10,7 @@
 #include "cmdutil/factory.h"
 #include "errors/error.h"
 #include "kit/call.h"
+#include "kit/table_view.h"
 
 namespace CLI {
 class App;
@@ -21,6 +22,7 @@ namespace qor::kit {
 enum class Param {
   Text,         // a text flag, sent when not empty
   BoolIfGiven,  // a boolean flag, sent as "true"/"false" only when given on the command line
+  BoolAlways,   // a boolean flag, always sent as "true"/"false"
   IntIfGiven,   // an integer flag, sent in decimal only when given on the command line
   IntAlways,    // an integer flag, always sent in decimal
 };
@@ -33,12 +35,13 @@ struct QueryFlag {
   int initial = 0;  // the default of an integer flag
 };
 
-// A read leaf: the method it calls (service, resource, method), its flags in order, and the
-// keys that must not be empty (all of them, or with anyOf at least one) with the message when
-// they are.
+// A read leaf: the method it calls (service, resource, method), its flags in order, the keys
+// that must not be empty (all of them, or with anyOf at least one) with the message when they
+// are, and how the answer is shown: through view when it has one, else the data as it came.
 struct QueryLeaf {
   std::string_view name;
   std::string_view help;
+  std::string_view description;  // the long help, when the command has one
   std::string_view service;
   std::string_view resource;
   std::string_view method;
@@ -46,6 +49,7 @@ struct QueryLeaf {
   std::vector<std::string_view> required;
   std::string_view requiredMessage;
   bool anyOf = false;
+  TableView view;
 };
 
 // The values of a read leaf's flags, by flag, and which were given.
@@ -61,7 +65,8 @@ struct QueryValuesIn {
 Result<client::QueryValues> LeafQuery(const QueryLeaf& leaf, const QueryValuesIn& in);
 
 // Adds the read leaf under parent: its flags; its run checks the required keys, then calls the
-// method with the query (InvokeMethod) and prints the data as it came.
+// method with the query and shows the answer: through leaf.view (ShowTable) when it has one,
+// else the data as it came (InvokeMethod).
 CLI::App* AddQueryLeaf(CLI::App& parent, cmdutil::Factory& f, const QueryLeaf& leaf);
 
 }  // namespace qor::kit
