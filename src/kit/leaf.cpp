@@ -77,6 +77,7 @@ CLI::App* AddQueryLeaf(CLI::App& parent, cmdutil::Factory& f, const QueryLeaf& l
     }
     st->options.push_back(opt);
   }
+  if (leaf.keepFlagOrder) cmdutil::KeepFlagOrder(f, cmd);
   cmdutil::SetRun(cmd, f, [st, bools, &f](const std::vector<std::string>&) -> Result<void> {
     std::size_t count = st->leaf.flags.size();
     st->in.boolean.assign(count, false);

@@ -50,6 +50,7 @@ struct QueryLeaf {
   std::string_view requiredMessage;
   bool anyOf = false;
   TableView view;
+  bool keepFlagOrder = false;  // help lists the flags in the order above (cmdutil::KeepFlagOrder)
 };
 
 // The values of a read leaf's flags, by flag, and which were given.
