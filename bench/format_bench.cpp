@@ -125,12 +125,12 @@ constexpr int kRows = 10'000;
 constexpr int kColumns = 16;
 
 // 10,000 rows of 16 columns of Chinese text of 2 to 13 characters, the same on every run.
-const common::Result& tableResult() {
-  static const common::Result result = [] {
+const common::ListView& tableResult() {
+  static const common::ListView result = [] {
     static const char* const kWords[] = {"工单",     "客户", "维修", "安装",   "服务",   "备件",
                                          "仓库",     "产品", "事件", "已完成", "进行中", "上海市",
                                          "浦东新区", "张三", "李四", "联系人"};
-    common::Result r;
+    common::ListView r;
     for (int c = 0; c < kColumns; ++c) {
       r.Columns.push_back({"field" + std::to_string(c), std::string(kWords[c]) + "列", "text", ""});
     }

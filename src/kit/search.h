@@ -9,9 +9,9 @@
 //   3. the run function takes the body from kit::Body (kit/body.h: --file, else --data, else
 //      the quick flags' body when neither was given), and calls RunSearch with a SearchSpec: its
 //      method, its AllPages, the page wrapper (ContentPage or ListPage) and its formatter: a
-//      function of the decoded data to a dataformat::common::Result (the module's
+//      function of the decoded data to a dataformat::common::ListView (the module's
 //      FormatSearchResult with the field definitions it loads only then).
-// A detail command calls RunDetail with its method, query and a formatter to a DetailResult.
+// A detail command calls RunDetail with its method, query and a formatter to a DetailView.
 // Write commands take their body from kit::Body and guard themselves with kit/write_guard.h
 // (kit::Guard, InvokeChecked, one dry-run record). A paged list that is no catalogue search
 // walks its pages with kit::FetchPages (kit/pager.h), describing how its service pages.
@@ -67,18 +67,18 @@ void AddSearchViewFlags(CLI::App* cmd, cmdutil::Factory& f, SearchFlags& flags,
 
 // The module's readable view of decoded data.
 using SearchFormatter =
-    std::function<Result<dataformat::common::Result>(const boost::json::value& data)>;
+    std::function<Result<dataformat::common::ListView>(const boost::json::value& data)>;
 // The same view of the answer's text, for a module that reads its records one at a time
 // (dataformat::common::FormatListText) rather than as a whole document.
 using SearchTextFormatter =
-    std::function<Result<dataformat::common::Result>(std::string_view text)>;
+    std::function<Result<dataformat::common::ListView>(std::string_view text)>;
 // The same view of one page's records as they arrive off the connection (the source's items),
 // for a module whose view needs nothing else of the service; the source's text gives the data
 // whole where the view needs the records whole (raw rows).
-using SearchSourceFormatter =
-    std::function<Result<dataformat::common::Result>(const dataformat::common::ListSource& source)>;
+using SearchSourceFormatter = std::function<Result<dataformat::common::ListView>(
+    const dataformat::common::ListSource& source)>;
 using DetailFormatter =
-    std::function<Result<dataformat::common::DetailResult>(const boost::json::value& data)>;
+    std::function<Result<dataformat::common::DetailView>(const boost::json::value& data)>;
 
 // How a search gathers every page into one payload (ContentPage or ListPage).
 using PageWrapper = std::string (*)(CompactItems&&);

@@ -9,17 +9,19 @@
 
 namespace qor::kit {
 
-TableView ObjectTable(std::function<dataformat::common::Result(const boost::json::object&)> view) {
-  return [view = std::move(view)](
-             const boost::json::value& data) -> Result<std::optional<dataformat::common::Result>> {
-    const auto* obj = data.if_object();
-    if (obj == nullptr) return Fail("parse response: the data is no JSON object");
-    return view(*obj);
-  };
+TableView ObjectTable(
+    std::function<dataformat::common::ListView(const boost::json::object&)> view) {
+  return
+      [view = std::move(view)](
+          const boost::json::value& data) -> Result<std::optional<dataformat::common::ListView>> {
+        const auto* obj = data.if_object();
+        if (obj == nullptr) return Fail("parse response: the data is no JSON object");
+        return view(*obj);
+      };
 }
 
 TableView FieldDefinitionsTable() {
-  return [](const boost::json::value& data) -> Result<std::optional<dataformat::common::Result>> {
+  return [](const boost::json::value& data) -> Result<std::optional<dataformat::common::ListView>> {
     return dataformat::common::FieldDefinitionTable(data);
   };
 }

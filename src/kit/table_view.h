@@ -15,12 +15,12 @@ namespace qor::kit {
 
 // A module's fixed table of decoded data, or nothing when the data is to be printed as it came
 // (an answer the table cannot show, such as an empty definition list).
-using TableView = std::function<Result<std::optional<dataformat::common::Result>>(
+using TableView = std::function<Result<std::optional<dataformat::common::ListView>>(
     const boost::json::value& data)>;
 
 // A TableView of a view that needs an object: data that is no JSON object fails with "parse
 // response: the data is no JSON object".
-TableView ObjectTable(std::function<dataformat::common::Result(const boost::json::object&)> view);
+TableView ObjectTable(std::function<dataformat::common::ListView(const boost::json::object&)> view);
 
 // The TableView of a form's field definitions (dataformat::common::FieldDefinitionTable): an
 // empty or missing list is printed as it came.

@@ -15,7 +15,7 @@ namespace {
 
 Result<void> writeTypeRows(cmdutil::Factory& f, const boost::json::object& answer,
                            const std::string& listType, std::span<const std::string_view> lists) {
-  dataformat::common::Result view;
+  dataformat::common::ListView view;
   view.Columns = {{.Field = "listType", .Label = "List Type"},
                   {.Field = "id", .Label = "ID"},
                   {.Field = "name", .Label = "Name"},

@@ -15,7 +15,7 @@ bool isCSV(const cmdutil::Factory& f) {
   return f.io.outputFormat == "csv";
 }
 
-Result<void> writeRows(cmdutil::Factory& f, const dataformat::common::Result& view) {
+Result<void> writeRows(cmdutil::Factory& f, const dataformat::common::ListView& view) {
   if (isCSV(f)) {
     return dataformat::common::WriteCSV(*f.io.out, view, output::CSVStyleOf(f.io));
   }
@@ -32,7 +32,7 @@ bool WantsFormatted(const cmdutil::Factory& f, bool formatData) {
   return formatData || ShowsRows(f);
 }
 
-Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::Result& view) {
+Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::ListView& view) {
   if (ShowsRows(f)) return writeRows(f, view);
   if (f.io.out == nullptr) return Fail("write output failed: no output stream");
   // Row by row: a long list never becomes one document.
@@ -44,13 +44,13 @@ Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::Result& vi
   return dataformat::common::WriteJSON(*f.io.out, view, {});
 }
 
-Result<void> WriteView(cmdutil::Factory& f, dataformat::common::Result&& view) {
-  return WriteView(f, static_cast<const dataformat::common::Result&>(view));
+Result<void> WriteView(cmdutil::Factory& f, dataformat::common::ListView&& view) {
+  return WriteView(f, static_cast<const dataformat::common::ListView&>(view));
 }
 
-Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::DetailResult& view) {
+Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::DetailView& view) {
   if (ShowsRows(f)) {
-    dataformat::common::Result table;
+    dataformat::common::ListView table;
     table.Columns = view.Columns;
     table.Rows.push_back(view.Row);
     return writeRows(f, table);

@@ -19,12 +19,12 @@ bool WantsFormatted(const cmdutil::Factory& f, bool formatData);
 
 // Writes the view to standard output: WriteTable in table format, WriteCSV in csv format, else
 // the record in the current format. Fails with the writer's error.
-Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::Result& view);
+Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::ListView& view);
 
 // The same, moving the rows into the record instead of copying them.
-Result<void> WriteView(cmdutil::Factory& f, dataformat::common::Result&& view);
+Result<void> WriteView(cmdutil::Factory& f, dataformat::common::ListView&& view);
 
 // A detail view: in table and csv format a one-row table of its columns (no page numbers).
-Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::DetailResult& view);
+Result<void> WriteView(cmdutil::Factory& f, const dataformat::common::DetailView& view);
 
 }  // namespace qor::kit

@@ -23,9 +23,9 @@ const Method kSearch{"task", "task-query", "search"};
 struct IdView {
   int calls = 0;
   SearchFormatter Formatter() {
-    return [this](const boost::json::value& data) -> Result<dataformat::common::Result> {
+    return [this](const boost::json::value& data) -> Result<dataformat::common::ListView> {
       ++calls;
-      dataformat::common::Result r;
+      dataformat::common::ListView r;
       r.Columns.push_back({.Field = "id", .Label = "ID"});
       for (const auto& item : data.as_object().at("content").as_array())
         r.Rows.push_back({{"id", dataformat::common::String(item.as_object().at("id"))}});
@@ -97,10 +97,9 @@ TEST(RunDetail, ViewOnlyWhenAskedAndDecodable) {
   test::TestServer server;
   server.Reply("GET", kDetailPath, 200, R"({"success":true,"result":"{not json"})");
   SignedInHome home(server.BaseURL());
-  DetailFormatter never =
-      [](const boost::json::value&) -> Result<dataformat::common::DetailResult> {
+  DetailFormatter never = [](const boost::json::value&) -> Result<dataformat::common::DetailView> {
     ADD_FAILURE() << "formatted an undecodable answer";
-    return dataformat::common::DetailResult{};
+    return dataformat::common::DetailView{};
   };
   std::ostringstream out, err;
   cmdutil::Factory f({.out = &out, .err = &err, .outputFormat = "raw"}, home.Env());

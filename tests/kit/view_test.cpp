@@ -10,11 +10,11 @@ namespace {
 using dataformat::common::Column;
 
 TEST(WriteView, TableInTableFormatRecordOtherwise) {
-  dataformat::common::Result list;
+  dataformat::common::ListView list;
   list.Columns = {{.Field = "taskNo", .Label = "工单编号"}, {.Field = "state", .Label = ""}};
   list.Rows = {boost::json::object{{"taskNo", "T1"}, {"state", "done"}}};
   list.Page.TotalElements = 1;
-  dataformat::common::DetailResult detail{list.Columns, list.Rows[0]};
+  dataformat::common::DetailView detail{list.Columns, list.Rows[0]};
   struct Case {
     std::string format;
     bool formatData;

@@ -127,7 +127,7 @@ TEST(CSV, CellsAreTheValuesExactly) {
 }
 
 TEST(CSV, FormattedViewsByColumnLabels) {
-  dataformat::common::Result view;
+  dataformat::common::ListView view;
   view.Columns = {
       {.Field = "id", .Label = "编号"}, {.Field = "name"}, {.Field = "n", .Label = "N"}};
   view.Rows.push_back({{"id", "1"}, {"name", "a,b"}, {"n", 1000000}});
@@ -170,7 +170,7 @@ TEST(CSV, FormulaGuard) {
 // A formatted view's labels come from the service's field definitions and its cells from its
 // records: both guarded, and escaped for a terminal; numbers as they are.
 TEST(CSV, FormattedViewsGuardedAndEscaped) {
-  dataformat::common::Result view;
+  dataformat::common::ListView view;
   view.Columns = {{.Field = "a", .Label = "=cmd|' /C calc'!A0"},
                   {.Field = "b", .Label = "名\x1b[2J"},
                   {.Field = "n", .Label = "n"}};

@@ -8,6 +8,7 @@
 #include "dataformat/customer/tables.h"
 #include "kit/body.h"
 #include "kit/json_body.h"
+#include "kit/leaf.h"
 #include "kit/table_view.h"
 
 namespace qor::cmd::customer {
@@ -114,41 +115,36 @@ CLI::App* customerLinkmanCmd(CLI::App& parent, cmdutil::Factory& f) {
   return group;
 }
 
-Result<void> runAddressList(const AddressListOptions& opts, cmdutil::Factory& f) {
-  if (opts.CustomerID.empty()) return Fail("--customer-id is required");
-  client::QueryValues query{{"customerId", {opts.CustomerID}},
-                            {"pageNum", {std::to_string(opts.Page)}},
-                            {"pageSize", {std::to_string(opts.PageSize)}}};
-  return kit::ShowTable(f, kit::CallMethod(f, kAddressListMethod, query, ""),
-                        kit::ObjectTable(dataformat::customer::AddressTable));
-}
-
 CLI::App* customerAddressCmd(CLI::App& parent, cmdutil::Factory& f) {
   CLI::App* group = cmdutil::AddCommand(parent, f, "address", "Address operations for customers");
-  auto opts = std::make_shared<AddressListOptions>();
-  CLI::App* cmd = cmdutil::AddCommand(*group, f, "list", "List addresses for a customer",
-                                      "Query the address list for a given customer ID.");
-  cmdutil::StringFlag(cmd, f, "--customer-id", opts->CustomerID, "customer ID (required)");
-  addPageFlags(cmd, f, opts->Page, opts->PageSize);
-  cmdutil::SetRun(cmd, f,
-                  [opts, &f](const std::vector<std::string>&) { return runAddressList(*opts, f); });
+  kit::AddQueryLeaf(
+      *group, f,
+      {.name = "list",
+       .help = "List addresses for a customer",
+       .description = "Query the address list for a given customer ID.",
+       .service = kAddressListMethod.service,
+       .resource = kAddressListMethod.resource,
+       .method = kAddressListMethod.name,
+       .flags = {{"--customer-id", "customer ID (required)", "customerId"},
+                 {"--page", "page number (starts at 1)", "pageNum", kit::Param::IntAlways, 1},
+                 {"--page-size", "page size", "pageSize", kit::Param::IntAlways, 10}},
+       .required = {"customerId"},
+       .requiredMessage = "--customer-id is required",
+       .view = kit::ObjectTable(dataformat::customer::AddressTable)});
   return group;
-}
-
-Result<void> runFieldList(const FieldListOptions& opts, cmdutil::Factory& f) {
-  client::QueryValues query{{"isFromSetting", {opts.FromSetting ? "true" : "false"}}};
-  return kit::ShowTable(f, kit::CallMethod(f, kFieldListMethod, query, ""),
-                        kit::FieldDefinitionsTable());
 }
 
 CLI::App* customerFieldCmd(CLI::App& parent, cmdutil::Factory& f) {
   CLI::App* group = cmdutil::AddCommand(parent, f, "field", "Get customer fields");
-  auto opts = std::make_shared<FieldListOptions>();
-  CLI::App* cmd = cmdutil::AddCommand(*group, f, "list", "Get customer form field definitions");
-  cmdutil::BoolFlag(cmd, f, "--from-setting", opts->FromSetting,
-                    "fetch fields as shown in settings page");
-  cmdutil::SetRun(cmd, f,
-                  [opts, &f](const std::vector<std::string>&) { return runFieldList(*opts, f); });
+  kit::AddQueryLeaf(*group, f,
+                    {.name = "list",
+                     .help = "Get customer form field definitions",
+                     .service = kFieldListMethod.service,
+                     .resource = kFieldListMethod.resource,
+                     .method = kFieldListMethod.name,
+                     .flags = {{"--from-setting", "fetch fields as shown in settings page",
+                                "isFromSetting", kit::Param::BoolAlways}},
+                     .view = kit::FieldDefinitionsTable()});
   return group;
 }
 

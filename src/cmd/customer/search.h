@@ -55,22 +55,11 @@ Result<std::string> LinkmanSearchBody(const LinkmanSearchOptions& opts);
 Result<void> runLinkmanSearch(const LinkmanSearchOptions& opts, cmdutil::Factory& f);
 CLI::App* customerLinkmanCmd(CLI::App& parent, cmdutil::Factory& f);
 
-struct AddressListOptions {
-  std::string CustomerID;
-  int Page = 1;
-  int PageSize = 10;
-};
-
-// The addresses of --customer-id ("--customer-id is required"), by query.
-Result<void> runAddressList(const AddressListOptions& opts, cmdutil::Factory& f);
+// "address list": the addresses of --customer-id ("--customer-id is required"), a read leaf.
 CLI::App* customerAddressCmd(CLI::App& parent, cmdutil::Factory& f);
 
-struct FieldListOptions {
-  bool FromSetting = false;
-};
-
-// The customer form's field definitions ("isFromSetting" true or false).
-Result<void> runFieldList(const FieldListOptions& opts, cmdutil::Factory& f);
+// "field list": the customer form's field definitions ("isFromSetting" true or false), a read
+// leaf.
 CLI::App* customerFieldCmd(CLI::App& parent, cmdutil::Factory& f);
 
 }  // namespace qor::cmd::customer

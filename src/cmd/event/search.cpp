@@ -37,12 +37,12 @@ Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
   if (templateID.empty()) templateID = dataformat::event::ExtractTemplateIDFromBody(*body);
   client::QueryValues query{
       {"isOrderList", {opts.IsOrderList.empty() ? "false" : opts.IsOrderList}}};
-  auto format = [&](const boost::json::value& data) -> Result<dataformat::common::Result> {
+  auto format = [&](const boost::json::value& data) -> Result<dataformat::common::ListView> {
     return dataformat::event::FormatDecodedSearchResult(
         data, dataformat::event::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
         loadEventFormatFieldMetas(f, templateID));
   };
-  auto formatText = [&](std::string_view text) -> Result<dataformat::common::Result> {
+  auto formatText = [&](std::string_view text) -> Result<dataformat::common::ListView> {
     return dataformat::event::FormatSearchResult(
         text, dataformat::event::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
         loadEventFormatFieldMetas(f, templateID));

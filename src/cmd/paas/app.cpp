@@ -9,6 +9,7 @@ CLI::App* paasAppCmd(CLI::App& parent, cmdutil::Factory& f) {
   AddQueryLeaf(*group, f,
                {.name = "forms",
                 .help = "List forms available to the current user (optionally filter by name)",
+                .service = "paas",
                 .resource = "app",
                 .method = "forms",
                 .flags = {{"--name", "filter forms by name (server-side search)", "formName"}}});

@@ -42,7 +42,7 @@ Result<void> runAll(const FormSearchOptions& opts, cmdutil::Factory& f, const st
   if (!parsed) return FailWrap(parsed.error(), "decode form search payload");
   if (!parsed->is_object()) return Fail("decode form search payload: not a JSON object");
   auto fields = dataformat::paas::ParseFieldList(opts.Fields);
-  dataformat::common::Result merged;
+  dataformat::common::ListView merged;
   auto method = registry::LookupFromSpecs("specs", kSearchMethod.service, kSearchMethod.resource,
                                           kSearchMethod.name);
   if (!method) return std::unexpected(method.error());
@@ -95,11 +95,11 @@ Result<void> runFormSearch(const FormSearchOptions& opts, cmdutil::Factory& f) {
   if (opts.All) return runAll(opts, f, *body, templateID);
 
   auto fields = dataformat::paas::ParseFieldList(opts.Fields);
-  auto format = [&](const boost::json::value& data) -> Result<dataformat::common::Result> {
+  auto format = [&](const boost::json::value& data) -> Result<dataformat::common::ListView> {
     return dataformat::paas::FormatFormSearch(data, fields, LoadTemplateFieldMetas(f, templateID),
                                               opts.IncludeRaw);
   };
-  auto formatText = [&](std::string_view text) -> Result<dataformat::common::Result> {
+  auto formatText = [&](std::string_view text) -> Result<dataformat::common::ListView> {
     return dataformat::paas::FormatFormSearchText(text, fields,
                                                   LoadTemplateFieldMetas(f, templateID));
   };

@@ -19,6 +19,7 @@ QueryLeaf byTemplate(std::string_view name, std::string_view help, std::string_v
                      std::string_view method) {
   return {.name = name,
           .help = help,
+          .service = "paas",
           .resource = resource,
           .method = method,
           .flags = {kTemplateBizID},
@@ -28,7 +29,7 @@ QueryLeaf byTemplate(std::string_view name, std::string_view help, std::string_v
 
 // A read leaf without flags.
 QueryLeaf plain(std::string_view name, std::string_view help, std::string_view method) {
-  return {.name = name, .help = help, .resource = "field", .method = method};
+  return {.name = name, .help = help, .service = "paas", .resource = "field", .method = method};
 }
 
 }  // namespace
@@ -44,6 +45,7 @@ CLI::App* paasTemplateCmd(CLI::App& parent, cmdutil::Factory& f) {
   AddQueryLeaf(*g, f,
                {.name = "get",
                 .help = "Get template detail",
+                .service = "paas",
                 .resource = "template",
                 .method = "get",
                 .flags = {{"--biz-id", "template biz id", "bizId"}},
@@ -61,6 +63,7 @@ CLI::App* paasTemplateCmd(CLI::App& parent, cmdutil::Factory& f) {
   AddQueryLeaf(*g, f,
                {.name = "node-fields",
                 .help = "Get node fields by content id",
+                .service = "paas",
                 .resource = "template",
                 .method = "node-fields",
                 .flags = {{"--content-biz-id", "form content biz id", "contentBizId"},
@@ -83,6 +86,7 @@ CLI::App* paasTemplateCmd(CLI::App& parent, cmdutil::Factory& f) {
   AddQueryLeaf(*g, f,
                {.name = "process-forms",
                 .help = "List workflow-enabled form templates",
+                .service = "paas",
                 .resource = "field",
                 .method = "process-forms",
                 .flags = {{"--page-num", "page number", "pageNum", Param::IntAlways, 0},
@@ -95,18 +99,21 @@ CLI::App* paasTemplateCmd(CLI::App& parent, cmdutil::Factory& f) {
   AddQueryLeaf(*g, f,
                {.name = "all-list",
                 .help = "List app and template options",
+                .service = "paas",
                 .resource = "field",
                 .method = "all-list",
                 .flags = {kFormTemplateID, kKeyword}});
   AddQueryLeaf(*g, f,
                {.name = "all-list-v2",
                 .help = "List app and template options in v2 format",
+                .service = "paas",
                 .resource = "field",
                 .method = "all-list-v2",
                 .flags = {kFormTemplateID, kKeyword}});
   AddQueryLeaf(*g, f,
                {.name = "fields-by-template",
                 .help = "List fields of a related template",
+                .service = "paas",
                 .resource = "field",
                 .method = "fields-by-template",
                 .flags = {{"--form-template-id", "form template id", "formTemplateId"}, kKeyword},
@@ -128,6 +135,7 @@ CLI::App* paasTemplateCmd(CLI::App& parent, cmdutil::Factory& f) {
   AddQueryLeaf(*g, f,
                {.name = "all-node-fields",
                 .help = "Get exportable node fields of a template",
+                .service = "paas",
                 .resource = "template",
                 .method = "all-node-fields",
                 .flags = {{"--app-id", "app id", "appId"},

@@ -15,12 +15,12 @@ void AddListFlags(CLI::App* cmd, cmdutil::Factory& f, int& page, int& pageSize) 
 Result<void> RunListSearch(cmdutil::Factory& f, const kit::SearchFlags& flags,
                            const kit::Method& method, const std::string& body,
                            const kit::AllPages& paging, dataformat::part::Kind kind) {
-  auto format = [&](const boost::json::value& data) -> Result<dataformat::common::Result> {
+  auto format = [&](const boost::json::value& data) -> Result<dataformat::common::ListView> {
     return dataformat::part::FormatDecodedList(
         kind, data, dataformat::part::ParseFieldList(flags.Fields), flags.IncludeRaw);
   };
   auto formatSource =
-      [&](const dataformat::common::ListSource& source) -> Result<dataformat::common::Result> {
+      [&](const dataformat::common::ListSource& source) -> Result<dataformat::common::ListView> {
     return dataformat::part::FormatList(
         kind, source, dataformat::part::ParseFieldList(flags.Fields), flags.IncludeRaw);
   };

@@ -10,6 +10,7 @@
 #include "dataformat/product/tables.h"
 #include "kit/body.h"
 #include "kit/json_body.h"
+#include "kit/leaf.h"
 #include "kit/table_view.h"
 
 namespace qor::cmd::product {
@@ -30,7 +31,7 @@ void addDataFlags(CLI::App* cmd, cmdutil::Factory& f, std::string& data, std::st
   cmdutil::StringFlag(cmd, f, "--file", file, kFileHelp);
 }
 
-Result<std::optional<dataformat::common::Result>> catalogView(const boost::json::value& data) {
+Result<std::optional<dataformat::common::ListView>> catalogView(const boost::json::value& data) {
   return dataformat::product::CatalogTable(data);
 }
 
@@ -169,31 +170,26 @@ CLI::App* productCreateCmd(CLI::App& parent, cmdutil::Factory& f) {
   return cmd;
 }
 
-Result<void> runFieldList(const FieldListOptions& opts, cmdutil::Factory& f) {
-  auto flag = [](bool b) { return std::vector<std::string>{b ? "true" : "false"}; };
-  client::QueryValues query{{"isFromSetting", flag(opts.FromSetting)},
-                            {"relatedCustomerField", flag(opts.RelatedCustomer)},
-                            {"catalogFlag", flag(opts.CatalogFlag)}};
-  return kit::ShowTable(f, kit::CallMethod(f, kFieldListMethod, query, ""),
-                        kit::FieldDefinitionsTable());
-}
-
 CLI::App* productFieldCmd(CLI::App& parent, cmdutil::Factory& f) {
   CLI::App* group = cmdutil::AddCommand(parent, f, "field", "Get product fields");
-  auto opts = std::make_shared<FieldListOptions>();
-  CLI::App* cmd = cmdutil::AddCommand(
-      *group, f, "list", "Get product form field definitions",
-      "Get product form field definitions (template fields).\n\nReturns the list of field "
-      "definitions for the product form,\nincluding field names, display names, types, and "
-      "required status.");
-  cmdutil::BoolFlag(cmd, f, "--from-setting", opts->FromSetting,
-                    "fetch fields as shown in settings page");
-  cmdutil::BoolFlag(cmd, f, "--related-customer", opts->RelatedCustomer,
-                    "include related customer field");
-  cmdutil::BoolFlag(cmd, f, "--catalog-flag", opts->CatalogFlag, "include catalog/category fields");
-  cmdutil::KeepFlagOrder(f, cmd);
-  cmdutil::SetRun(cmd, f,
-                  [opts, &f](const std::vector<std::string>&) { return runFieldList(*opts, f); });
+  kit::AddQueryLeaf(
+      *group, f,
+      {.name = "list",
+       .help = "Get product form field definitions",
+       .description = "Get product form field definitions (template fields).\n\nReturns the list "
+                      "of field definitions for the product form,\nincluding field names, display "
+                      "names, types, and required status.",
+       .service = kFieldListMethod.service,
+       .resource = kFieldListMethod.resource,
+       .method = kFieldListMethod.name,
+       .flags = {{"--from-setting", "fetch fields as shown in settings page", "isFromSetting",
+                  kit::Param::BoolAlways},
+                 {"--related-customer", "include related customer field", "relatedCustomerField",
+                  kit::Param::BoolAlways},
+                 {"--catalog-flag", "include catalog/category fields", "catalogFlag",
+                  kit::Param::BoolAlways}},
+       .view = kit::FieldDefinitionsTable(),
+       .keepFlagOrder = true});
   return group;
 }
 
@@ -212,11 +208,6 @@ Result<void> runCatalogList(const CatalogListOptions& opts, cmdutil::Factory& f)
   if (!body) return std::unexpected(body.error());
   return kit::ShowTable(f, kit::CallMethod(f, kCatalogListMethod, std::nullopt, *body),
                         catalogView);
-}
-
-Result<void> runCatalogFieldList(cmdutil::Factory& f) {
-  return kit::ShowTable(f, kit::CallMethod(f, kCatalogFieldMethod, std::nullopt, ""),
-                        kit::FieldDefinitionsTable());
 }
 
 CLI::App* productCatalogCmd(CLI::App& parent, cmdutil::Factory& f) {
@@ -241,10 +232,13 @@ CLI::App* productCatalogCmd(CLI::App& parent, cmdutil::Factory& f) {
   });
 
   CLI::App* field = cmdutil::AddCommand(*group, f, "field", "Manage product catalog type fields");
-  CLI::App* fieldList =
-      cmdutil::AddCommand(*field, f, "list", "Get product catalog type custom field definitions");
-  cmdutil::SetRun(fieldList, f,
-                  [&f](const std::vector<std::string>&) { return runCatalogFieldList(f); });
+  kit::AddQueryLeaf(*field, f,
+                    {.name = "list",
+                     .help = "Get product catalog type custom field definitions",
+                     .service = kCatalogFieldMethod.service,
+                     .resource = kCatalogFieldMethod.resource,
+                     .method = kCatalogFieldMethod.name,
+                     .view = kit::FieldDefinitionsTable()});
   return group;
 }
 

@@ -76,13 +76,7 @@ Result<std::string> CreateBody(const CreateOptions& opts);
 Result<void> runCreate(const CreateOptions& opts, cmdutil::Factory& f);
 CLI::App* productCreateCmd(CLI::App& parent, cmdutil::Factory& f);
 
-struct FieldListOptions {
-  bool FromSetting = false;
-  bool RelatedCustomer = false;
-  bool CatalogFlag = false;
-};
-
-Result<void> runFieldList(const FieldListOptions& opts, cmdutil::Factory& f);
+// "field list": the product form's field definitions, a read leaf.
 CLI::App* productFieldCmd(CLI::App& parent, cmdutil::Factory& f);
 
 struct CatalogListOptions {
@@ -101,8 +95,7 @@ struct CatalogListOptions {
 // "conData" only when --con-data was given (with its value as given).
 Result<std::string> CatalogListBody(const CatalogListOptions& opts);
 Result<void> runCatalogList(const CatalogListOptions& opts, cmdutil::Factory& f);
-Result<void> runCatalogFieldList(cmdutil::Factory& f);
-// `product catalog` with `list` and `field list`.
+// `product catalog` with `list` and `field list` (a read leaf).
 CLI::App* productCatalogCmd(CLI::App& parent, cmdutil::Factory& f);
 
 }  // namespace qor::cmd::product

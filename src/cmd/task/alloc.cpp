@@ -52,7 +52,7 @@ void fillID(json::object& user) {
 // are a notice, not the command's data): a table in table format, indented JSON otherwise.
 Result<void> showUsers(cmdutil::Factory& f, const std::vector<json::object>& users) {
   kit::PrintStatus(f, "📋 Search Results:");
-  dataformat::common::Result view;
+  dataformat::common::ListView view;
   view.Columns = {{.Field = "index", .Label = "#"},
                   {.Field = "id", .Label = "User ID"},
                   {.Field = "name", .Label = "名字"}};

@@ -106,7 +106,7 @@ std::string formatFlagLabel(const boost::json::value& v) {
 Result<void> outputReviewInit(cmdutil::Factory& f, const std::string& data) {
   auto answer = kit::AnswerObject(data);
   if (!answer) return std::unexpected(answer.error());
-  dataformat::common::Result view;
+  dataformat::common::ListView view;
   bool perType = false;
   if (const auto* list = answer->if_contains("taskTypeList"); list && list->is_array()) {
     for (const auto& item : list->get_array()) {
@@ -318,7 +318,7 @@ Result<void> runReviewSearch(const ReviewSearchOptions& opts, cmdutil::Factory& 
     if (!built) return std::unexpected(built.error());
     body = std::move(*built);
   }
-  auto format = [&](const boost::json::value& data) -> Result<dataformat::common::Result> {
+  auto format = [&](const boost::json::value& data) -> Result<dataformat::common::ListView> {
     ReviewMetas loaded = loadReviewFormatFieldMetas(f, templateID, *mode);
     return dataformat::task::FormatDecodedReviewSearchResult(
         data, dataformat::task::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
@@ -344,7 +344,7 @@ Result<void> runReviewFields(const ReviewFieldsOptions& opts, cmdutil::Factory& 
   auto data = kit::CallMethod(f, kSatisfactionFields, q, "");
   if (!data) return std::unexpected(data.error());
   if (!kit::WantsFormatted(f, opts.FormatData)) return cmdutil::PrintRawJSON(f.io, *data);
-  dataformat::common::Result view;
+  dataformat::common::ListView view;
   view.Columns = {{.Field = "fieldName", .Label = "字段名"},
                   {.Field = "displayName", .Label = "字段文案"},
                   {.Field = "formType", .Label = "字段类型"},

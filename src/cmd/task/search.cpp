@@ -35,12 +35,12 @@ Result<void> runSearch(const SearchOptions& opts, cmdutil::Factory& f) {
   // A quick body names no type but --template-id's: only a body given whole adds one here.
   std::string templateID = opts.TemplateID;
   if (templateID.empty()) templateID = dataformat::task::ExtractTemplateIDFromBody(*body);
-  auto format = [&](const boost::json::value& data) -> Result<dataformat::common::Result> {
+  auto format = [&](const boost::json::value& data) -> Result<dataformat::common::ListView> {
     return dataformat::task::FormatDecodedSearchResult(
         data, dataformat::task::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
         loadTaskFormatFieldMetas(f, templateID));
   };
-  auto formatText = [&](std::string_view text) -> Result<dataformat::common::Result> {
+  auto formatText = [&](std::string_view text) -> Result<dataformat::common::ListView> {
     return dataformat::task::FormatSearchResult(
         text, dataformat::task::ParseFieldList(opts.Search.Fields), opts.Search.IncludeRaw,
         loadTaskFormatFieldMetas(f, templateID));

@@ -196,7 +196,7 @@ CLI::App* byOriginalCmd(CLI::App& parent, cmdutil::Factory& f) {
     flags.IncludeRaw = o->IncludeRaw;
     auto fields = dataformat::warehouse::ParseFieldList(o->Fields);
     auto format = [fields, o](const boost::json::value& data) {
-      return Result<dataformat::common::Result>(dataformat::warehouse::FormatDecodedSearch(
+      return Result<dataformat::common::ListView>(dataformat::warehouse::FormatDecodedSearch(
           Kind::Replacement, data, fields, o->IncludeRaw));
     };
     return kit::RunSearch(f, {.flags = flags,

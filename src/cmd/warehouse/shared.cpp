@@ -108,7 +108,7 @@ Result<void> RunWarehouseSearch(cmdutil::Factory& f, const kit::SearchFlags& fla
                                 std::string_view label) {
   auto fields = dataformat::warehouse::ParseFieldList(flags.Fields);
   auto format = [kind, fields, &flags](const boost::json::value& data) {
-    return Result<dataformat::common::Result>(
+    return Result<dataformat::common::ListView>(
         dataformat::warehouse::FormatDecodedSearch(kind, data, fields, flags.IncludeRaw));
   };
   auto formatSource = [kind, fields, &flags](const dataformat::common::ListSource& source) {

@@ -4,7 +4,7 @@
 // seconds, epoch milliseconds or date text, rich text as HTML, people and options as objects or
 // lists of objects. This folder holds what every module needs to show such records:
 // - the records of a view (records.h, field_meta.h): Column, PageInfo, Result (a list),
-//   DetailResult (one record) and FieldMeta (a field of a dynamic form); boost::json::value_from
+//   DetailView (one record) and FieldMeta (a field of a dynamic form); boost::json::value_from
 //   gives their JSON, with the keys the program prints;
 // - the value helpers, pure functions of a decoded value (DecodeGeneric gives one from raw JSON
 //   text; integers stay exact): String and Int read any value, FormatDateTime,
@@ -21,7 +21,7 @@
 // built once and only read (its built-in fields as FieldMeta, its default columns, the rule that
 // formats each field with the helpers above), and its two entry points turn a decoded search
 // answer into a Result (columns from the tables and the requested fields, one row per record of
-// field to display text, the page numbers) and a decoded detail answer into a DetailResult. The
+// field to display text, the page numbers) and a decoded detail answer into a DetailView. The
 // formatters do no IO and know no command-line flags: a module's commands print what they return
 // with the module kit's WriteView, as a table (WriteTable) in the table format and as the record
 // (value_from, output::Write) in the others.

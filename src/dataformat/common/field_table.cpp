@@ -43,7 +43,7 @@ boost::json::object row(const boost::json::object& def) {
 
 }  // namespace
 
-std::optional<Result> FieldDefinitionTable(const boost::json::value& data) {
+std::optional<ListView> FieldDefinitionTable(const boost::json::value& data) {
   const auto* list = data.if_array();
   if (list == nullptr || list->empty()) return std::nullopt;
   return FixedTable(kColumns, &data, row);

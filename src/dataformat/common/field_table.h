@@ -15,6 +15,6 @@ namespace qor::dataformat::common {
 // (Int), else "否"; isSystem is "是" when "isSystem" reads as 1, else "否"; orderId is Int of
 // "orderId" (0 when it does not read). Nothing when data is no list or an empty one: the caller
 // shows the data as it came. Never fails.
-std::optional<Result> FieldDefinitionTable(const boost::json::value& data);
+std::optional<ListView> FieldDefinitionTable(const boost::json::value& data);
 
 }  // namespace qor::dataformat::common

@@ -22,9 +22,9 @@ std::vector<const boost::json::object*> ObjectItems(const boost::json::value* li
   return out;
 }
 
-Result FixedTable(std::span<const FixedColumn> columns, const boost::json::value* list,
-                  const std::function<boost::json::object(const boost::json::object&)>& row) {
-  Result r;
+ListView FixedTable(std::span<const FixedColumn> columns, const boost::json::value* list,
+                    const std::function<boost::json::object(const boost::json::object&)>& row) {
+  ListView r;
   r.Columns = FixedColumns(columns);
   for (const auto* item : ObjectItems(list))
     r.Rows.push_back(row(*item));

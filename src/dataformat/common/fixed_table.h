@@ -28,8 +28,8 @@ std::vector<const boost::json::object*> ObjectItems(const boost::json::value* li
 
 // A table of columns with one row (made by row) per object item of list (ObjectItems). No page
 // numbers, no raw rows. Never fails.
-Result FixedTable(std::span<const FixedColumn> columns, const boost::json::value* list,
-                  const std::function<boost::json::object(const boost::json::object&)>& row);
+ListView FixedTable(std::span<const FixedColumn> columns, const boost::json::value* list,
+                    const std::function<boost::json::object(const boost::json::object&)>& row);
 
 // record's member key as it is, null when record has none. Never fails.
 boost::json::value Member(const boost::json::object& record, std::string_view key);

@@ -29,18 +29,18 @@ struct FormTables {
 // The formatted list of the raw search answer raw: the built-in fields followed by definitions
 // (WithBuiltins), the columns for fields (ColumnsForFields) and FormatListAnswer with the
 // module's shape and rules. Fails only with the decoder's error, unchanged.
-qor::Result<Result> FormatFormListAnswer(const FormTables& tables, std::string_view raw,
-                                         std::span<const std::string> fields, bool includeRaw,
-                                         const std::vector<FieldMeta>& definitions);
+qor::Result<ListView> FormatFormListAnswer(const FormTables& tables, std::string_view raw,
+                                           std::span<const std::string> fields, bool includeRaw,
+                                           const std::vector<FieldMeta>& definitions);
 
 // The same for an answer already decoded (ExtractRowsAndPage, then FormatList). Never fails.
-Result FormatFormList(const FormTables& tables, const boost::json::value& response,
-                      std::span<const std::string> fields, bool includeRaw,
-                      const std::vector<FieldMeta>& definitions);
+ListView FormatFormList(const FormTables& tables, const boost::json::value& response,
+                        std::span<const std::string> fields, bool includeRaw,
+                        const std::vector<FieldMeta>& definitions);
 
 // One record formatted with the columns chosen as for a list (FormatRecord). Never fails.
-DetailResult FormatFormRecord(const FormTables& tables, const boost::json::object& record,
-                              std::span<const std::string> fields,
-                              const std::vector<FieldMeta>& definitions);
+DetailView FormatFormRecord(const FormTables& tables, const boost::json::object& record,
+                            std::span<const std::string> fields,
+                            const std::vector<FieldMeta>& definitions);
 
 }  // namespace qor::dataformat::common

@@ -80,9 +80,9 @@ RowList FormatRowsWithColumns(std::span<const boost::json::object* const> record
   return rows;
 }
 
-Result FormatList(const RowsAndPage& found, std::vector<Column> columns, const MetaSet& metas,
-                  RuleChooser choose, bool includeRaw) {
-  Result out;
+ListView FormatList(const RowsAndPage& found, std::vector<Column> columns, const MetaSet& metas,
+                    RuleChooser choose, bool includeRaw) {
+  ListView out;
   out.Page = found.page;
   out.Rows = FormatRowsWithColumns(found.rows, columns, metas, choose);
   out.Columns = std::move(columns);
@@ -106,9 +106,9 @@ ListSource TextSource(std::string_view text) {
   };
 }
 
-qor::Result<Result> FormatListText(const ListSource& source, const ListShape& shape,
-                                   std::vector<Column> columns, const MetaSet& metas,
-                                   RuleChooser choose) {
+qor::Result<ListView> FormatListText(const ListSource& source, const ListShape& shape,
+                                     std::vector<Column> columns, const MetaSet& metas,
+                                     RuleChooser choose) {
   auto rules = columnRules(columns, metas, choose);
   // Every outermost record of a list is formatted as it is read, whichever list it is in; the
   // document keeps placeholders numbering them, and the lists ExtractRowsAndPage picks give the
@@ -118,7 +118,7 @@ qor::Result<Result> FormatListText(const ListSource& source, const ListShape& sh
       [&](const boost::json::object& item) { addRow(formatted, item, columns, rules); });
   if (!skeleton) return qor::Fail(std::move(skeleton.error()));
   auto found = ExtractRowsAndPage(*skeleton, shape);
-  Result out;
+  ListView out;
   out.Page = found.page;
   auto numbers = text::ItemNumbers(found.rows);
   // Mostly the answer holds one list, whose records are the rows in order.
@@ -136,15 +136,15 @@ qor::Result<Result> FormatListText(const ListSource& source, const ListShape& sh
   return out;
 }
 
-qor::Result<Result> FormatListText(std::string_view text, const ListShape& shape,
-                                   std::vector<Column> columns, const MetaSet& metas,
-                                   RuleChooser choose) {
+qor::Result<ListView> FormatListText(std::string_view text, const ListShape& shape,
+                                     std::vector<Column> columns, const MetaSet& metas,
+                                     RuleChooser choose) {
   return FormatListText(TextSource(text), shape, std::move(columns), metas, choose);
 }
 
-qor::Result<Result> FormatListAnswer(const ListSource& source, const ListShape& shape,
-                                     std::vector<Column> columns, const MetaSet& metas,
-                                     RuleChooser choose, bool includeRaw) {
+qor::Result<ListView> FormatListAnswer(const ListSource& source, const ListShape& shape,
+                                       std::vector<Column> columns, const MetaSet& metas,
+                                       RuleChooser choose, bool includeRaw) {
   if (!includeRaw) return FormatListText(source, shape, std::move(columns), metas, choose);
   auto text = source.text();
   if (!text) return qor::Fail(std::move(text.error()));
@@ -153,15 +153,15 @@ qor::Result<Result> FormatListAnswer(const ListSource& source, const ListShape& 
   return FormatList(ExtractRowsAndPage(*decoded, shape), std::move(columns), metas, choose, true);
 }
 
-qor::Result<Result> FormatListAnswer(std::string_view text, const ListShape& shape,
-                                     std::vector<Column> columns, const MetaSet& metas,
-                                     RuleChooser choose, bool includeRaw) {
+qor::Result<ListView> FormatListAnswer(std::string_view text, const ListShape& shape,
+                                       std::vector<Column> columns, const MetaSet& metas,
+                                       RuleChooser choose, bool includeRaw) {
   return FormatListAnswer(TextSource(text), shape, std::move(columns), metas, choose, includeRaw);
 }
 
-DetailResult FormatRecord(const boost::json::object& record, std::vector<Column> columns,
-                          const MetaSet& metas, RuleChooser choose) {
-  DetailResult out;
+DetailView FormatRecord(const boost::json::object& record, std::vector<Column> columns,
+                        const MetaSet& metas, RuleChooser choose) {
+  DetailView out;
   out.Row = formatRow(record, columns, columnRules(columns, metas, choose));
   out.Columns = std::move(columns);
   return out;

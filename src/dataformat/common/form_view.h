@@ -49,8 +49,8 @@ RowList FormatRowsWithColumns(std::span<const boost::json::object* const> record
 // The formatted list of a search answer's records: found's page numbers, columns, the rows of
 // FormatRowsWithColumns and, when includeRaw is set, RawRows = an array of the records as they
 // came.
-Result FormatList(const RowsAndPage& found, std::vector<Column> columns, const MetaSet& metas,
-                  RuleChooser choose, bool includeRaw);
+ListView FormatList(const RowsAndPage& found, std::vector<Column> columns, const MetaSet& metas,
+                    RuleChooser choose, bool includeRaw);
 
 // Where the records of a search's answer come from: read one at a time (items: hands each
 // record to take as soon as it is read and returns the rest of the data with the placeholder
@@ -70,24 +70,24 @@ ListSource TextSource(std::string_view text);
 // decoding the data (DecodeGeneric) and formatting ExtractRowsAndPage's records, but each record
 // is formatted as it is read and then dropped, so the whole answer is never held as a document.
 // Fails as the source does (DecodeGeneric's errors for a text).
-qor::Result<Result> FormatListText(const ListSource& source, const ListShape& shape,
-                                   std::vector<Column> columns, const MetaSet& metas,
-                                   RuleChooser choose);
-qor::Result<Result> FormatListText(std::string_view text, const ListShape& shape,
-                                   std::vector<Column> columns, const MetaSet& metas,
-                                   RuleChooser choose);
+qor::Result<ListView> FormatListText(const ListSource& source, const ListShape& shape,
+                                     std::vector<Column> columns, const MetaSet& metas,
+                                     RuleChooser choose);
+qor::Result<ListView> FormatListText(std::string_view text, const ListShape& shape,
+                                     std::vector<Column> columns, const MetaSet& metas,
+                                     RuleChooser choose);
 
 // The formatted list of a search answer: FormatListText, or with includeRaw FormatList of the
 // decoded data (the raw rows need the whole document). Fails as FormatListText does.
-qor::Result<Result> FormatListAnswer(const ListSource& source, const ListShape& shape,
-                                     std::vector<Column> columns, const MetaSet& metas,
-                                     RuleChooser choose, bool includeRaw);
-qor::Result<Result> FormatListAnswer(std::string_view text, const ListShape& shape,
-                                     std::vector<Column> columns, const MetaSet& metas,
-                                     RuleChooser choose, bool includeRaw);
+qor::Result<ListView> FormatListAnswer(const ListSource& source, const ListShape& shape,
+                                       std::vector<Column> columns, const MetaSet& metas,
+                                       RuleChooser choose, bool includeRaw);
+qor::Result<ListView> FormatListAnswer(std::string_view text, const ListShape& shape,
+                                       std::vector<Column> columns, const MetaSet& metas,
+                                       RuleChooser choose, bool includeRaw);
 
 // One formatted record: columns and the row FormatRowsWithColumns gives for record.
-DetailResult FormatRecord(const boost::json::object& record, std::vector<Column> columns,
-                          const MetaSet& metas, RuleChooser choose);
+DetailView FormatRecord(const boost::json::object& record, std::vector<Column> columns,
+                        const MetaSet& metas, RuleChooser choose);
 
 }  // namespace qor::dataformat::common

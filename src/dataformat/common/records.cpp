@@ -79,7 +79,7 @@ void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Page
   out = std::move(o);
 }
 
-void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Result& r) {
+void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const ListView& r) {
   boost::json::object o;
   o["page"] = boost::json::value_from(r.Page);
   o["columns"] = columnsJSON(r.Columns);
@@ -92,7 +92,7 @@ void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Resu
   out = std::move(o);
 }
 
-boost::json::value ToValue(Result&& r) {
+boost::json::value ToValue(ListView&& r) {
   boost::json::object o;
   o["page"] = boost::json::value_from(r.Page);
   o["columns"] = columnsJSON(r.Columns);
@@ -102,7 +102,7 @@ boost::json::value ToValue(Result&& r) {
   return o;
 }
 
-void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const DetailResult& d) {
+void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const DetailView& d) {
   boost::json::object o;
   o["columns"] = columnsJSON(d.Columns);
   o["row"] = sortedRow(d.Row);

@@ -34,7 +34,7 @@ struct PageInfo {
 };
 
 // A formatted list (a search result).
-struct Result {
+struct ListView {
   PageInfo Page;                // "page", always written as an object
   std::vector<Column> Columns;  // "columns"
   // "rows": each row maps a column's Field to its formatted value (in practice a string), in the
@@ -44,16 +44,16 @@ struct Result {
   // "rawRows", left out when absent: the unformatted rows as the service sent them.
   std::optional<boost::json::value> RawRows;
 
-  bool operator==(const Result&) const = default;
+  bool operator==(const ListView&) const = default;
 };
 
 // One formatted record.
-struct DetailResult {
+struct DetailView {
   std::vector<Column> Columns;  // "columns"
   boost::json::object Row;      // "row": a column's Field to its formatted value (written as
                                 // a map, keys in ascending order)
 
-  bool operator==(const DetailResult&) const = default;
+  bool operator==(const DetailView&) const = default;
 };
 
 // The JSON values of the records, keys in the order above (boost::json::value_from finds them);
@@ -61,8 +61,8 @@ struct DetailResult {
 // fail.
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Column& c);
 void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const PageInfo& p);
-void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const Result& r);
-void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const DetailResult& d);
+void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const ListView& r);
+void tag_invoke(boost::json::value_from_tag, boost::json::value& out, const DetailView& d);
 
 // row written as the map it is: keys in ascending byte order, at every depth. Never fails.
 boost::json::object SortedRow(boost::json::object&& row);
@@ -72,6 +72,6 @@ boost::json::array SortedRows(const RowList& rows);
 
 // The JSON value of r as value_from gives it, made by moving r's rows (and raw rows) in rather
 // than copying them: the value lives in the rows' memory.
-boost::json::value ToValue(Result&& r);
+boost::json::value ToValue(ListView&& r);
 
 }  // namespace qor::dataformat::common

@@ -52,7 +52,7 @@ qor::Result<std::string_view> cellText(const RowMember* m, const CellRules& rule
 }
 
 // The header of the view: each column's Label, its Field where the Label is empty.
-std::vector<std::string> headerOf(const Result& result) {
+std::vector<std::string> headerOf(const ListView& result) {
   std::vector<std::string> header;
   header.reserve(result.Columns.size());
   for (const auto& c : result.Columns)
@@ -62,7 +62,7 @@ std::vector<std::string> headerOf(const Result& result) {
 
 // Calls visit with the cells of each row in turn: views of the row's strings, the rules' text of
 // other values.
-qor::Result<void> visitRows(const Result& result, const CellRules& rules,
+qor::Result<void> visitRows(const ListView& result, const CellRules& rules,
                             const output::RowViewVisitor& visit) {
   std::size_t n = result.Columns.size();
   std::vector<std::string_view> cells(n);
@@ -100,7 +100,7 @@ qor::Result<void> appendAt(std::string& out, const boost::json::value& v, text::
 
 // Writes the view's JSON in pieces to sink: the document around the rows first, each row as it
 // comes, then the rest.
-qor::Result<void> streamJSON(const Result& result, text::JSONStyle style,
+qor::Result<void> streamJSON(const ListView& result, text::JSONStyle style,
                              const std::function<bool(std::string&)>& sink) {
   const bool pretty = style.indent > 0;
   const std::string nl = pretty ? "\n" : "";
@@ -138,7 +138,7 @@ qor::Result<void> streamJSON(const Result& result, text::JSONStyle style,
 
 }  // namespace
 
-qor::Result<void> WriteJSON(std::ostream& out, const Result& result, text::JSONStyle style) {
+qor::Result<void> WriteJSON(std::ostream& out, const ListView& result, text::JSONStyle style) {
   auto written = streamJSON(result, style, [&out](std::string& piece) {
     out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     return static_cast<bool>(out);
@@ -147,7 +147,7 @@ qor::Result<void> WriteJSON(std::ostream& out, const Result& result, text::JSONS
   return output::WriteAll(out, "\n");
 }
 
-qor::Result<void> WriteYAML(std::ostream& out, const Result& result) {
+qor::Result<void> WriteYAML(std::ostream& out, const ListView& result) {
   constexpr text::JSONStyle kText{.indent = 0, .keepDoubles = true};
   auto textOf = [&](const boost::json::value& v) -> qor::Result<std::string> {
     return text::EncodeJSON(v, kText);
@@ -178,14 +178,15 @@ qor::Result<void> WriteYAML(std::ostream& out, const Result& result) {
   return output::WriteYAMLMapping(out, std::move(members));
 }
 
-qor::Result<void> WriteTable(std::ostream& out, const Result& result) {
+qor::Result<void> WriteTable(std::ostream& out, const ListView& result) {
   if (result.Columns.empty() || result.Rows.empty()) return output::WriteAll(out, "(empty)\n");
   return output::RenderTableViews(out, headerOf(result), [&](const output::RowViewVisitor& visit) {
     return visitRows(result, {.valueText = output::CellText}, visit);
   });
 }
 
-qor::Result<void> WriteCSV(std::ostream& out, const Result& result, const output::CSVStyle& style) {
+qor::Result<void> WriteCSV(std::ostream& out, const ListView& result,
+                           const output::CSVStyle& style) {
   if (result.Columns.empty()) return {};
   CellRules rules{
       .valueText = [&style](const boost::json::value& v) { return output::CSVCellText(v, style); },

@@ -21,7 +21,7 @@ namespace qor::dataformat::common {
 // "(empty)" when there are no columns or no rows. Fails with the cell text's error (a value
 // nested too deeply; nothing is written then) or with "write output failed" when out reports an
 // error.
-qor::Result<void> WriteTable(std::ostream& out, const Result& result);
+qor::Result<void> WriteTable(std::ostream& out, const ListView& result);
 
 // Writes the same header and cells as CSV (output::WriteCSV): the header line, then one line per
 // row (the header line alone when there are no rows; nothing when there are no columns). A
@@ -31,18 +31,18 @@ qor::Result<void> WriteTable(std::ostream& out, const Result& result);
 // control characters of every field. Fails with the cell text's error (the
 // lines before the failing row are written) or with "write output failed" when out reports an
 // error.
-qor::Result<void> WriteCSV(std::ostream& out, const Result& result,
+qor::Result<void> WriteCSV(std::ostream& out, const ListView& result,
                            const output::CSVStyle& style = {});
 
 // Writes the JSON of result (boost::json::value_from(result)) in style, followed by a line
 // break, as output::StreamJSONLine writes that value, but row by row: no document of the whole
 // view is made. Fails as the JSON writer does (nothing of a failing row is written) or with
 // "write output failed" when out reports an error.
-qor::Result<void> WriteJSON(std::ostream& out, const Result& result, text::JSONStyle style);
+qor::Result<void> WriteJSON(std::ostream& out, const ListView& result, text::JSONStyle style);
 
 // Writes result as YAML, as output::WriteYAML writes the compact JSON of
 // boost::json::value_from(result), but row by row: no document or text of the whole view is
 // made. Fails as the YAML writer does.
-qor::Result<void> WriteYAML(std::ostream& out, const Result& result);
+qor::Result<void> WriteYAML(std::ostream& out, const ListView& result);
 
 }  // namespace qor::dataformat::common

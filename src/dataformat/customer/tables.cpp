@@ -86,15 +86,15 @@ boost::json::object addressRow(const boost::json::object& a) {
 
 }  // namespace
 
-common::Result CustomerSearchTable(const boost::json::object& data) {
+common::ListView CustomerSearchTable(const boost::json::object& data) {
   return common::FixedTable(kCustomerColumns, data.if_contains("list"), customerRow);
 }
 
-common::Result LinkmanTable(const boost::json::object& data) {
+common::ListView LinkmanTable(const boost::json::object& data) {
   return common::FixedTable(kLinkmanColumns, data.if_contains("list"), linkmanRow);
 }
 
-common::Result AddressTable(const boost::json::object& data) {
+common::ListView AddressTable(const boost::json::object& data) {
   return common::FixedTable(kAddressColumns, data.if_contains("list"), addressRow);
 }
 

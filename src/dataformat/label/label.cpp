@@ -78,12 +78,12 @@ Result<std::string> BuildListBody(std::string_view bizType, std::string_view key
   return encoded;
 }
 
-Result<common::Result> FlattenGroups(std::string_view data) {
+Result<common::ListView> FlattenGroups(std::string_view data) {
   auto decoded = common::DecodeGeneric(data);
   if (!decoded) return std::unexpected(decoded.error());
   static const boost::json::object kEmpty;
   const boost::json::object& obj = decoded->is_object() ? decoded->get_object() : kEmpty;
-  common::Result r;
+  common::ListView r;
   r.Columns = common::FixedColumns(kColumns);
   for (const auto* group : common::ObjectItems(obj.if_contains("list"))) {
     const auto* nameValue = group->if_contains("groupName");

@@ -38,6 +38,6 @@ Result<std::string> BuildListBody(std::string_view bizType, std::string_view key
 // "labelList". The page is pageNum, pageSize and total as integers (0 when they do not read);
 // no total pages, no raw rows. An answer that is no object gives no rows. Fails with the
 // decoder's error.
-Result<common::Result> FlattenGroups(std::string_view data);
+Result<common::ListView> FlattenGroups(std::string_view data);
 
 }  // namespace qor::dataformat::label

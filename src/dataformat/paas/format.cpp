@@ -108,7 +108,7 @@ std::vector<Column> ColumnsForFields(const MetaSet& metas, std::span<const std::
   return common::ColumnsForNames(metas, std::span<const std::string_view>(shown));
 }
 
-qor::Result<common::DetailResult> FormatFormDetail(
+qor::Result<common::DetailView> FormatFormDetail(
     const boost::json::value& data, std::span<const std::string> fields,
     const std::vector<common::FieldMeta>& definitions) {
   const auto* record = data.if_object();
@@ -117,13 +117,13 @@ qor::Result<common::DetailResult> FormatFormDetail(
   index.emplace_back(*record);
   auto names = valueNames(index);
   MetaSet metas = BuildFieldMetas(definitions, names);
-  common::DetailResult out;
+  common::DetailView out;
   out.Columns = ColumnsForFields(metas, fields);
   out.Row = RowFormatter(metas, out.Columns).Format(*record, index.front());
   return out;
 }
 
-qor::Result<common::DetailResult> FormatFormDetailResult(
+qor::Result<common::DetailView> FormatFormDetailResult(
     std::string_view raw, std::span<const std::string> fields,
     const std::vector<common::FieldMeta>& definitions) {
   auto decoded = common::DecodeGeneric(raw);
@@ -131,16 +131,17 @@ qor::Result<common::DetailResult> FormatFormDetailResult(
   return FormatFormDetail(*decoded, fields, definitions);
 }
 
-common::Result FormatFormSearch(const boost::json::value& data, std::span<const std::string> fields,
-                                const std::vector<common::FieldMeta>& definitions,
-                                bool includeRaw) {
+common::ListView FormatFormSearch(const boost::json::value& data,
+                                  std::span<const std::string> fields,
+                                  const std::vector<common::FieldMeta>& definitions,
+                                  bool includeRaw) {
   auto found = extractRowsAndPage(data);
   std::vector<ValueIndex> indexes;
   indexes.reserve(found.rows.size());
   for (const auto* row : found.rows)
     indexes.emplace_back(*row);
   MetaSet metas = BuildFieldMetas(definitions, valueNames(indexes));
-  common::Result out;
+  common::ListView out;
   out.Page = found.page;
   out.Columns = searchColumns(metas, fields);
   RowFormatter formatter(metas, out.Columns);
@@ -158,7 +159,7 @@ common::Result FormatFormSearch(const boost::json::value& data, std::span<const 
   return out;
 }
 
-qor::Result<common::Result> FormatFormSearchText(
+qor::Result<common::ListView> FormatFormSearchText(
     std::string_view raw, std::span<const std::string> fields,
     const std::vector<common::FieldMeta>& definitions) {
   // The columns the template alone gives; a record's values may name fields it does not know
@@ -217,7 +218,7 @@ qor::Result<common::Result> FormatFormSearchText(
       return FormatFormSearch(*decoded, fields, definitions, false);
     }
   }
-  common::Result out;
+  common::ListView out;
   out.Page = found.page;
   out.Rows.reserve(order.size());
   if (extraNames.empty()) {

@@ -32,11 +32,11 @@ std::vector<common::Column> ColumnsForFields(const common::MetaSet& metas,
 // The formatted form record of the decoded answer data (FormatFormDetailResult): the columns
 // for fields among the system fields, definitions and the record's value names, and the row.
 // Fails with "form content not found in response" when data is no object.
-qor::Result<common::DetailResult> FormatFormDetail(
-    const boost::json::value& data, std::span<const std::string> fields,
-    const std::vector<common::FieldMeta>& definitions);
+qor::Result<common::DetailView> FormatFormDetail(const boost::json::value& data,
+                                                 std::span<const std::string> fields,
+                                                 const std::vector<common::FieldMeta>& definitions);
 // The same of the raw answer; fails with the decoder's error unchanged, or as above.
-qor::Result<common::DetailResult> FormatFormDetailResult(
+qor::Result<common::DetailView> FormatFormDetailResult(
     std::string_view raw, std::span<const std::string> fields,
     const std::vector<common::FieldMeta>& definitions);
 
@@ -46,15 +46,17 @@ qor::Result<common::DetailResult> FormatFormDetailResult(
 // "number", "pageSize"/"size", "totalElements"/"total", "totalPages"/"pages"); the columns for
 // fields, or the 7 default search columns and every shown field; one row per record and, with
 // includeRaw, the records as they came. Never fails.
-common::Result FormatFormSearch(const boost::json::value& data, std::span<const std::string> fields,
-                                const std::vector<common::FieldMeta>& definitions, bool includeRaw);
+common::ListView FormatFormSearch(const boost::json::value& data,
+                                  std::span<const std::string> fields,
+                                  const std::vector<common::FieldMeta>& definitions,
+                                  bool includeRaw);
 
 // The same view (without raw rows) of the answer's text, each record formatted as it is read
 // and then dropped, so the answer is never held as a whole document (a rare answer whose
 // records name different fields of their own is read whole instead). Fails with the decoder's
 // error unchanged.
-qor::Result<common::Result> FormatFormSearchText(std::string_view raw,
-                                                 std::span<const std::string> fields,
-                                                 const std::vector<common::FieldMeta>& definitions);
+qor::Result<common::ListView> FormatFormSearchText(
+    std::string_view raw, std::span<const std::string> fields,
+    const std::vector<common::FieldMeta>& definitions);
 
 }  // namespace qor::dataformat::paas

@@ -67,40 +67,40 @@ std::vector<std::string> ParseFieldList(std::string_view text) {
   return common::ParseFieldList(text);
 }
 
-qor::Result<common::Result> FormatList(Kind kind, const common::ListSource& source,
-                                       std::span<const std::string> fields, bool includeRaw) {
+qor::Result<common::ListView> FormatList(Kind kind, const common::ListSource& source,
+                                         std::span<const std::string> fields, bool includeRaw) {
   return common::FormatListAnswer(source, common::ListStyleShape(), columnsFor(kind, fields),
                                   Fields(kind), chooserOf(kind), includeRaw);
 }
 
-common::Result FormatDecodedList(Kind kind, const boost::json::value& data,
-                                 std::span<const std::string> fields, bool includeRaw) {
+common::ListView FormatDecodedList(Kind kind, const boost::json::value& data,
+                                   std::span<const std::string> fields, bool includeRaw) {
   auto found = common::ExtractRowsAndPage(data, common::ListStyleShape());
   return common::FormatList(found, columnsFor(kind, fields), Fields(kind), chooserOf(kind),
                             includeRaw);
 }
 
-qor::Result<common::Result> FormatSearchResult(std::string_view raw,
-                                               std::span<const std::string> fields,
-                                               bool includeRaw) {
+qor::Result<common::ListView> FormatSearchResult(std::string_view raw,
+                                                 std::span<const std::string> fields,
+                                                 bool includeRaw) {
   return FormatList(Kind::Sparepart, common::TextSource(raw), fields, includeRaw);
 }
 
-qor::Result<common::Result> FormatStockSearchResult(std::string_view raw,
-                                                    std::span<const std::string> fields,
-                                                    bool includeRaw) {
+qor::Result<common::ListView> FormatStockSearchResult(std::string_view raw,
+                                                      std::span<const std::string> fields,
+                                                      bool includeRaw) {
   return FormatList(Kind::Stock, common::TextSource(raw), fields, includeRaw);
 }
 
-qor::Result<common::Result> FormatStockRecordResult(std::string_view raw,
-                                                    std::span<const std::string> fields,
-                                                    bool includeRaw) {
+qor::Result<common::ListView> FormatStockRecordResult(std::string_view raw,
+                                                      std::span<const std::string> fields,
+                                                      bool includeRaw) {
   return FormatList(Kind::StockRecord, common::TextSource(raw), fields, includeRaw);
 }
 
-qor::Result<common::Result> FormatUseRecordResult(std::string_view raw,
-                                                  std::span<const std::string> fields,
-                                                  bool includeRaw) {
+qor::Result<common::ListView> FormatUseRecordResult(std::string_view raw,
+                                                    std::span<const std::string> fields,
+                                                    bool includeRaw) {
   return FormatList(Kind::UseRecord, common::TextSource(raw), fields, includeRaw);
 }
 
@@ -124,16 +124,16 @@ qor::Result<PersonalSearchResult> FormatPersonalSearchResult(std::string_view ra
   return FormatDecodedPersonalSearch(*decoded, fields, includeRaw);
 }
 
-qor::Result<common::DetailResult> FormatDecodedDetail(const boost::json::value& data,
-                                                      std::span<const std::string> fields) {
+qor::Result<common::DetailView> FormatDecodedDetail(const boost::json::value& data,
+                                                    std::span<const std::string> fields) {
   const auto* record = data.if_object();
   if (record == nullptr) return qor::Fail("sparepart not found in response");
   return common::FormatRecord(*record, columnsFor(Kind::Detail, fields), Fields(Kind::Detail),
                               chooserOf(Kind::Detail));
 }
 
-qor::Result<common::DetailResult> FormatDetailResult(std::string_view raw,
-                                                     std::span<const std::string> fields) {
+qor::Result<common::DetailView> FormatDetailResult(std::string_view raw,
+                                                   std::span<const std::string> fields) {
   auto decoded = common::DecodeGeneric(raw);
   if (!decoded) return qor::Fail(std::move(decoded.error()));
   return FormatDecodedDetail(*decoded, fields);

@@ -25,7 +25,7 @@ namespace qor::dataformat::part {
 // it. Its JSON holds the list's keys at the top level, then "sparepartCountTotal" and
 // "sparepartNumTotal", each left out when empty.
 struct PersonalSearchResult {
-  common::Result Result;
+  common::ListView Result;
   std::string SparepartCountTotal;
   std::string SparepartNumTotal;
 
@@ -44,30 +44,30 @@ std::vector<std::string> ParseFieldList(std::string_view text);
 
 // The list view of kind of the records source reads, formatted one at a time as they are
 // read (the data whole only with includeRaw). Fails as the source does.
-qor::Result<common::Result> FormatList(Kind kind, const common::ListSource& source,
-                                       std::span<const std::string> fields, bool includeRaw);
+qor::Result<common::ListView> FormatList(Kind kind, const common::ListSource& source,
+                                         std::span<const std::string> fields, bool includeRaw);
 
 // The formatted list of a decoded search answer of kind (not Detail): its rows are the object
 // items of a bare non-empty list (page numbers 0), or of the first non-empty of "list",
 // "content", "records", "rows" of an answer object, looked for in its "data" object when it has
 // none; the page numbers are Int of "pageNum", "pageSize", "total" and "pages" (0 when they do
 // not read). With includeRaw the rows as they came are kept as RawRows. Never fails.
-common::Result FormatDecodedList(Kind kind, const boost::json::value& data,
-                                 std::span<const std::string> fields, bool includeRaw);
+common::ListView FormatDecodedList(Kind kind, const boost::json::value& data,
+                                   std::span<const std::string> fields, bool includeRaw);
 
 // The same for a raw answer of each kind. Fail only with the decoder's error, unchanged.
-qor::Result<common::Result> FormatSearchResult(std::string_view raw,
-                                               std::span<const std::string> fields,
-                                               bool includeRaw);
-qor::Result<common::Result> FormatStockSearchResult(std::string_view raw,
+qor::Result<common::ListView> FormatSearchResult(std::string_view raw,
+                                                 std::span<const std::string> fields,
+                                                 bool includeRaw);
+qor::Result<common::ListView> FormatStockSearchResult(std::string_view raw,
+                                                      std::span<const std::string> fields,
+                                                      bool includeRaw);
+qor::Result<common::ListView> FormatStockRecordResult(std::string_view raw,
+                                                      std::span<const std::string> fields,
+                                                      bool includeRaw);
+qor::Result<common::ListView> FormatUseRecordResult(std::string_view raw,
                                                     std::span<const std::string> fields,
                                                     bool includeRaw);
-qor::Result<common::Result> FormatStockRecordResult(std::string_view raw,
-                                                    std::span<const std::string> fields,
-                                                    bool includeRaw);
-qor::Result<common::Result> FormatUseRecordResult(std::string_view raw,
-                                                  std::span<const std::string> fields,
-                                                  bool includeRaw);
 
 // The formatted list of a decoded answer of personal holdings, with String of the answer's
 // "sparepartCountTotal" and "sparepartNumTotal" when it is an object. Never fails.
@@ -82,10 +82,10 @@ qor::Result<PersonalSearchResult> FormatPersonalSearchResult(std::string_view ra
 // One formatted spare part: the columns (by default every catalogue field) and the row of the
 // answer object's own members. Fails with "sparepart not found in response" when the answer is
 // no object.
-qor::Result<common::DetailResult> FormatDecodedDetail(const boost::json::value& data,
-                                                      std::span<const std::string> fields);
+qor::Result<common::DetailView> FormatDecodedDetail(const boost::json::value& data,
+                                                    std::span<const std::string> fields);
 // The same for a raw answer; fails also with the decoder's error, unchanged.
-qor::Result<common::DetailResult> FormatDetailResult(std::string_view raw,
-                                                     std::span<const std::string> fields);
+qor::Result<common::DetailView> FormatDetailResult(std::string_view raw,
+                                                   std::span<const std::string> fields);
 
 }  // namespace qor::dataformat::part

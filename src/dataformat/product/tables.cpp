@@ -81,7 +81,7 @@ boost::json::object catalogRow(const boost::json::object& c) {
 
 }  // namespace
 
-common::Result CustomerProductTable(const boost::json::object& data) {
+common::ListView CustomerProductTable(const boost::json::object& data) {
   return common::FixedTable(
       kProductColumns, data.if_contains("list"), [](const boost::json::object& p) {
         const auto* name = p.if_contains("customerName");
@@ -90,14 +90,14 @@ common::Result CustomerProductTable(const boost::json::object& data) {
       });
 }
 
-common::Result ProductSearchTable(const boost::json::object& data) {
+common::ListView ProductSearchTable(const boost::json::object& data) {
   return common::FixedTable(kProductColumns, data.if_contains("content"),
                             [](const boost::json::object& p) {
                               return productRow(p, textOf(p.if_contains("customer"), "name"));
                             });
 }
 
-std::optional<common::Result> CatalogTable(const boost::json::value& data) {
+std::optional<common::ListView> CatalogTable(const boost::json::value& data) {
   const auto* obj = data.if_object();
   if (obj == nullptr) return std::nullopt;
   const auto* list = obj->if_contains("list");

@@ -44,19 +44,19 @@ std::vector<common::FieldMeta> ParseFieldMetas(std::string_view raw, std::string
   return common::ParseFieldMetas(raw, source);
 }
 
-qor::Result<common::Result> FormatSearchResult(std::string_view raw,
-                                               std::span<const std::string> fields, bool includeRaw,
-                                               const std::vector<common::FieldMeta>& definitions) {
+qor::Result<common::ListView> FormatSearchResult(
+    std::string_view raw, std::span<const std::string> fields, bool includeRaw,
+    const std::vector<common::FieldMeta>& definitions) {
   return common::FormatFormListAnswer(taskTables(), raw, fields, includeRaw, definitions);
 }
 
-common::Result FormatDecodedSearchResult(const boost::json::value& response,
-                                         std::span<const std::string> fields, bool includeRaw,
-                                         const std::vector<common::FieldMeta>& definitions) {
+common::ListView FormatDecodedSearchResult(const boost::json::value& response,
+                                           std::span<const std::string> fields, bool includeRaw,
+                                           const std::vector<common::FieldMeta>& definitions) {
   return common::FormatFormList(taskTables(), response, fields, includeRaw, definitions);
 }
 
-qor::Result<common::DetailResult> FormatDetailResult(
+qor::Result<common::DetailView> FormatDetailResult(
     std::string_view raw, std::span<const std::string> fields,
     const std::vector<common::FieldMeta>& definitions) {
   auto decoded = common::DecodeGeneric(raw);
@@ -64,7 +64,7 @@ qor::Result<common::DetailResult> FormatDetailResult(
   return FormatDecodedDetailResult(*decoded, fields, definitions);
 }
 
-qor::Result<common::DetailResult> FormatDecodedDetailResult(
+qor::Result<common::DetailView> FormatDecodedDetailResult(
     const boost::json::value& response, std::span<const std::string> fields,
     const std::vector<common::FieldMeta>& definitions) {
   const auto& record = common::ValueAtPath(response, {"initJson", "task"});

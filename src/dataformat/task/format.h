@@ -33,22 +33,23 @@ std::vector<common::FieldMeta> ParseFieldMetas(std::string_view raw, std::string
 // definitions, one row per work order (its object items of "content", "list", "records" or
 // "rows", also inside "data" or "result"; or the items of a bare list), and, with includeRaw,
 // the work orders as they came. Fails only with the decoder's error, unchanged.
-qor::Result<common::Result> FormatSearchResult(std::string_view raw,
-                                               std::span<const std::string> fields, bool includeRaw,
-                                               const std::vector<common::FieldMeta>& definitions);
+qor::Result<common::ListView> FormatSearchResult(std::string_view raw,
+                                                 std::span<const std::string> fields,
+                                                 bool includeRaw,
+                                                 const std::vector<common::FieldMeta>& definitions);
 // The same for an answer already decoded (the gathered pages of --all). Never fails.
-common::Result FormatDecodedSearchResult(const boost::json::value& response,
-                                         std::span<const std::string> fields, bool includeRaw,
-                                         const std::vector<common::FieldMeta>& definitions);
+common::ListView FormatDecodedSearchResult(const boost::json::value& response,
+                                           std::span<const std::string> fields, bool includeRaw,
+                                           const std::vector<common::FieldMeta>& definitions);
 
 // The formatted work order of the raw detail answer raw: the record at initJson.task, with the
 // columns chosen as for a search. Fails with the decoder's error, unchanged, or with "task not
 // found in response" when initJson.task is missing or no object.
-qor::Result<common::DetailResult> FormatDetailResult(
+qor::Result<common::DetailView> FormatDetailResult(
     std::string_view raw, std::span<const std::string> fields,
     const std::vector<common::FieldMeta>& definitions);
 // The same for an answer already decoded; fails only with "task not found in response".
-qor::Result<common::DetailResult> FormatDecodedDetailResult(
+qor::Result<common::DetailView> FormatDecodedDetailResult(
     const boost::json::value& response, std::span<const std::string> fields,
     const std::vector<common::FieldMeta>& definitions);
 

@@ -99,7 +99,7 @@ std::vector<common::Column> reviewColumnsForFields(const common::MetaSet& metas,
   return common::ColumnsForNames(metas, names);
 }
 
-qor::Result<common::Result> FormatReviewSearchResult(
+qor::Result<common::ListView> FormatReviewSearchResult(
     std::string_view raw, std::span<const std::string> fields, bool includeRaw,
     const std::vector<common::FieldMeta>& definitions, std::int64_t reviewType, bool satisfaction) {
   auto decoded = common::DecodeGeneric(raw);
@@ -108,10 +108,11 @@ qor::Result<common::Result> FormatReviewSearchResult(
                                          satisfaction);
 }
 
-common::Result FormatDecodedReviewSearchResult(const boost::json::value& response,
-                                               std::span<const std::string> fields, bool includeRaw,
-                                               const std::vector<common::FieldMeta>& definitions,
-                                               std::int64_t reviewType, bool satisfaction) {
+common::ListView FormatDecodedReviewSearchResult(const boost::json::value& response,
+                                                 std::span<const std::string> fields,
+                                                 bool includeRaw,
+                                                 const std::vector<common::FieldMeta>& definitions,
+                                                 std::int64_t reviewType, bool satisfaction) {
   auto found = common::ExtractRowsAndPage(response, taskListShape());
   auto metas = buildReviewFieldMetas(definitions);
   auto columns = reviewColumnsForFields(metas, fields, reviewType, satisfaction);

@@ -34,14 +34,15 @@ std::vector<common::FieldMeta> BuildStarEvaluateMetas(std::string_view raw);
 // are left out and every shown definition of Source "satisfaction" follows, in definition
 // order; without it every shown star-rating field follows. Fails only with the decoder's error,
 // unchanged.
-qor::Result<common::Result> FormatReviewSearchResult(
+qor::Result<common::ListView> FormatReviewSearchResult(
     std::string_view raw, std::span<const std::string> fields, bool includeRaw,
     const std::vector<common::FieldMeta>& definitions, std::int64_t reviewType, bool satisfaction);
 // The same for an answer already decoded (the gathered pages of --all). Never fails.
-common::Result FormatDecodedReviewSearchResult(const boost::json::value& response,
-                                               std::span<const std::string> fields, bool includeRaw,
-                                               const std::vector<common::FieldMeta>& definitions,
-                                               std::int64_t reviewType, bool satisfaction);
+common::ListView FormatDecodedReviewSearchResult(const boost::json::value& response,
+                                                 std::span<const std::string> fields,
+                                                 bool includeRaw,
+                                                 const std::vector<common::FieldMeta>& definitions,
+                                                 std::int64_t reviewType, bool satisfaction);
 
 // The review history of the raw answer raw as a list under the six history columns (time,
 // operator, action, item, oldValue, newValue), no page numbers. Each entry gives one row per
@@ -49,6 +50,6 @@ common::Result FormatDecodedReviewSearchResult(const boost::json::value& respons
 // split once at "[ + + ]" into old and new), or one row with the content as the new value when
 // the content is no JSON object. The action reads "暂存" for an entry whose content marks it as
 // temporary, "完成回访" for "回访". Fails only with the decoder's error, unchanged.
-qor::Result<common::Result> FormatReviewDynamic(std::string_view raw);
+qor::Result<common::ListView> FormatReviewDynamic(std::string_view raw);
 
 }  // namespace qor::dataformat::task

@@ -87,10 +87,10 @@ std::pair<std::string, std::string> splitReviewDynamicValue(std::string_view val
   return {std::string(value.substr(0, at)), std::string(value.substr(at + kValueSeparator.size()))};
 }
 
-qor::Result<common::Result> FormatReviewDynamic(std::string_view raw) {
+qor::Result<common::ListView> FormatReviewDynamic(std::string_view raw) {
   auto decoded = common::DecodeGeneric(raw);
   if (!decoded) return qor::Fail(std::move(decoded.error()));
-  common::Result out;
+  common::ListView out;
   out.Columns = ReviewHistoryColumns();
   if (const auto* entries = common::ExtractList(*decoded)) {
     for (const auto& entry : *entries)

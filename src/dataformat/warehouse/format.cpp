@@ -98,8 +98,8 @@ std::vector<common::Column> columnsFor(Kind kind, std::span<const std::string> f
   return common::ColumnsForNames(Columns(kind), defaults);
 }
 
-qor::Result<common::DetailResult> detailRaw(Kind kind, std::string_view raw,
-                                            std::span<const std::string> fields) {
+qor::Result<common::DetailView> detailRaw(Kind kind, std::string_view raw,
+                                          std::span<const std::string> fields) {
   auto decoded = common::DecodeGeneric(raw);
   if (!decoded) return qor::Fail(std::move(decoded.error()));
   return FormatDecodedDetail(kind, *decoded, fields);
@@ -147,15 +147,15 @@ std::string FormatPrice(const boost::json::value& v) {
   return common::String(v);
 }
 
-common::Result FormatDecodedSearch(Kind kind, const boost::json::value& data,
-                                   std::span<const std::string> fields, bool includeRaw) {
+common::ListView FormatDecodedSearch(Kind kind, const boost::json::value& data,
+                                     std::span<const std::string> fields, bool includeRaw) {
   auto found = common::ExtractRowsAndPage(data, common::ListStyleShape());
   return common::FormatList(found, columnsFor(kind, fields, DefaultColumns(kind)), Columns(kind),
                             chooserOf(kind), includeRaw);
 }
 
-qor::Result<common::DetailResult> FormatDecodedDetail(Kind kind, const boost::json::value& data,
-                                                      std::span<const std::string> fields) {
+qor::Result<common::DetailView> FormatDecodedDetail(Kind kind, const boost::json::value& data,
+                                                    std::span<const std::string> fields) {
   const auto* record = data.if_object();
   auto columns = columnsFor(kind, fields, TableOrder(kind));
   switch (kind) {
@@ -177,38 +177,38 @@ qor::Result<common::DetailResult> FormatDecodedDetail(Kind kind, const boost::js
   return common::FormatRecord(*record, std::move(columns), Columns(kind), chooserOf(kind));
 }
 
-qor::Result<common::Result> FormatSearch(Kind kind, const common::ListSource& source,
-                                         std::span<const std::string> fields, bool includeRaw) {
+qor::Result<common::ListView> FormatSearch(Kind kind, const common::ListSource& source,
+                                           std::span<const std::string> fields, bool includeRaw) {
   return common::FormatListAnswer(source, common::ListStyleShape(),
                                   columnsFor(kind, fields, DefaultColumns(kind)), Columns(kind),
                                   chooserOf(kind), includeRaw);
 }
 
-qor::Result<common::Result> FormatMaterialSearchResult(std::string_view raw,
-                                                       std::span<const std::string> fields,
-                                                       bool includeRaw) {
+qor::Result<common::ListView> FormatMaterialSearchResult(std::string_view raw,
+                                                         std::span<const std::string> fields,
+                                                         bool includeRaw) {
   return FormatSearch(Kind::Material, common::TextSource(raw), fields, includeRaw);
 }
-qor::Result<common::Result> FormatBomSearchResult(std::string_view raw,
-                                                  std::span<const std::string> fields,
-                                                  bool includeRaw) {
+qor::Result<common::ListView> FormatBomSearchResult(std::string_view raw,
+                                                    std::span<const std::string> fields,
+                                                    bool includeRaw) {
   return FormatSearch(Kind::Bom, common::TextSource(raw), fields, includeRaw);
 }
-qor::Result<common::Result> FormatReplacementSearchResult(std::string_view raw,
-                                                          std::span<const std::string> fields,
-                                                          bool includeRaw) {
+qor::Result<common::ListView> FormatReplacementSearchResult(std::string_view raw,
+                                                            std::span<const std::string> fields,
+                                                            bool includeRaw) {
   return FormatSearch(Kind::Replacement, common::TextSource(raw), fields, includeRaw);
 }
-qor::Result<common::DetailResult> FormatMaterialDetailResult(std::string_view raw,
-                                                             std::span<const std::string> fields) {
+qor::Result<common::DetailView> FormatMaterialDetailResult(std::string_view raw,
+                                                           std::span<const std::string> fields) {
   return detailRaw(Kind::Material, raw, fields);
 }
-qor::Result<common::DetailResult> FormatBomDetailResult(std::string_view raw,
-                                                        std::span<const std::string> fields) {
+qor::Result<common::DetailView> FormatBomDetailResult(std::string_view raw,
+                                                      std::span<const std::string> fields) {
   return detailRaw(Kind::Bom, raw, fields);
 }
-qor::Result<common::DetailResult> FormatReplacementDetailResult(
-    std::string_view raw, std::span<const std::string> fields) {
+qor::Result<common::DetailView> FormatReplacementDetailResult(std::string_view raw,
+                                                              std::span<const std::string> fields) {
   return detailRaw(Kind::Replacement, raw, fields);
 }
 

@@ -30,38 +30,38 @@ std::string FormatPrice(const boost::json::value& v);
 // The formatted list of a decoded search answer of kind: rows and page numbers as
 // common::ListStyleShape finds them, the requested columns (else kind's defaults), each cell by
 // kind's renderer; with includeRaw the rows as they came. Never fails.
-common::Result FormatDecodedSearch(Kind kind, const boost::json::value& data,
-                                   std::span<const std::string> fields, bool includeRaw);
+common::ListView FormatDecodedSearch(Kind kind, const boost::json::value& data,
+                                     std::span<const std::string> fields, bool includeRaw);
 
 // One formatted record of kind: the requested columns (else the whole table). A material or BOM
 // answer that is no object fails with "material not found in response" / "bom not found in
 // response"; a replacement answer must be an object ("replacement not found in response") whose
 // "replacementVO" is an object ("replacementVO not found in response"), shown flattened
 // (FlattenReplacement).
-qor::Result<common::DetailResult> FormatDecodedDetail(Kind kind, const boost::json::value& data,
-                                                      std::span<const std::string> fields);
+qor::Result<common::DetailView> FormatDecodedDetail(Kind kind, const boost::json::value& data,
+                                                    std::span<const std::string> fields);
 
 // The search view of kind of the records source reads, formatted one at a time as they are
 // read (the data whole only with includeRaw). Fails as the source does.
-qor::Result<common::Result> FormatSearch(Kind kind, const common::ListSource& source,
-                                         std::span<const std::string> fields, bool includeRaw);
+qor::Result<common::ListView> FormatSearch(Kind kind, const common::ListSource& source,
+                                           std::span<const std::string> fields, bool includeRaw);
 
 // The same for raw answers; they fail also with DecodeGeneric's error, unchanged.
-qor::Result<common::Result> FormatMaterialSearchResult(std::string_view raw,
-                                                       std::span<const std::string> fields,
-                                                       bool includeRaw);
-qor::Result<common::Result> FormatBomSearchResult(std::string_view raw,
-                                                  std::span<const std::string> fields,
-                                                  bool includeRaw);
-qor::Result<common::Result> FormatReplacementSearchResult(std::string_view raw,
-                                                          std::span<const std::string> fields,
-                                                          bool includeRaw);
-qor::Result<common::DetailResult> FormatMaterialDetailResult(std::string_view raw,
-                                                             std::span<const std::string> fields);
-qor::Result<common::DetailResult> FormatBomDetailResult(std::string_view raw,
-                                                        std::span<const std::string> fields);
-qor::Result<common::DetailResult> FormatReplacementDetailResult(
-    std::string_view raw, std::span<const std::string> fields);
+qor::Result<common::ListView> FormatMaterialSearchResult(std::string_view raw,
+                                                         std::span<const std::string> fields,
+                                                         bool includeRaw);
+qor::Result<common::ListView> FormatBomSearchResult(std::string_view raw,
+                                                    std::span<const std::string> fields,
+                                                    bool includeRaw);
+qor::Result<common::ListView> FormatReplacementSearchResult(std::string_view raw,
+                                                            std::span<const std::string> fields,
+                                                            bool includeRaw);
+qor::Result<common::DetailView> FormatMaterialDetailResult(std::string_view raw,
+                                                           std::span<const std::string> fields);
+qor::Result<common::DetailView> FormatBomDetailResult(std::string_view raw,
+                                                      std::span<const std::string> fields);
+qor::Result<common::DetailView> FormatReplacementDetailResult(std::string_view raw,
+                                                              std::span<const std::string> fields);
 
 // A replacement record with its nested materials lifted up: every key copied; an object under
 // "originalId" sets originalId, originalSN and originalName from its id, sn and name, one under

@@ -19,8 +19,8 @@ std::string write(std::string_view format, const boost::json::value& v) {
   return out.str();
 }
 
-Result fullResult() {
-  Result r;
+ListView fullResult() {
+  ListView r;
   r.Page = {.Page = 1, .PageSize = 20, .TotalElements = 35, .TotalPages = 2};
   r.Columns = {{"taskNo", "工单编号", "text", "system"}, {"state", "", "", ""}};
   r.Rows = {{{"taskNo", "T-1"}, {"state", "已完成"}}};
@@ -85,7 +85,7 @@ TEST(Records, ResultForms) {
 
   // A row is a map: its keys in ascending order at every depth, however the view built it and
   // whether it is copied or moved out; the raw rows stay as the service sent them.
-  Result nested = fullResult();
+  ListView nested = fullResult();
   nested.Rows.push_back({{"z", "1"},
                          {"b", boost::json::object{{"y", 1}, {"x", {{"q", 1}, {"p", 2}}}}},
                          {"a", boost::json::array{boost::json::object{{"d", 1}, {"c", 2}}}}});
@@ -95,10 +95,10 @@ TEST(Records, ResultForms) {
                                "\n";
   EXPECT_TRUE(write("raw", boost::json::value_from(nested)).ends_with(wantRows))
       << write("raw", boost::json::value_from(nested));
-  EXPECT_EQ(write("raw", ToValue(Result(nested))), write("raw", boost::json::value_from(nested)));
+  EXPECT_EQ(write("raw", ToValue(ListView(nested))), write("raw", boost::json::value_from(nested)));
 
   // Zero page numbers, an absent RawRows and no rows: only what is always written.
-  Result empty;
+  ListView empty;
   EXPECT_EQ(write("raw", boost::json::value_from(empty)),
             R"({"page":{"totalElements":0},"columns":[],"rows":[]})"
             "\n");
@@ -110,7 +110,7 @@ TEST(Records, ResultForms) {
 }
 
 TEST(Records, DetailResultForms) {
-  DetailResult d;
+  DetailView d;
   d.Columns = {{"customer", "客户", "customer", ""}};
   d.Row = {{"customer", "<A&B>"}, {"address", "x"}};
   boost::json::value v = boost::json::value_from(d);
@@ -126,8 +126,8 @@ TEST(Records, DetailResultForms) {
             "row:\n"
             "  address: x\n"
             "  customer: <A&B>\n");
-  EXPECT_EQ(write("raw", boost::json::value_from(DetailResult{})), R"({"columns":[],"row":{}})"
-                                                                   "\n");
+  EXPECT_EQ(write("raw", boost::json::value_from(DetailView{})), R"({"columns":[],"row":{}})"
+                                                                 "\n");
 }
 
 TEST(Records, FieldMetaForms) {

@@ -84,7 +84,7 @@ TEST(WriteTable, Layout) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Result r;
+    ListView r;
     r.Columns = c.columns;
     r.Rows = rows(c.rows);
     r.Page.TotalElements = 99;
@@ -97,7 +97,7 @@ TEST(WriteTable, Layout) {
 }
 
 TEST(WriteTable, Failures) {
-  Result r;
+  ListView r;
   r.Columns = {{"a", "A", "", ""}};
   r.Rows = {{{"a", "x"}}};
   std::ostringstream broken;
@@ -135,7 +135,7 @@ TEST(WriteJSONAndYAML, SameTextAsTheWholeDocument) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Result r;
+    ListView r;
     r.Columns = {{"a", "A", "text", ""}, {"b", "", "", "system"}};
     r.Rows = rows(c.rows);
     r.Page = {.Page = 2, .PageSize = 10, .TotalElements = 99, .TotalPages = 10};

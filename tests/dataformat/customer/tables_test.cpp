@@ -17,14 +17,14 @@ boost::json::value parse(const std::string& text) {
   return v ? *v : boost::json::value();
 }
 
-std::string rowsOf(const common::Result& r) {
+std::string rowsOf(const common::ListView& r) {
   boost::json::array rows;
   for (const auto& row : r.Rows)
     rows.push_back(row);
   return boost::json::serialize(rows);
 }
 
-std::string labelsOf(const common::Result& r) {
+std::string labelsOf(const common::ListView& r) {
   std::string out;
   for (const auto& c : r.Columns)
     out += c.Field + "=" + c.Label + " ";
