@@ -27,6 +27,9 @@ Result<CurlAPI> load() {
   };
   api.free = curl_free;
   api.url_strerror = curl_url_strerror;
+  api.share_init = curl_share_init;
+  api.share_setopt = curl_share_setopt;
+  api.share_cleanup = curl_share_cleanup;
   if (CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
     return Failf("load libcurl: global init failed: {}", api.easy_strerror(rc));
   }
