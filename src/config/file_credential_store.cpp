@@ -85,6 +85,9 @@ Result<void> fileCredentialStore::SaveToken(const std::string& ref, const std::s
   if (!lock) return Fail(lock.error());
   auto data = loadFile();  // again, now that no other process can change it
   if (!data) return Fail(data.error());
+  // A token stored already is left as it is, its time included: the file is not rewritten.
+  if (auto it = data->Entries.find(ref); it != data->Entries.end() && it->second.Token == token)
+    return {};
   data->Entries[ref] = {token, formatRFC3339Local(std::chrono::system_clock::now())};
   return writeFile(*data);
 }

@@ -33,7 +33,8 @@ class fileCredentialStore : public credentialStore {
   // payload TokenNotFound; also when the file does not exist).
   Result<std::string> LoadToken(const std::string& ref) override;
   std::string Name() const override { return std::string(kFileStoreName); }
-  // Sets the entry of ref to token and the current time and rewrites the file. Fails with
+  // Sets the entry of ref to token and the current time and rewrites the file; an entry that
+  // holds token already is left untouched (the file is not written). Fails with
   // "create credential dir: ..." and the errors of loadFile, writeFile and FileLock::Acquire.
   Result<void> SaveToken(const std::string& ref, const std::string& token) override;
 
