@@ -52,4 +52,9 @@ struct CurlAPI {
 // one of its functions is missing, or "load libcurl: global init failed: <reason>".
 Result<const CurlAPI*> LoadCurlAPI();
 
+// The platform's half of LoadCurlAPI: the table filled from libcurl (resolved from the shared
+// library on POSIX, the statically linked functions on Windows), not yet initialised. Fails
+// with "load libcurl: <loader message>".
+Result<CurlAPI> BindCurlAPI();
+
 }  // namespace qor::client

@@ -16,7 +16,9 @@ bool resolve(void* lib, const char* name, F& slot, std::string& err) {
   return true;
 }
 
-Result<CurlAPI> load() {
+}  // namespace
+
+Result<CurlAPI> BindCurlAPI() {
   // Lazy binding: the libraries below libcurl bind only the functions a request calls, which
   // saves about a millisecond of symbol lookups per run.
   void* lib = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
@@ -52,22 +54,7 @@ Result<CurlAPI> load() {
     api.share_setopt = nullptr;
     api.share_cleanup = nullptr;
   }
-  if (CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
-    return Failf("load libcurl: global init failed: {}", api.easy_strerror(rc));
-  }
-  if (const curl_version_info_data* v = api.version_info(CURLVERSION_NOW)) {
-    api.versionNum = v->version_num;
-  }
   return api;
-}
-
-}  // namespace
-
-Result<const CurlAPI*> LoadCurlAPI() {
-  // The library stays loaded for the life of the process (never dlclose'd).
-  static const Result<CurlAPI> api = load();
-  if (!api) return std::unexpected(api.error());
-  return &*api;
 }
 
 }  // namespace qor::client

@@ -3,9 +3,8 @@
 #include "client/curl_api.h"
 
 namespace qor::client {
-namespace {
 
-Result<CurlAPI> load() {
+Result<CurlAPI> BindCurlAPI() {
   CurlAPI api;
   api.global_init = curl_global_init;
   api.version_info = curl_version_info;
@@ -30,21 +29,7 @@ Result<CurlAPI> load() {
   api.share_init = curl_share_init;
   api.share_setopt = curl_share_setopt;
   api.share_cleanup = curl_share_cleanup;
-  if (CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
-    return Failf("load libcurl: global init failed: {}", api.easy_strerror(rc));
-  }
-  if (const curl_version_info_data* v = api.version_info(CURLVERSION_NOW)) {
-    api.versionNum = v->version_num;
-  }
   return api;
-}
-
-}  // namespace
-
-Result<const CurlAPI*> LoadCurlAPI() {
-  static const Result<CurlAPI> api = load();
-  if (!api) return std::unexpected(api.error());
-  return &*api;
 }
 
 }  // namespace qor::client

@@ -10,21 +10,10 @@
 
 #include <fmt/format.h>
 
+#include "sys/read_file_errors.h"
+
 namespace qor::sys {
 namespace {
-
-Error fileError(std::string op, const std::string& path, int err) {
-  std::string reason = ErrnoText(err);
-  std::string message = op + " " + path + ": " + reason;
-  return Error::WithPayload(std::move(message),
-                            FileError{std::move(op), path, err, std::move(reason)});
-}
-
-// A refusal of ReadRegularFile: "read <path>: <reason>".
-Error refusal(const std::string& path, std::string reason) {
-  std::string message = "read " + path + ": " + reason;
-  return Error::WithPayload(std::move(message), FileError{"read", path, 0, std::move(reason)});
-}
 
 std::string kindOf(mode_t mode) {
 #ifdef S_ISFIFO
@@ -38,10 +27,6 @@ std::string kindOf(mode_t mode) {
   if (S_ISBLK(mode)) return "a block device";
 #endif
   return "a special file";
-}
-
-std::string megabytes(std::size_t n) {
-  return fmt::format("{:.1f} MB", static_cast<double>(n) / (1024.0 * 1024.0));
 }
 
 // What a link at path points to in the end, in parentheses before more: "(a link to /dev/zero,
@@ -79,18 +64,18 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxByte
   flags |= O_NONBLOCK;  // a FIFO opens at once instead of waiting for a writer
 #endif
   int raw = ::open(path.c_str(), flags);
-  if (raw < 0) return std::unexpected(fileError("open", path, errno));
+  if (raw < 0) return std::unexpected(FileErrorOf("open", path, errno));
   Descriptor fd(raw);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return std::unexpected(fileError("read", path, errno));
-  if (S_ISDIR(st.st_mode)) return std::unexpected(fileError("read", path, EISDIR));
+  if (::fstat(fd.get(), &st) != 0) return std::unexpected(FileErrorOf("read", path, errno));
+  if (S_ISDIR(st.st_mode)) return std::unexpected(FileErrorOf("read", path, EISDIR));
   if (!S_ISREG(st.st_mode)) {
     return std::unexpected(
-        refusal(path, "not a regular file " + described(path, kindOf(st.st_mode))));
+        ReadRefusal(path, "not a regular file " + described(path, kindOf(st.st_mode))));
   }
   auto tooLarge = [&](std::size_t size) {
-    return refusal(path, fmt::format("larger than {} MB {}", maxBytes / (1024 * 1024),
-                                     described(path, megabytes(size))));
+    return ReadRefusal(path, fmt::format("larger than {} MB {}", maxBytes / (1024 * 1024),
+                                         described(path, MegabytesText(size))));
   };
   if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
     return std::unexpected(tooLarge(static_cast<std::size_t>(st.st_size)));
@@ -106,7 +91,7 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxByte
     ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected(fileError("read", path, errno));
+      return std::unexpected(FileErrorOf("read", path, errno));
     }
     if (n == 0) break;
     // A file that grows while it is read is held to the limit too.
@@ -120,12 +105,12 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxByte
 
 Result<std::string> ReadFile(const std::string& path) {
   int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (raw < 0) return std::unexpected(fileError("open", path, errno));
+  if (raw < 0) return std::unexpected(FileErrorOf("open", path, errno));
   Descriptor fd(raw);
   // Some systems let a directory be opened and even read; it never holds a body.
   struct stat st {};
   if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    return std::unexpected(fileError("read", path, EISDIR));
+    return std::unexpected(FileErrorOf("read", path, EISDIR));
   }
   std::string content;
   if (S_ISREG(st.st_mode) && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
@@ -134,7 +119,7 @@ Result<std::string> ReadFile(const std::string& path) {
     ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected(fileError("read", path, errno));
+      return std::unexpected(FileErrorOf("read", path, errno));
     }
     if (n == 0) break;
     content.append(buf, static_cast<std::size_t>(n));

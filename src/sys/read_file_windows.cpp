@@ -7,23 +7,11 @@
 
 #include <fmt/format.h>
 
+#include "sys/read_file_errors.h"
 #include "sys/windows_text.h"
 
 namespace qor::sys {
 namespace {
-
-Error fileError(std::string op, const std::string& path, int err) {
-  std::string reason = ErrnoText(err);
-  std::string message = op + " " + path + ": " + reason;
-  return Error::WithPayload(std::move(message),
-                            FileError{std::move(op), path, err, std::move(reason)});
-}
-
-// A refusal of ReadRegularFile: "read <path>: <reason>".
-Error refusal(const std::string& path, std::string reason) {
-  std::string message = "read " + path + ": " + reason;
-  return Error::WithPayload(std::move(message), FileError{"read", path, 0, std::move(reason)});
-}
 
 // Closes the handle when the read ends, however it ends.
 class Handle {
@@ -52,10 +40,6 @@ std::string kindOf(DWORD type) {
   if (type == FILE_TYPE_PIPE) return "a pipe";
   if (type == FILE_TYPE_CHAR) return "a character device";
   return "a special file";
-}
-
-std::string megabytes(std::uint64_t n) {
-  return fmt::format("{:.1f} MB", static_cast<double>(n) / (1024.0 * 1024.0));
 }
 
 // The path of the open file as the system names it, without the \\?\ prefix ("\\?\UNC\server"
@@ -96,13 +80,13 @@ std::string described(const std::string& path, HANDLE h, const std::string& what
 Result<std::string> ReadFile(const std::string& path) {
   HANDLE raw = openForReading(path);
   if (raw == INVALID_HANDLE_VALUE) {
-    return std::unexpected(fileError("open", path, ErrnoFromWindows(GetLastError())));
+    return std::unexpected(FileErrorOf("open", path, ErrnoFromWindows(GetLastError())));
   }
   Handle h(raw);
   BY_HANDLE_FILE_INFORMATION info{};
   if (GetFileInformationByHandle(h.get(), &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return std::unexpected(fileError("read", path, EISDIR));
+    return std::unexpected(FileErrorOf("read", path, EISDIR));
   }
   std::string content;
   LARGE_INTEGER size{};
@@ -117,7 +101,7 @@ Result<std::string> ReadFile(const std::string& path) {
       DWORD code = GetLastError();
       // The writing end of a pipe closed: the end of the input.
       if (code == ERROR_BROKEN_PIPE) break;
-      return std::unexpected(fileError("read", path, ErrnoFromWindows(code)));
+      return std::unexpected(FileErrorOf("read", path, ErrnoFromWindows(code)));
     }
     if (n == 0) break;
     content.append(buf, n);
@@ -130,23 +114,23 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxByte
   // shows in the handle's type.
   HANDLE raw = openForReading(path);
   if (raw == INVALID_HANDLE_VALUE) {
-    return std::unexpected(fileError("open", path, ErrnoFromWindows(GetLastError())));
+    return std::unexpected(FileErrorOf("open", path, ErrnoFromWindows(GetLastError())));
   }
   Handle h(raw);
   DWORD type = GetFileType(h.get());
   if (type != FILE_TYPE_DISK) {
-    return std::unexpected(refusal(path, "not a regular file (" + kindOf(type) + ")"));
+    return std::unexpected(ReadRefusal(path, "not a regular file (" + kindOf(type) + ")"));
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h.get(), &info)) {
-    return std::unexpected(fileError("read", path, ErrnoFromWindows(GetLastError())));
+    return std::unexpected(FileErrorOf("read", path, ErrnoFromWindows(GetLastError())));
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return std::unexpected(fileError("read", path, EISDIR));
+    return std::unexpected(FileErrorOf("read", path, EISDIR));
   }
   auto tooLarge = [&](std::uint64_t size) {
-    return refusal(path, fmt::format("larger than {} MB {}", maxBytes / (1024 * 1024),
-                                     described(path, h.get(), megabytes(size))));
+    return ReadRefusal(path, fmt::format("larger than {} MB {}", maxBytes / (1024 * 1024),
+                                         described(path, h.get(), MegabytesText(size))));
   };
   std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   if (size > maxBytes) return std::unexpected(tooLarge(size));
@@ -156,7 +140,7 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxByte
   for (;;) {
     DWORD n = 0;
     if (!::ReadFile(h.get(), buf, sizeof buf, &n, nullptr)) {
-      return std::unexpected(fileError("read", path, ErrnoFromWindows(GetLastError())));
+      return std::unexpected(FileErrorOf("read", path, ErrnoFromWindows(GetLastError())));
     }
     if (n == 0) break;
     // A file that grows while it is read is held to the limit too.
