@@ -118,6 +118,11 @@ void addCommands(cmdutil::Factory& f, CLI::App& root, Want want) {
   }
 }
 
+// Adds every top-level command, built: the whole tree.
+void addAllCommands(cmdutil::Factory& f, CLI::App& root) {
+  addCommands(f, root, [](const std::string&) { return true; });
+}
+
 // Adds every top-level command as the root's help and completion see it, without building it:
 // its name, short help and group. For runs that name no command.
 void addSummaries(cmdutil::Factory& f, CLI::App& root) {
@@ -134,7 +139,7 @@ void addSummaries(cmdutil::Factory& f, CLI::App& root) {
 
 std::unique_ptr<CLI::App> NewRootCommand(cmdutil::Factory& f) {
   auto root = newRoot(f);
-  addCommands(f, *root, [](const std::string&) { return true; });
+  addAllCommands(f, *root);
   return root;
 }
 
@@ -155,7 +160,7 @@ std::unique_ptr<CLI::App> NewRootCommandFor(cmdutil::Factory& f,
                                   args.end());
     std::string first = help::FirstPathWord(rest);
     if (first.empty()) {
-      addCommands(f, *root, [](const std::string&) { return true; });
+      addAllCommands(f, *root);
     } else {
       addCommands(f, *root,
                   [&](const std::string& name) { return name == "help" || name == first; });
@@ -166,7 +171,7 @@ std::unique_ptr<CLI::App> NewRootCommandFor(cmdutil::Factory& f,
     addCommands(f, *root, [&](const std::string& name) { return name == w.command; });
   } else {
     // A typo or an alias: every command, for the lookup and the suggestions.
-    addCommands(f, *root, [](const std::string&) { return true; });
+    addAllCommands(f, *root);
   }
   return root;
 }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 
 #include "support/cli.h"
 #include "support/paths.h"
+#include "support/shell.h"
 
 namespace qor::cmd::completion {
 namespace {
@@ -119,17 +119,8 @@ std::string runShell(const std::string& shell, const std::string& script) {
   std::string dir = ::testing::TempDir() + "qor-completion-" + shell;
   std::string path = dir + ".script";
   std::ofstream(path) << script;
-  std::string cmd =
-      "PATH='" + qor::testing::BinaryDir() + "':\"$PATH\" " + shell + " " + path + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-    out.append(buf.data(), n);
-  pclose(p);
-  return out;
+  return qor::testing::CaptureShell("PATH=" + qor::testing::ShellQuote(qor::testing::BinaryDir()) +
+                                    ":\"$PATH\" " + shell + " " + path + " 2>&1");
 }
 
 bool have(const std::string& shell) {
