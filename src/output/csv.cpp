@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "output/stream.h"
+#include "text/ascii.h"
 #include "text/controls.h"
 #include "text/json.h"
 #include "text/utf8.h"
@@ -86,24 +87,20 @@ void appendCompact(std::string& out, std::string_view raw) {
   }
 }
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // Whether text is a number as a spreadsheet reads one: a sign, digits (with thousands commas), a
 // fraction, an exponent.
 bool isPlainNumber(std::string_view s) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   bool digits = false;
-  while (i < s.size() && (isDigit(s[i]) || (digits && s[i] == ','))) {
+  while (i < s.size() && (text::IsASCIIDigit(s[i]) || (digits && s[i] == ','))) {
     digits = true;
     ++i;
   }
   if (digits && s[i - 1] == ',') return false;
   if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < s.size() && isDigit(s[i])) {
+    while (i < s.size() && text::IsASCIIDigit(s[i])) {
       digits = true;
       ++i;
     }
@@ -113,7 +110,7 @@ bool isPlainNumber(std::string_view s) {
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t start = i;
-    while (i < s.size() && isDigit(s[i]))
+    while (i < s.size() && text::IsASCIIDigit(s[i]))
       ++i;
     if (i == start) return false;
   }

@@ -5,12 +5,10 @@
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
+#include "text/ascii.h"
+
 namespace qor::dataformat::common {
 namespace {
-
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 constexpr long kMaxIntegerDigits = 64;
 
@@ -31,13 +29,13 @@ std::optional<std::string> TwoDecimalsOfText(std::string_view s) {
   // The significant digits, and where the point stands among them.
   std::string digits;
   std::size_t start = i;
-  while (i < s.size() && isDigit(s[i]))
+  while (i < s.size() && text::IsASCIIDigit(s[i]))
     digits.push_back(s[i++]);
   if (i == start) return std::nullopt;
   long point = static_cast<long>(digits.size());
   if (i < s.size() && s[i] == '.') {
     std::size_t fraction = ++i;
-    while (i < s.size() && isDigit(s[i]))
+    while (i < s.size() && text::IsASCIIDigit(s[i]))
       digits.push_back(s[i++]);
     if (i == fraction) return std::nullopt;
   }
@@ -47,7 +45,7 @@ std::optional<std::string> TwoDecimalsOfText(std::string_view s) {
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) down = s[i++] == '-';
     std::size_t expStart = i;
     long exp = 0;
-    while (i < s.size() && isDigit(s[i])) {
+    while (i < s.size() && text::IsASCIIDigit(s[i])) {
       // Past this the value is 0.00 or has far too many integer digits either way.
       if (exp < 100000) exp = exp * 10 + (s[i] - '0');
       ++i;

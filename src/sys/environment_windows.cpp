@@ -1,20 +1,14 @@
-#include "sys/iostreams.h"
-
-#if defined(_WIN32)
 #include <windows.h>
 
 #include <cwchar>
 
+#include "sys/iostreams.h"
 #include "sys/windows_text.h"
-#else
-extern char** environ;
-#endif
 
 namespace qor::sys {
 
 Environment Environment::FromProcess() {
   std::map<std::string, std::string> vars;
-#if defined(_WIN32)
   // The wide block, as UTF-8 whatever the code page (a user name or folder may be non-ASCII).
   // Entries whose name starts with "=" are the shell's per-drive folders, not variables.
   if (wchar_t* block = GetEnvironmentStringsW()) {
@@ -27,15 +21,6 @@ Environment Environment::FromProcess() {
     FreeEnvironmentStringsW(block);
   }
   return Environment(std::move(vars));
-#else
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-    std::string entry(*e);
-    auto eq = entry.find('=');
-    if (eq == std::string::npos) continue;
-    vars.emplace(entry.substr(0, eq), entry.substr(eq + 1));
-  }
-  return Environment(std::move(vars));
-#endif
 }
 
 }  // namespace qor::sys
